@@ -1,0 +1,26 @@
+// Shared between the kit's own files; not seen by the plug-in or the hosts.
+#pragma once
+
+#include <cstdint>
+
+// File types that GetVectFileType reports.
+enum KitVectFileType : int32_t {
+  kVectTypeUnknown = 0,
+  kVectTypeDxf = 4,        // an ASCII DXF file
+  kVectTypeBinaryDxf = 5,  // a binary DXF file (not read by the plug-in)
+};
+
+// Classifies the first bytes of a file (at most a few KiB are needed).
+int32_t KitClassifyVectData(const char* data, uint32_t size);
+
+// Where the line readers of this thread read last; the line number is derived from it
+// when the buffer is freed.
+void KitNoteLineRead(const char* data, uint32_t lineStart);
+void KitForgetLines(const char* data);
+void KitFinishLines(const char* data, uint32_t size);
+
+struct MetaBlock;
+// Where the kit keeps a record's own parameter memory (AllocParaMem kind 1): the
+// record's kit word at 0x304 holds its locked address, or 0.
+void* KitDrawPointsOf(const MetaBlock* record);
+void KitSetDrawPoints(MetaBlock* record, void* memory);

@@ -1,0 +1,162 @@
+// The kit's files: open, size, type, read whole into a FileBuff, close, delete.
+// Handles index a process-wide table of open files.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+#include "kit/KitInternal.h"
+#include "plugin/GvzCom.h"
+
+namespace {
+
+struct FileTable {
+  std::mutex mutex;
+  std::vector<std::FILE*> files;  // slot = handle; null when free
+};
+
+FileTable& Files() {
+  static FileTable* table = new FileTable;
+  return *table;
+}
+
+std::FILE* FileOf(int32_t handle) {
+  FileTable& t = Files();
+  std::lock_guard<std::mutex> hold(t.mutex);
+  if (handle < 0 || static_cast<size_t>(handle) >= t.files.size()) return nullptr;
+  return t.files[static_cast<size_t>(handle)];
+}
+
+int SeekTo(std::FILE* f, long long pos, int whence) {
+#if defined(_WIN32)
+  return _fseeki64(f, pos, whence);
+#else
+  return fseeko(f, static_cast<off_t>(pos), whence);
+#endif
+}
+
+long long TellOf(std::FILE* f) {
+#if defined(_WIN32)
+  return _ftelli64(f);
+#else
+  return static_cast<long long>(ftello(f));
+#endif
+}
+
+// Size in bytes, capped at INT32_MAX; -1 on error.
+long long SizeOf(std::FILE* f) {
+  if (SeekTo(f, 0, SEEK_END) != 0) return -1;
+  long long size = TellOf(f);
+  if (SeekTo(f, 0, SEEK_SET) != 0) return -1;
+  if (size < 0) return -1;
+  return size > INT32_MAX ? INT32_MAX : size;
+}
+
+bool IsDirectory(const char* name) {
+  // fopen succeeds on a directory on Linux; reading it then fails.
+  std::FILE* f = std::fopen(name, "rb");
+  if (f == nullptr) return false;
+  char probe;
+  bool dir = std::fread(&probe, 1, 1, f) == 0 && std::ferror(f) != 0;
+  std::fclose(f);
+  return dir;
+}
+
+}  // namespace
+
+extern "C" {
+
+int32_t GVAPI DataFileNameSize(const char* fileName) {
+  if (fileName == nullptr || IsDirectory(fileName)) return 0;
+  std::FILE* f = std::fopen(fileName, "rb");
+  if (f == nullptr) return 0;
+  long long size = SizeOf(f);
+  std::fclose(f);
+  return size < 0 ? 0 : static_cast<int32_t>(size);
+}
+
+int32_t GVAPI DataFileReadOpen(const char* fileName) {
+  if (fileName == nullptr || IsDirectory(fileName)) return -1;
+  std::FILE* f = std::fopen(fileName, "rb");
+  if (f == nullptr) return -1;
+  FileTable& t = Files();
+  std::lock_guard<std::mutex> hold(t.mutex);
+  for (size_t i = 0; i < t.files.size(); ++i) {
+    if (t.files[i] == nullptr) {
+      t.files[i] = f;
+      return static_cast<int32_t>(i);
+    }
+  }
+  if (t.files.size() >= INT32_MAX) {
+    std::fclose(f);
+    return -1;
+  }
+  t.files.push_back(f);
+  return static_cast<int32_t>(t.files.size() - 1);
+}
+
+int32_t GVAPI DataFileSize(int32_t handle) {
+  std::FILE* f = FileOf(handle);
+  if (f == nullptr) return 0;
+  long long size = SizeOf(f);
+  return size < 0 ? 0 : static_cast<int32_t>(size);
+}
+
+int32_t GVAPI GetVectFileType(int32_t handle) {
+  std::FILE* f = FileOf(handle);
+  if (f == nullptr || SeekTo(f, 0, SEEK_SET) != 0) return kVectTypeUnknown;
+  // The first group follows at most a few blank lines and comments.
+  std::vector<char> head(64 * 1024);
+  size_t got = std::fread(head.data(), 1, head.size(), f);
+  SeekTo(f, 0, SEEK_SET);
+  return KitClassifyVectData(head.data(), static_cast<uint32_t>(got));
+}
+
+int32_t GVAPI ReadDataFile(int32_t handle, FileBuff* buff, int32_t size) {
+  std::FILE* f = FileOf(handle);
+  if (f == nullptr || buff == nullptr || size <= 0 || SeekTo(f, 0, SEEK_SET) != 0) {
+    SetErrorStatus(6);
+    return 0;
+  }
+  // Exactly `size` bytes and no terminator: the line readers never read past the end,
+  // so a sanitizer sees any overread.
+  char* data = static_cast<char*>(std::malloc(static_cast<size_t>(size)));
+  if (data == nullptr) {
+    SetErrorStatus(3);
+    return 0;
+  }
+  if (std::fread(data, 1, static_cast<size_t>(size), f) != static_cast<size_t>(size)) {
+    std::free(data);
+    SetErrorStatus(6);
+    return 0;
+  }
+  std::memset(buff, 0, sizeof *buff);
+  buff->data = data;
+  buff->size = static_cast<uint32_t>(size);
+  KitForgetLines(data);
+  return 1;
+}
+
+void GVAPI FreeFileBuff(FileBuff* buff) {
+  if (buff == nullptr || buff->data == nullptr) return;
+  KitFinishLines(buff->data, buff->size);
+  std::free(const_cast<char*>(buff->data));
+  buff->data = nullptr;
+}
+
+void GVAPI DataFileClose(int32_t handle) {
+  FileTable& t = Files();
+  std::lock_guard<std::mutex> hold(t.mutex);
+  if (handle < 0 || static_cast<size_t>(handle) >= t.files.size()) return;
+  std::FILE*& f = t.files[static_cast<size_t>(handle)];
+  if (f != nullptr) std::fclose(f);
+  f = nullptr;
+}
+
+int32_t GVAPI DataFileDelete(const char* fileName) {
+  if (fileName == nullptr) return 0;
+  return std::remove(fileName) == 0 ? 1 : 0;
+}
+
+}  // extern "C"

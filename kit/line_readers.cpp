@@ -1,0 +1,128 @@
+// Line readers over a FileBuff: the hot path of every load.
+//
+// A line ends at CR LF, LF or a lone CR; the last line may lack its end. A UTF-8
+// byte-order mark at the very start of the data is skipped. Nothing is read beyond
+// `size`, and nothing is allocated per line.
+#include <cstring>
+
+#include "kit/GvzKitHost.h"
+#include "kit/KitInternal.h"
+#include "plugin/GvzCom.h"
+
+namespace {
+
+struct LineTrack {
+  const char* data = nullptr;  // buffer the line readers read last
+  uint32_t lineStart = 0;      // start of the last line read in it
+  int32_t lineNumber = 0;      // kept once the buffer is freed
+};
+thread_local LineTrack tLines;
+
+// Finds the line at readPos: [*start, *start + *length), and the position after its end.
+// Returns false at the end of the data.
+inline bool TakeLine(FileBuff* buff, uint32_t* start, uint32_t* length) {
+  const char* data = buff->data;
+  uint32_t size = buff->size;
+  uint32_t pos = buff->readPos;
+  if (data == nullptr || pos >= size) return false;
+  if (pos == 0 && size >= 3 && static_cast<unsigned char>(data[0]) == 0xEF &&
+      static_cast<unsigned char>(data[1]) == 0xBB && static_cast<unsigned char>(data[2]) == 0xBF) {
+    pos = 3;
+    if (pos >= size) {
+      buff->readPos = size;
+      return false;
+    }
+  }
+  // DXF lines are short (a few bytes); a plain scan beats two memchr calls here.
+  const char* p = data + pos;
+  const char* end = data + size;
+  while (p < end && *p != '\n' && *p != '\r') ++p;
+  uint32_t lineEnd = static_cast<uint32_t>(p - data);
+  uint32_t next = lineEnd;
+  if (p < end) {
+    next = lineEnd + 1;
+    if (*p == '\r' && p + 1 < end && p[1] == '\n') next = lineEnd + 2;
+  }
+  *start = pos;
+  *length = lineEnd - pos;
+  buff->readPos = next;
+  tLines.data = data;
+  tLines.lineStart = pos;
+  return true;
+}
+
+inline bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
+
+}  // namespace
+
+void KitNoteLineRead(const char* data, uint32_t lineStart) {
+  tLines.data = data;
+  tLines.lineStart = lineStart;
+}
+
+void KitForgetLines(const char* data) {
+  tLines.data = data;
+  tLines.lineStart = 0;
+  tLines.lineNumber = 0;
+}
+
+void KitFinishLines(const char* data, uint32_t size) {
+  if (data == nullptr || tLines.data != data) return;
+  uint32_t stop = tLines.lineStart < size ? tLines.lineStart : size;
+  int32_t line = 1;
+  for (uint32_t i = 0; i < stop; ++i) {
+    if (data[i] == '\n') {
+      ++line;
+    } else if (data[i] == '\r' && (i + 1 >= size || data[i + 1] != '\n')) {
+      ++line;
+    }
+  }
+  tLines.lineNumber = line;
+  tLines.data = nullptr;
+}
+
+extern "C" {
+
+int32_t GVAPI GetNumberToRtn(FileBuff* buff, int32_t* number) {
+  uint32_t start = 0;
+  uint32_t length = 0;
+  if (buff == nullptr || !TakeLine(buff, &start, &length)) return 0;
+  const char* p = buff->data + start;
+  const char* end = p + length;
+  while (p < end && IsBlank(*p)) ++p;
+  bool negative = false;
+  if (p < end && (*p == '-' || *p == '+')) {
+    negative = *p == '-';
+    ++p;
+  }
+  // Accumulate as a negative number so that INT32_MIN fits; saturate on overflow.
+  int64_t value = 0;
+  while (p < end && *p >= '0' && *p <= '9') {
+    if (value > -(int64_t{1} << 32)) value = value * 10 - (*p - '0');
+    ++p;
+  }
+  if (!negative) value = -value;
+  if (value > INT32_MAX) value = INT32_MAX;
+  if (value < INT32_MIN) value = INT32_MIN;
+  if (number != nullptr) *number = static_cast<int32_t>(value);
+  return 1;
+}
+
+int32_t GVAPI GetStringToRtn(FileBuff* buff, char* text, int32_t size) {
+  uint32_t start = 0;
+  uint32_t length = 0;
+  if (buff == nullptr || !TakeLine(buff, &start, &length)) return 0;
+  if (text != nullptr && size > 0) {
+    uint32_t keep = length < static_cast<uint32_t>(size - 1) ? length : static_cast<uint32_t>(size - 1);
+    std::memcpy(text, buff->data + start, keep);
+    text[keep] = '\0';
+  }
+  return 1;
+}
+
+int32_t GVAPI GetLastLineNumber(void) {
+  // Set by FreeFileBuff: hosts ask after the load has ended.
+  return tLines.lineNumber;
+}
+
+}  // extern "C"

@@ -1,0 +1,38 @@
+// Windows global memory as the plug-in and the kit use it. On Windows this is kernel32;
+// on Linux the same functions are provided by libGvzCom.so (platform/global_memory.cpp).
+#pragma once
+
+#include <cstdint>
+
+#include "plugin/GvzCall.h"
+
+#if defined(_WIN32)
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
+typedef void* HGLOBAL;
+typedef uint32_t UINT;
+typedef uint32_t SIZE_T;
+typedef int32_t BOOL;
+
+#define GMEM_MOVEABLE 0x0002
+#define GMEM_ZEROINIT 0x0040
+
+extern "C" {
+GVZCOM_API HGLOBAL GVAPI GlobalAlloc(UINT flags, SIZE_T bytes);
+GVZCOM_API HGLOBAL GVAPI GlobalReAlloc(HGLOBAL mem, SIZE_T bytes, UINT flags);
+GVZCOM_API void* GVAPI GlobalLock(HGLOBAL mem);
+GVZCOM_API BOOL GVAPI GlobalUnlock(HGLOBAL mem);
+GVZCOM_API HGLOBAL GVAPI GlobalHandle(const void* mem);
+GVZCOM_API HGLOBAL GVAPI GlobalFree(HGLOBAL mem);
+GVZCOM_API SIZE_T GVAPI GlobalSize(HGLOBAL mem);
+}
+#endif
+
+// Movable and zero-filled: the flags of every block that outlives one function.
+constexpr UINT kDxfMemFlags = GMEM_MOVEABLE | GMEM_ZEROINIT;  // 0x42

@@ -1,0 +1,190 @@
+// Windows global memory for Linux, with Windows' semantics for movable blocks: a handle
+// stays valid while its data moves on reallocation, locks are counted, GlobalHandle maps
+// a locked address back to its handle. Every live block is registered, so that a stale or
+// foreign handle is refused instead of corrupting memory, and so that tests can count
+// what is still allocated.
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "platform/GlobalMemory.h"
+#include "platform/MemoryTestSeams.h"
+
+namespace {
+
+// The data of a block is preceded by this prefix, so GlobalHandle finds the handle.
+struct alignas(16) DataPrefix {
+  struct Block* owner;
+};
+
+struct Block {
+  DataPrefix* prefix;  // malloc'd: prefix then `size` bytes of data
+  uint32_t size;
+  uint32_t flags;
+  int32_t locks;
+};
+
+struct Registry {
+  std::mutex mutex;
+  std::unordered_set<Block*> live;
+  std::unordered_map<const DataPrefix*, Block*> byData;  // for GlobalHandle
+  int64_t bytes = 0;
+  int64_t locks = 0;
+  uint32_t faultMask = 0;
+  int32_t faultCountdown = 0;
+  int32_t faultFired = 0;
+};
+
+Registry& TheRegistry() {
+  static Registry* registry = new Registry;  // never destroyed: usable during exit
+  return *registry;
+}
+
+// Called with the mutex held: 1 when this operation is the armed fault.
+bool FaultNow(Registry& r, uint32_t op) {
+  if ((r.faultMask & op) == 0 || r.faultCountdown <= 0) return false;
+  if (--r.faultCountdown > 0) return false;
+  r.faultMask = 0;
+  r.faultFired = 1;
+  return true;
+}
+
+unsigned char* DataOf(Block* b) { return reinterpret_cast<unsigned char*>(b->prefix + 1); }
+
+DataPrefix* NewData(Block* owner, uint32_t size, bool zero) {
+  size_t total = sizeof(DataPrefix) + (size == 0 ? 1 : size);
+  void* raw = zero ? std::calloc(1, total) : std::malloc(total);
+  if (raw == nullptr) return nullptr;
+  DataPrefix* prefix = static_cast<DataPrefix*>(raw);
+  prefix->owner = owner;
+  return prefix;
+}
+
+}  // namespace
+
+extern "C" {
+
+HGLOBAL GVAPI GlobalAlloc(UINT flags, SIZE_T bytes) {
+  Registry& r = TheRegistry();
+  std::lock_guard<std::mutex> hold(r.mutex);
+  if (FaultNow(r, kGvzMemAlloc)) return nullptr;
+  Block* b = new (std::nothrow) Block{nullptr, bytes, flags, 0};
+  if (b == nullptr) return nullptr;
+  b->prefix = NewData(b, bytes, (flags & GMEM_ZEROINIT) != 0);
+  if (b->prefix == nullptr) {
+    delete b;
+    return nullptr;
+  }
+  r.live.insert(b);
+  r.byData.emplace(b->prefix, b);
+  r.bytes += bytes;
+  return b;
+}
+
+HGLOBAL GVAPI GlobalReAlloc(HGLOBAL mem, SIZE_T bytes, UINT flags) {
+  Registry& r = TheRegistry();
+  std::lock_guard<std::mutex> hold(r.mutex);
+  Block* b = static_cast<Block*>(mem);
+  if (b == nullptr || r.live.count(b) == 0) return nullptr;
+  if (FaultNow(r, kGvzMemReAlloc)) return nullptr;
+  // A locked block moves only when the caller allows it (GMEM_MOVEABLE).
+  if (b->locks > 0 && (flags & GMEM_MOVEABLE) == 0 && bytes > b->size) return nullptr;
+  DataPrefix* fresh = NewData(b, bytes, false);
+  if (fresh == nullptr) return nullptr;
+  uint32_t keep = bytes < b->size ? bytes : b->size;
+  std::memcpy(fresh + 1, b->prefix + 1, keep);
+  if (bytes > keep) {
+    unsigned char* tail = reinterpret_cast<unsigned char*>(fresh + 1) + keep;
+    if ((flags & GMEM_ZEROINIT) != 0) {
+      std::memset(tail, 0, bytes - keep);
+    } else {
+      std::memset(tail, 0xCD, bytes - keep);  // not zero: shows reliance on zero-fill
+    }
+  }
+  r.byData.erase(b->prefix);
+  std::free(b->prefix);
+  b->prefix = fresh;
+  r.byData.emplace(fresh, b);
+  r.bytes += static_cast<int64_t>(bytes) - b->size;
+  b->size = bytes;
+  return b;
+}
+
+void* GVAPI GlobalLock(HGLOBAL mem) {
+  Registry& r = TheRegistry();
+  std::lock_guard<std::mutex> hold(r.mutex);
+  Block* b = static_cast<Block*>(mem);
+  if (b == nullptr || r.live.count(b) == 0) return nullptr;
+  if (FaultNow(r, kGvzMemLock)) return nullptr;
+  ++b->locks;
+  ++r.locks;
+  return DataOf(b);
+}
+
+BOOL GVAPI GlobalUnlock(HGLOBAL mem) {
+  Registry& r = TheRegistry();
+  std::lock_guard<std::mutex> hold(r.mutex);
+  Block* b = static_cast<Block*>(mem);
+  if (b == nullptr || r.live.count(b) == 0 || b->locks == 0) return 0;
+  --b->locks;
+  --r.locks;
+  return b->locks > 0;
+}
+
+HGLOBAL GVAPI GlobalHandle(const void* mem) {
+  if (mem == nullptr) return nullptr;
+  Registry& r = TheRegistry();
+  std::lock_guard<std::mutex> hold(r.mutex);
+  const DataPrefix* prefix = reinterpret_cast<const DataPrefix*>(
+      reinterpret_cast<uintptr_t>(mem) - sizeof(DataPrefix));
+  // Looked up, never dereferenced: a foreign address gives null.
+  auto found = r.byData.find(prefix);
+  return found == r.byData.end() ? nullptr : found->second;
+}
+
+HGLOBAL GVAPI GlobalFree(HGLOBAL mem) {
+  if (mem == nullptr) return nullptr;
+  Registry& r = TheRegistry();
+  std::lock_guard<std::mutex> hold(r.mutex);
+  Block* b = static_cast<Block*>(mem);
+  if (r.live.erase(b) == 0) return mem;  // not a live handle: Windows returns it back
+  r.bytes -= b->size;
+  r.locks -= b->locks;
+  r.byData.erase(b->prefix);
+  std::free(b->prefix);
+  delete b;
+  return nullptr;
+}
+
+SIZE_T GVAPI GlobalSize(HGLOBAL mem) {
+  Registry& r = TheRegistry();
+  std::lock_guard<std::mutex> hold(r.mutex);
+  Block* b = static_cast<Block*>(mem);
+  if (b == nullptr || r.live.count(b) == 0) return 0;
+  return b->size;
+}
+
+GvzMemStats GVAPI GvzMemGetStats(void) {
+  Registry& r = TheRegistry();
+  std::lock_guard<std::mutex> hold(r.mutex);
+  return GvzMemStats{static_cast<int32_t>(r.live.size()), static_cast<int32_t>(r.bytes),
+                     static_cast<int32_t>(r.locks)};
+}
+
+void GVAPI GvzMemFailNth(uint32_t opMask, int32_t n) {
+  Registry& r = TheRegistry();
+  std::lock_guard<std::mutex> hold(r.mutex);
+  r.faultMask = n > 0 ? opMask : 0;
+  r.faultCountdown = n;
+  r.faultFired = 0;
+}
+
+int32_t GVAPI GvzMemFaultFired(void) {
+  Registry& r = TheRegistry();
+  std::lock_guard<std::mutex> hold(r.mutex);
+  return r.faultFired;
+}
+
+}  // extern "C"

@@ -1,0 +1,8 @@
+// Every shared record of the plug-in, in one include.
+#pragma once
+
+#include "plugin/DxfAttachData.h"
+#include "plugin/DxfEntity.h"
+#include "plugin/DxfReadRecords.h"
+#include "plugin/Pnt3d.h"
+#include "plugin/VectImage.h"

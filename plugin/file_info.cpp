@@ -1,0 +1,30 @@
+// Identification: is the file a DXF file that this plug-in reads?
+#include "plugin/DxfErrors.h"
+#include "plugin/DxfPlugin.h"
+
+namespace {
+constexpr int32_t kDxfFileType = 4;  // GetVectFileType's value for a DXF file
+}
+
+int GetDxfFileInfo(const char* fileName, FileInfo* info) {
+  if (DataFileNameSize(fileName) == 0) return DxfFail(kDxfBadFile);
+  int32_t handle = DataFileReadOpen(fileName);
+  int result = 0;
+  if (handle == -1) {
+    SetErrorStatus(kDxfBadFile);
+  } else if (GetVectFileType(handle) != kDxfFileType) {
+    SetErrorStatus(kDxfBadFile);
+  } else if (info == nullptr) {
+    SetErrorStatus(kDxfCannotGoOn);
+  } else {
+    info->word0 = 0;
+    for (int32_t& word : info->zero) word = 0;
+    info->kind = 22;
+    info->word30 = 0;
+    info->word32 = 1;
+    info->fileSize = static_cast<uint32_t>(DataFileNameSize(fileName));
+    result = 1;
+  }
+  if (handle != -1) DataFileClose(handle);
+  return result;
+}

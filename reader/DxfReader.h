@@ -1,0 +1,78 @@
+// The DXF reader: groups, sections, the entity table, the entity readers and attributes.
+// Every 1/0 function reports exactly one error code before it returns 0.
+#pragma once
+
+#include <cstdint>
+
+#include "plugin/DxfRecords.h"
+
+// --- groups and sections (group_reader.cpp, find_section.cpp)
+[[nodiscard]] int ReadGroup(DxfReadState* state, FileBuff* buffer);
+[[nodiscard]] int FindSection(DxfReadState* state, const char* name, FileBuff* buffer);
+
+// Value conversions: leading blanks skipped, longest valid prefix, no number gives 0.
+// Never fail and never overflow (saturating for integers, +-inf for huge reals).
+double DxfToReal(const char* text);
+int32_t DxfToInt(const char* text);
+
+// --- entity table (entity_table.cpp, placement.cpp)
+[[nodiscard]] DxfEntity* NewEntity(DxfReadState* state);
+void ExtendExtents(DxfReadState* state, const Pnt3d* points, int n);
+void Init3DFace(Dxf3DFacePayload* payload);
+void InitArc(DxfArcPayload* payload);
+void InitCircle(DxfCirclePayload* payload);
+void InitLine(DxfLinePayload* payload);
+void InitPoint(DxfPointPayload* payload);
+void InitSolid(DxfSolidPayload* payload);
+void InitInsert(DxfInsert* insert);
+void PlacePoints(Pnt3d* points, int n, const DxfInsert* placement);
+
+// --- attributes (attributes.cpp)
+uint32_t GetDxfColor(int32_t colourNumber);
+uint32_t GetDxfShadeColor(int32_t colourNumber);
+int32_t GetDxfLineTypeNo(const char* name);
+int32_t GetDxfPenStyle(int32_t lineType);
+uint32_t GetLayerColor(const DxfReadState* state);
+int32_t GetLayerLineTypeNo(const DxfReadState* state);
+
+// --- sections
+[[nodiscard]] int ReadHeaderSection(DxfReadState* state, FileBuff* buffer);
+[[nodiscard]] int ReadHeaderPoint(DxfReadState* state, Pnt3d* point, FileBuff* buffer);
+[[nodiscard]] int ReadTablesSection(DxfReadState* state, FileBuff* buffer);
+[[nodiscard]] int ReadLayerTable(DxfReadState* state, FileBuff* buffer);
+[[nodiscard]] int ReadBlocksSection(DxfReadState* state, FileBuff* buffer);
+[[nodiscard]] int ReadEntitiesSection(DxfReadState* state, FileBuff* buffer, uint32_t progress);
+
+// --- count pass (count_entities.cpp, count_insert.cpp)
+// Returns 1 with *count set, or 0 after an error code was set.
+[[nodiscard]] int CountEntities(DxfReadState* state, FileBuff buffer, int32_t* count);
+[[nodiscard]] int CountEntity(DxfReadState* copy, FileBuff* buffer, int polyline);
+[[nodiscard]] int CountInsertEntities(DxfReadState* copy, FileBuff* buffer);
+
+// --- entity readers: on entry the entity's "0" group is current; on return the next
+// group of code 0 (POLYLINE: its SEQEND; INSERT: the block's ENDBLK with readPos set back
+// to the group that ended the INSERT).
+[[nodiscard]] int ReadLine(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement);
+[[nodiscard]] int ReadPoint(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement);
+[[nodiscard]] int ReadCircle(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement);
+[[nodiscard]] int ReadArc(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement);
+[[nodiscard]] int Read3DFace(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement);
+[[nodiscard]] int ReadSolid(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement);
+[[nodiscard]] int ReadPolyline(DxfReadState* state, FileBuff* buffer,
+                               const DxfInsert* placement);
+[[nodiscard]] int ReadText(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement);
+// `outer` is the placement of the block that holds the INSERT (the identity at top level);
+// the block's entities are placed by the INSERT, then by `outer`.
+[[nodiscard]] int ReadInsert(DxfReadState* state, FileBuff* buffer, const DxfInsert* outer);
+
+int SameXY(const Pnt3d* p, const Pnt3d* q);
+[[nodiscard]] int GetArcBounds(double cx, double cy, double radius, double startAngle,
+                               double endAngle, Pnt3d out[2]);
+
+// The entity dispatch shared by the ENTITIES loop and the block loop of an INSERT.
+// For the names that the reader reads (the eight entities and INSERT) it calls the reader
+// and sets *dispatched to 1; for any other name it does nothing and sets *dispatched to 0.
+[[nodiscard]] int ReadDxfEntity(DxfReadState* state, FileBuff* buffer,
+                                const DxfInsert* placement, int* dispatched);
+// The same for the count pass.
+[[nodiscard]] int CountDxfEntity(DxfReadState* copy, FileBuff* buffer, int* dispatched);

@@ -1,0 +1,8 @@
+// BLOCKS section reader (not yet: the section is passed over).
+#include "reader/DxfReader.h"
+
+int ReadBlocksSection(DxfReadState* state, FileBuff* buffer) {
+  (void)state;
+  (void)buffer;
+  return 1;
+}

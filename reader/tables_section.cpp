@@ -1,0 +1,8 @@
+// TABLES section reader (not yet: the section is passed over).
+#include "reader/DxfReader.h"
+
+int ReadTablesSection(DxfReadState* state, FileBuff* buffer) {
+  (void)state;
+  (void)buffer;
+  return 1;
+}

@@ -1,0 +1,63 @@
+// Helpers shared by the test suites.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "kit/GvzKitHost.h"
+#include "platform/MemoryTestSeams.h"
+#include "plugin/DxfRecords.h"
+#include "plugin/GvzCom.h"
+
+// DXF text from lines: Dxf({"0", "SECTION", "2", "ENTITIES"}) joins them with "\n".
+std::string Dxf(std::initializer_list<const char*> lines);
+
+// A file in the test's temporary directory, removed when the object goes.
+class TempFile {
+ public:
+  explicit TempFile(const std::string& contents, const std::string& suffix = ".dxf");
+  ~TempFile();
+  TempFile(const TempFile&) = delete;
+  TempFile& operator=(const TempFile&) = delete;
+  const char* path() const { return path_.c_str(); }
+
+ private:
+  std::string path_;
+};
+
+// A unique path in the temporary directory (nothing is created).
+std::string TempPath(const std::string& suffix);
+
+// Reads a whole file; empty when it cannot be read.
+std::string ReadFileBytes(const std::string& path);
+
+// A FileBuff that reads `text` in place (the string must outlive it).
+FileBuff MemoryBuff(const std::string& text);
+
+// A load's state as LoadDxfFile makes it (locked global memory, fresh extents), released
+// with ReleaseReadState when the holder goes.
+class StateHolder {
+ public:
+  StateHolder();
+  ~StateHolder();
+  StateHolder(const StateHolder&) = delete;
+  StateHolder& operator=(const StateHolder&) = delete;
+  DxfReadState* get() const { return state_; }
+  DxfReadState* operator->() const { return state_; }
+  void set_built(int built) { built_ = built; }
+
+ private:
+  DxfReadState* state_;
+  int built_ = 0;
+};
+
+// A progress object that records its calls and stops (returns 0) at call `stopAt`
+// (1-based; 0 never stops).
+struct RecordingProgress {
+  GvzProgress base;
+  int32_t calls = 0;
+  int32_t stopAt = 0;
+  int32_t lastCurrent = -1, lastTotal = -1, lastFirst = -1, lastLast = -1;
+  RecordingProgress();
+  uint32_t handle() { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(this)); }
+};

@@ -1,0 +1,75 @@
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include <unistd.h>
+
+#include "plugin/DxfMemory.h"
+#include "plugin/DxfPlugin.h"
+#include "tests/support/TestSupport.h"
+
+std::string Dxf(std::initializer_list<const char*> lines) {
+  std::string text;
+  for (const char* line : lines) {
+    text += line;
+    text += '\n';
+  }
+  return text;
+}
+
+std::string TempPath(const std::string& suffix) {
+  static std::atomic<int> counter{0};
+  const char* dir = std::getenv("TMPDIR");
+  std::string base = dir != nullptr && *dir != '\0' ? dir : "/tmp";
+  return base + "/gvzdxf-test-" + std::to_string(getpid()) + "-" +
+         std::to_string(counter.fetch_add(1)) + suffix;
+}
+
+TempFile::TempFile(const std::string& contents, const std::string& suffix)
+    : path_(TempPath(suffix)) {
+  std::ofstream out(path_, std::ios::binary);
+  out.write(contents.data(), static_cast<std::streamsize>(contents.size()));
+}
+
+TempFile::~TempFile() { std::remove(path_.c_str()); }
+
+std::string ReadFileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream all;
+  all << in.rdbuf();
+  return all.str();
+}
+
+FileBuff MemoryBuff(const std::string& text) {
+  FileBuff b;
+  std::memset(&b, 0, sizeof b);
+  b.data = text.data();
+  b.size = static_cast<uint32_t>(text.size());
+  return b;
+}
+
+StateHolder::StateHolder()
+    : state_(static_cast<DxfReadState*>(DxfAllocLocked(sizeof(DxfReadState)))) {
+  state_->extMax.x = state_->extMax.y = -2147483648.0;
+  state_->extMin.x = state_->extMin.y = 2147483647.0;
+}
+
+StateHolder::~StateHolder() { ReleaseReadState(state_, built_); }
+
+namespace {
+int32_t GVAPI RecordProgress(GvzProgress* self, int32_t current, int32_t total, int32_t first,
+                             int32_t last) {
+  auto* r = reinterpret_cast<RecordingProgress*>(self);
+  ++r->calls;
+  r->lastCurrent = current;
+  r->lastTotal = total;
+  r->lastFirst = first;
+  r->lastLast = last;
+  return (r->stopAt != 0 && r->calls >= r->stopAt) ? 0 : 1;
+}
+}  // namespace
+
+RecordingProgress::RecordingProgress() { base.report = RecordProgress; }
