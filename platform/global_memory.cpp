@@ -3,6 +3,8 @@
 // a locked address back to its handle. Every live block is registered, so that a stale or
 // foreign handle is refused instead of corrupting memory, and so that tests can count
 // what is still allocated.
+#if !defined(_WIN32)
+
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -188,3 +190,5 @@ int32_t GVAPI GvzMemFaultFired(void) {
 }
 
 }  // extern "C"
+
+#endif  // !_WIN32

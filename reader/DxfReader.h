@@ -26,6 +26,11 @@ void InitPoint(DxfPointPayload* payload);
 void InitSolid(DxfSolidPayload* payload);
 void InitInsert(DxfInsert* insert);
 void PlacePoints(Pnt3d* points, int n, const DxfInsert* placement);
+// Makes `place` (and isIdentity) from an INSERT's own fields: scale, then turn
+// counter-clockwise by rotation, then move: p' = insertPoint + R S (p - basePoint).
+void MakePlacement(DxfInsert* insert);
+// Composes: afterwards `inner` places a point by itself first, then by `outer`.
+void ComposePlacement(DxfInsert* inner, const DxfInsert* outer);
 
 // --- attributes (attributes.cpp)
 uint32_t GetDxfColor(int32_t colourNumber);
