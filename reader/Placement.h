@@ -11,7 +11,8 @@ double PlaceRadius(const DxfInsert* placement, double radius);
 // A text height under the placement: times the length of the placed y axis.
 double PlaceHeight(const DxfInsert* placement, double height);
 
-// An angle in degrees under the placement: plus the turn of the placed x axis.
+// An angle in degrees under the placement: plus the turn of the placed x axis (within
+// one turn).
 double PlaceTurn(const DxfInsert* placement, double degrees);
 
 // The start and end angles of an arc under the placement: the directions, seen from the

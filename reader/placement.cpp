@@ -132,7 +132,9 @@ double PlaceTurn(const DxfInsert* placement, double degrees) {
   if (placement->isIdentity) return degrees;
   const DxfPlacement& p = placement->place;
   if (p.yx == 0.0 && p.xx > 0.0) return degrees;  // the x axis keeps its direction
-  return degrees + std::atan2(p.yx, p.xx) * kDegreesPerRadian;
+  double turn = std::atan2(p.yx, p.xx) * kDegreesPerRadian;
+  SetNormAngle(&turn);
+  return degrees + turn;
 }
 
 void PlaceArcAngles(const DxfInsert* placement, double* startAngle, double* endAngle) {
