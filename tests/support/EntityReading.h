@@ -52,6 +52,7 @@ class EntityReading {
     DxfInsert identity;
     InitInsert(&identity);
     SetErrorStatus(0);
+    locksBefore_ = GvzMemGetStats().liveLocks;
     return started_ ? reader(state_.get(), &buffer_, placement ? placement : &identity) : 0;
   }
 
@@ -65,6 +66,9 @@ class EntityReading {
     return e;
   }
 
+  // Locks taken by the last Read and not given back (the reader must leave none).
+  int32_t LocksLeft() const { return GvzMemGetStats().liveLocks - locksBefore_; }
+
   DxfReadState* state() const { return state_.get(); }
   FileBuff* buffer() { return &buffer_; }
   const DxfGroup& group() const { return state_->group; }
@@ -74,6 +78,7 @@ class EntityReading {
   FileBuff buffer_;
   StateHolder state_;
   int started_ = 0;
+  int32_t locksBefore_ = 0;
 };
 
 // A point field of a record, by its payload offset.
