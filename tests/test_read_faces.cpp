@@ -47,7 +47,7 @@ TEST(ReadFaces, TriangleOrQuadrilateral) {
     EntityReading r(text);
     ASSERT_EQ(r.Read(std::strcmp(c.kind, "SOLID") == 0 ? ReadSolid : Read3DFace), 1);
     DxfEntity e = r.Record(0);
-    EXPECT_EQ(e.payload.face.pointCount, c.pointCount);  // same offset in both payloads
+    EXPECT_EQ(+e.payload.face.pointCount, c.pointCount);  // same offset in both payloads
     EXPECT_EQ(r.state()->extMin.x, c.minX);
     EXPECT_EQ(r.state()->extMin.y, c.minY);
     EXPECT_EQ(r.state()->extMax.x, c.maxX);
@@ -62,10 +62,10 @@ TEST(Read3DFace, FieldsAndGroupsItDoesNotTake) {
                   1, {{"L", 2, 4}});
   ASSERT_EQ(r.Read(Read3DFace), 1);
   DxfEntity e = r.Record(0);
-  EXPECT_EQ(e.kind, kDxf3DFace);
-  EXPECT_EQ(e.payload.face.edgeFlags, 15);
-  EXPECT_EQ(e.payload.face.lineType, 19);
-  EXPECT_EQ(e.payload.face.colour, 0x00FFFFu);
+  EXPECT_EQ(+e.kind, kDxf3DFace);
+  EXPECT_EQ(+e.payload.face.edgeFlags, 15);
+  EXPECT_EQ(+e.payload.face.lineType, 19);
+  EXPECT_EQ(+e.payload.face.colour, 0x00FFFFu);
   EXPECT_EQ(Corner(e, 0).z, 3.0);
   EXPECT_EQ(Corner(e, 3).x, 7.0);
   EXPECT_EQ(Corner(e, 3).z, 9.0);
@@ -77,9 +77,9 @@ TEST(ReadSolid, NoZNoLineTypeAndLayerColourOnly) {
                   1, {{"L", 2, 4}});
   ASSERT_EQ(r.Read(ReadSolid), 1);
   DxfEntity e = r.Record(0);
-  EXPECT_EQ(e.kind, kDxfSolid);
-  EXPECT_EQ(e.payload.solid.colour, 0x00FFFFu);
-  EXPECT_EQ(e.payload.solid.thickness, 2.0);
+  EXPECT_EQ(+e.kind, kDxfSolid);
+  EXPECT_EQ(+e.payload.solid.colour, 0x00FFFFu);
+  EXPECT_EQ(+e.payload.solid.thickness, 2.0);
   for (int i = 0; i < 4; ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(PointAt(e, offsetof(DxfSolidPayload, corners) + sizeof(Pnt3d) * i).z, 0.0);
@@ -93,7 +93,7 @@ TEST(ReadFaces, AllFourCornersPlacedTheTriangleTestAsRead) {
                        "22", "1", "13", "2", "23", "1", "0", "ENDSEC"}));
   ASSERT_EQ(r.Read(Read3DFace, &insert), 1);
   DxfEntity e = r.Record(0);
-  EXPECT_EQ(e.payload.face.pointCount, 3);
+  EXPECT_EQ(+e.payload.face.pointCount, 3);
   const double want[4][2] = {{10, 1}, {10, 2}, {9, 2}, {9, 2}};
   for (int i = 0; i < 4; ++i) {
     SCOPED_TRACE(i);

@@ -30,9 +30,9 @@ TEST(ReadPolyline, BlockLayoutHeadAndVerticesInFileOrder) {
   EXPECT_STREQ(r.group().value, "SEQEND");
   EXPECT_EQ(r.LocksLeft(), 1) << "only the data block stays locked";
   DxfEntity e = r.Record(0);
-  EXPECT_EQ(e.kind, kDxfPolyline);
-  EXPECT_EQ(e.attachSize, 4 * 92);
-  ASSERT_NE(e.attachData, nullptr);
+  EXPECT_EQ(+e.kind, kDxfPolyline);
+  EXPECT_EQ(+e.attachSize, 4 * 92);
+  ASSERT_NE(+e.attachData, nullptr);
   EXPECT_EQ(GlobalSize(GlobalHandle(e.attachData)), 368u);
   const unsigned char zero[kDxfPayloadSize] = {};
   EXPECT_EQ(std::memcmp(e.payload.bytes, zero, sizeof zero), 0);
@@ -78,7 +78,7 @@ TEST(ReadPolyline, WithoutVerticesOrOwnGroups) {
   EntityReading r(Dxf({"0", "POLYLINE", "0", "SEQEND", "0", "ENDSEC"}), 1, {{"", 1, 2}});
   ASSERT_EQ(r.Read(ReadPolyline), 1);
   DxfEntity e = r.Record(0);
-  EXPECT_EQ(e.attachSize, 92);
+  EXPECT_EQ(+e.attachSize, 92);
   const auto* head = static_cast<const DxfPolylineHead*>(e.attachData);
   EXPECT_EQ(head->vertexCount, 0);
   EXPECT_EQ(head->verticesFollow, 1);
@@ -143,7 +143,7 @@ TEST(ReadPolyline, Failures) {
     GvzMemFailNth(0, 0);
     DxfEntity e = r.Record(0);
     if (c.error == 3) {
-      EXPECT_EQ(e.attachData, nullptr);
+      EXPECT_EQ(+e.attachData, nullptr);
       EXPECT_EQ(GvzMemGetStats().liveBlocks, before.liveBlocks) << "no block left behind";
     }
     EXPECT_EQ(GvzMemGetStats().liveLocks - before.liveLocks, e.attachData ? 1 : 0);

@@ -29,9 +29,9 @@ TEST(ReadText, BlockLayout) {
   ASSERT_EQ(r.Read(ReadText), 1);
   EXPECT_EQ(r.LocksLeft(), 1) << "only the data block stays locked";
   DxfEntity e = r.Record(0);
-  EXPECT_EQ(e.kind, kDxfText);
-  EXPECT_EQ(e.attachSize, 1160);
-  ASSERT_NE(e.attachData, nullptr);
+  EXPECT_EQ(+e.kind, kDxfText);
+  EXPECT_EQ(+e.attachSize, 1160);
+  ASSERT_NE(+e.attachData, nullptr);
   EXPECT_EQ(GlobalSize(GlobalHandle(e.attachData)), 1160u);
   const void* b = e.attachData;
   EXPECT_EQ(At<int32_t>(b, 0x000), 0x00FF00);
@@ -175,7 +175,7 @@ TEST(ReadText, Failures) {
     EXPECT_EQ(r.Read(ReadText), 0);
     EXPECT_EQ(GetErrorStatus(), 3);
     DxfEntity e = r.Record(0);
-    EXPECT_EQ(e.attachData, nullptr);
+    EXPECT_EQ(+e.attachData, nullptr);
     EXPECT_EQ(r.LocksLeft(), 0);
   }
   for (const char* text : {"0\nTEXT\n1\nWALL\n", "0\nTEXT\n1\n"}) {
@@ -183,7 +183,7 @@ TEST(ReadText, Failures) {
     EntityReading r(text, 1);
     EXPECT_EQ(r.Read(ReadText), 0);
     EXPECT_EQ(GetErrorStatus(), 2);
-    EXPECT_NE(r.Record(0).attachData, nullptr) << "the block stays with the record";
+    EXPECT_NE(+r.Record(0).attachData, nullptr) << "the block stays with the record";
   }
 }
 
