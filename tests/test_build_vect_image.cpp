@@ -81,7 +81,7 @@ TEST(BuildVectImage, EveryKindMakesItsRecord) {
       EXPECT_EQ(r->drawCount, r->pointCount);
       bool attached = kind == kDxfPolyline || kind == kDxfText;
       EXPECT_EQ(r->attachData != nullptr, attached);
-      EXPECT_EQ(r->attachData, entities[static_cast<size_t>(i)].attachData);
+      EXPECT_EQ(r->attachData, fixtures::AttachOf(entities[static_cast<size_t>(i)]));
       EXPECT_EQ(KitDrawDataOf(r).hasPoints, r->pointCount > 0 ? 1 : 0);
     }
     // The TEXT right after the dashed LINE carries the LINE's pen.
@@ -140,13 +140,13 @@ void ExpectOwnershipSettled(const DxfReadState* state, const std::vector<DxfEnti
     SCOPED_TRACE(i);
     DxfEntity now = fixtures::EntityOf(state, i);
     if (now.attachData != nullptr) {
-      EXPECT_EQ(now.attachData, entities[static_cast<size_t>(i)].attachData);
-      EXPECT_NE(GlobalHandle(now.attachData), nullptr) << "entity holds a freed block";
+      EXPECT_EQ(fixtures::AttachOf(now), fixtures::AttachOf(entities[static_cast<size_t>(i)]));
+      EXPECT_NE(GlobalHandle(fixtures::AttachOf(now)), nullptr) << "entity holds a freed block";
     } else {
-      EXPECT_EQ(now.attachSize, 0);
+      EXPECT_EQ(fixtures::AttachSizeOf(now), 0);
     }
     if (i >= converted) {
-      EXPECT_EQ(now.attachData, entities[static_cast<size_t>(i)].attachData);
+      EXPECT_EQ(fixtures::AttachOf(now), fixtures::AttachOf(entities[static_cast<size_t>(i)]));
     }
   }
 }
@@ -169,7 +169,7 @@ TEST(BuildVectImage, StopAfterEachRecordLeavesNoImage) {
       // The records that had taken their blocks are exactly those converted.
       for (size_t i = 0; i < stopAt; ++i) {
         if (entities[i].attachData != nullptr) {
-          EXPECT_EQ(fixtures::EntityOf(state.get(), static_cast<int32_t>(i)).attachData, nullptr);
+          EXPECT_EQ(fixtures::AttachOf(fixtures::EntityOf(state.get(), static_cast<int32_t>(i))), nullptr);
         }
       }
     }
@@ -224,7 +224,7 @@ TEST(BuildVectImage, UnknownKindStopsTheBuild) {
   EXPECT_EQ(GetErrorStatus(), 2);
   EXPECT_EQ(progress.calls.size(), 2u);  // no entity after it was converted
   ExpectOwnershipSettled(state.get(), entities, 2);
-  EXPECT_EQ(fixtures::EntityOf(state.get(), 0).attachData, nullptr);  // went with the image
+  EXPECT_EQ(fixtures::AttachOf(fixtures::EntityOf(state.get(), 0)), nullptr);  // went with the image
 }
 
 TEST(BuildVectImage, InconsistentStatesAreRefused) {

@@ -231,8 +231,8 @@ TEST(Conversion, PolylineInlineUpTo24Points) {
     for (int32_t k = 0; k < n; ++k) ExpectPoint(r->points[k], P(k, 2.0 * k, 3.0 * k));
     EXPECT_EQ(r->paraMem, nullptr);
     EXPECT_EQ(KitDrawPointsOf(r), nullptr);
-    EXPECT_EQ(r->attachSize, e.attachSize);
-    EXPECT_EQ(r->attachData, e.attachData);
+    EXPECT_EQ(r->attachSize, fixtures::AttachSizeOf(e));
+    EXPECT_EQ(r->attachData, fixtures::AttachOf(e));
     ExpectOtherWordsZero(r, {});
     EXPECT_EQ(r->thickness, 0.0);
     EXPECT_EQ(r->drawInfo.pen.style, 3);
@@ -256,7 +256,7 @@ TEST(Conversion, PolylineOf25PointsUsesParameterMemory) {
   for (const Pnt3d& p : r->points) EXPECT_EQ(p.x + p.y + p.z, 0.0);
   ASSERT_NE(KitDrawPointsOf(r), nullptr);
   EXPECT_EQ(GlobalSize(GlobalHandle(KitDrawPointsOf(r))), 25u * 8u);
-  EXPECT_EQ(r->attachData, e.attachData);
+  EXPECT_EQ(r->attachData, fixtures::AttachOf(e));
 }
 
 TEST(Conversion, PolylineDrawKindOnlyForFlagsExactly1) {
@@ -287,7 +287,7 @@ TEST(Conversion, PolylineAllocationFailures) {
     EXPECT_EQ(ok, 0);
     EXPECT_EQ(GetErrorStatus(), 3);
     // Failures 1 and 2 are the points' allocation and lock, 3 and 4 the kit's.
-    EXPECT_EQ(r->attachData, nth <= 2 ? nullptr : e.attachData);
+    EXPECT_EQ(r->attachData, nth <= 2 ? nullptr : fixtures::AttachOf(e));
     EXPECT_EQ(r->paraMem == nullptr, nth <= 2);
     EXPECT_EQ(KitDrawPointsOf(r), nullptr);
     if (r->attachData == nullptr) DxfFreeLocked(e.attachData);
@@ -314,7 +314,7 @@ TEST(Conversion, TextInlineUpTo7Characters) {
       EXPECT_EQ(r->params[b], 0) << b;
     }
     EXPECT_EQ(r->attachSize, static_cast<int32_t>(kDxfTextDataSize));
-    EXPECT_EQ(r->attachData, e.attachData);
+    EXPECT_EQ(r->attachData, fixtures::AttachOf(e));
     ExpectPoints(r, {P(1, 2, 3), P(4, 5, 6)});
   }
 }
@@ -364,7 +364,7 @@ TEST(Conversion, EmptyTextHasNoTextBlock) {
   const MetaBlock* r = image.record(0);
   ExpectOtherWordsZero(r, {});
   EXPECT_EQ(r->paraMem, nullptr);
-  EXPECT_EQ(r->attachData, e.attachData);
+  EXPECT_EQ(r->attachData, fixtures::AttachOf(e));
   EXPECT_EQ(r->pointCount, 2);
 }
 

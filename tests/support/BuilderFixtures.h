@@ -20,6 +20,11 @@ namespace fixtures {
 
 inline Pnt3d P(double x, double y, double z = 0.0) { return Pnt3d{x, y, z}; }
 
+// An entity's attached block and its size, by value (the record is packed: gtest's
+// comparisons would bind references to its fields).
+inline void* AttachOf(const DxfEntity& e) { return e.attachData; }
+inline int32_t AttachSizeOf(const DxfEntity& e) { return e.attachSize; }
+
 inline DxfEntity Blank(DxfEntityKind kind) {
   DxfEntity e;
   std::memset(&e, 0, sizeof e);
