@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "plugin/DxfRecords.h"
+#include "plugin/GvzCom.h"
 
 // Truncates toward zero into an int32, saturating: NaN gives 0, values beyond the range
 // give its nearest end. No double-to-int conversion in the builder goes another way.
@@ -41,11 +42,6 @@ void DxfExtentMagnitudes(const DxfReadState* state, double* dx, double* dy);
 // otherwise error 2.
 [[nodiscard]] int CheckCnvArgs(const DxfEntity* entity, const VectImageHeader* header,
                                int32_t index, const DrawInfo* drawInfo);
-
-// Has the kit start record `index` with the running attributes; null when it refused
-// (the kit reported the code).
-[[nodiscard]] MetaBlock* StartMetaBlock(VectImageHeader* header, int32_t index,
-                                        const DrawInfo* drawInfo, int32_t blockType);
 
 // Sets drawKind and drawCount (= pointCount).
 void SetDrawKind(MetaBlock* record, int32_t drawKind);

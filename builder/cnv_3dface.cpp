@@ -12,7 +12,7 @@ int CnvDxf3dFace(const DxfEntity* e, VectImageHeader* h, int32_t i, DrawInfo* d)
 
   SetDrawPen(d, e->payload.face.lineType, e->payload.face.colour);
   d->brush.style = 1;  // hollow
-  MetaBlock* record = StartMetaBlock(h, i, d, kMeta3DFace);
+  MetaBlock* record = SetMetaBlockBase(h, i, d, kMeta3DFace);
   if (record == nullptr) return 0;
 
   record->pointCount = count;

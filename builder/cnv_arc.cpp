@@ -21,7 +21,7 @@ int CnvDxfArc(const DxfEntity* e, VectImageHeader* h, int32_t i, DrawInfo* d) {
   if (!CheckCnvArgs(e, h, i, d)) return 0;
   SetDrawPen(d, e->payload.arc.lineType, e->payload.arc.colour);
   d->brush.style = 1;  // hollow
-  MetaBlock* record = StartMetaBlock(h, i, d, kMetaArc);
+  MetaBlock* record = SetMetaBlockBase(h, i, d, kMetaArc);
   if (record == nullptr) return 0;
 
   Pnt3d c = LoadPnt3d(PayloadAt(e, offsetof(DxfArcPayload, center)));

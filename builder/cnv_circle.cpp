@@ -8,7 +8,7 @@ int CnvDxfCircle(const DxfEntity* e, VectImageHeader* h, int32_t i, DrawInfo* d)
   if (!CheckCnvArgs(e, h, i, d)) return 0;
   SetDrawPen(d, e->payload.circle.lineType, e->payload.circle.colour);
   d->brush.style = 1;  // hollow
-  MetaBlock* record = StartMetaBlock(h, i, d, kMetaCircle);
+  MetaBlock* record = SetMetaBlockBase(h, i, d, kMetaCircle);
   if (record == nullptr) return 0;
 
   Pnt3d c = LoadPnt3d(PayloadAt(e, offsetof(DxfCirclePayload, center)));

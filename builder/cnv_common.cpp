@@ -12,11 +12,6 @@ int CheckCnvArgs(const DxfEntity* entity, const VectImageHeader* header, int32_t
   return 1;
 }
 
-MetaBlock* StartMetaBlock(VectImageHeader* header, int32_t index, const DrawInfo* drawInfo,
-                          int32_t blockType) {
-  return SetMetaBlockBase(header, index, drawInfo, blockType);
-}
-
 void SetDrawKind(MetaBlock* record, int32_t drawKind) {
   record->drawKind = drawKind;
   record->drawCount = record->pointCount;

@@ -7,7 +7,7 @@
 int CnvDxfLine(const DxfEntity* e, VectImageHeader* h, int32_t i, DrawInfo* d) {
   if (!CheckCnvArgs(e, h, i, d)) return 0;
   SetDrawPen(d, e->payload.line.lineType, e->payload.line.colour);  // brush unchanged
-  MetaBlock* record = StartMetaBlock(h, i, d, kMetaLine);
+  MetaBlock* record = SetMetaBlockBase(h, i, d, kMetaLine);
   if (record == nullptr) return 0;
 
   record->pointCount = 2;

@@ -7,7 +7,7 @@
 int CnvDxfPoint(const DxfEntity* e, VectImageHeader* h, int32_t i, DrawInfo* d) {
   if (!CheckCnvArgs(e, h, i, d)) return 0;
   d->pen.colour = e->payload.point.colour;  // pen style and brush unchanged
-  MetaBlock* record = StartMetaBlock(h, i, d, kMetaPoint);
+  MetaBlock* record = SetMetaBlockBase(h, i, d, kMetaPoint);
   if (record == nullptr) return 0;
 
   record->pointCount = 1;

@@ -15,7 +15,7 @@ int CnvDxfSolid(const DxfEntity* e, VectImageHeader* h, int32_t i, DrawInfo* d) 
   d->pen.colour = colour;
   d->brush.colour = colour;
   d->brush.style = 0;  // solid
-  MetaBlock* record = StartMetaBlock(h, i, d, kMetaSolid);
+  MetaBlock* record = SetMetaBlockBase(h, i, d, kMetaSolid);
   if (record == nullptr) return 0;
 
   record->pointCount = count;

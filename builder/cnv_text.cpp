@@ -45,7 +45,7 @@ int CnvDxfText(const DxfEntity* e, VectImageHeader* h, int32_t i, DrawInfo* d) {
   int32_t length = nul != nullptr ? static_cast<int32_t>(static_cast<const char*>(nul) - text->text)
                                   : static_cast<int32_t>(sizeof text->text);
 
-  MetaBlock* record = StartMetaBlock(h, i, d, kMetaText);
+  MetaBlock* record = SetMetaBlockBase(h, i, d, kMetaText);
   if (record == nullptr) return 0;
 
   record->pointCount = 2;
