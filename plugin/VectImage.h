@@ -236,7 +236,8 @@ static_assert(offsetof(DrawInfo, kit10) == 0x10 && offsetof(DrawInfo, kit68) == 
 static_assert(offsetof(CrdMap, scaleY) == 0x08 && offsetof(CrdMap, offsetX) == 0x10 &&
                   offsetof(CrdMap, offsetY) == 0x18 && offsetof(CrdMap, height) == 0x28,
               "CrdMap fields");
-static_assert(offsetof(ViewMapping, windowExtX) == 0x1C && offsetof(ViewMapping, windowExtY) == 0x20 &&
+static_assert(offsetof(ViewMapping, windowExtX) == 0x1C &&
+                  offsetof(ViewMapping, windowExtY) == 0x20 &&
                   offsetof(ViewMapping, viewportExtX) == 0x24 &&
                   offsetof(ViewMapping, viewportExtY) == 0x28 &&
                   offsetof(ViewMapping, windowOrgX) == 0x2C &&

@@ -169,7 +169,8 @@ TEST(BuildVectImage, StopAfterEachRecordLeavesNoImage) {
       // The records that had taken their blocks are exactly those converted.
       for (size_t i = 0; i < stopAt; ++i) {
         if (entities[i].attachData != nullptr) {
-          EXPECT_EQ(fixtures::AttachOf(fixtures::EntityOf(state.get(), static_cast<int32_t>(i))), nullptr);
+          DxfEntity now = fixtures::EntityOf(state.get(), static_cast<int32_t>(i));
+          EXPECT_EQ(fixtures::AttachOf(now), nullptr);
         }
       }
     }
@@ -224,7 +225,8 @@ TEST(BuildVectImage, UnknownKindStopsTheBuild) {
   EXPECT_EQ(GetErrorStatus(), 2);
   EXPECT_EQ(progress.calls.size(), 2u);  // no entity after it was converted
   ExpectOwnershipSettled(state.get(), entities, 2);
-  EXPECT_EQ(fixtures::AttachOf(fixtures::EntityOf(state.get(), 0)), nullptr);  // went with the image
+  // The first TEXT's block went with the image.
+  EXPECT_EQ(fixtures::AttachOf(fixtures::EntityOf(state.get(), 0)), nullptr);
 }
 
 TEST(BuildVectImage, InconsistentStatesAreRefused) {

@@ -17,7 +17,8 @@ using fixtures::P;
 class RawImage {
  public:
   RawImage(int32_t n, int32_t count) {
-    handle_ = GlobalAlloc(kDxfMemFlags, kVectHeaderSize + kMetaBlockSize * static_cast<uint32_t>(n));
+    uint32_t size = kVectHeaderSize + kMetaBlockSize * static_cast<uint32_t>(n);
+    handle_ = GlobalAlloc(kDxfMemFlags, size);
     header_ = static_cast<VectImageHeader*>(GlobalLock(handle_));
     header_->blockCount = count;
   }

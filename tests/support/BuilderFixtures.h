@@ -215,7 +215,8 @@ class ImageLock {
 class TestImage {
  public:
   explicit TestImage(int32_t n) {
-    handle_ = GlobalAlloc(kDxfMemFlags, kVectHeaderSize + kMetaBlockSize * static_cast<uint32_t>(n));
+    uint32_t size = kVectHeaderSize + kMetaBlockSize * static_cast<uint32_t>(n);
+    handle_ = GlobalAlloc(kDxfMemFlags, size);
     header_ = static_cast<VectImageHeader*>(GlobalLock(handle_));
     header_->blockCount = n;
     DxfReadState state;
