@@ -274,4 +274,81 @@ TEST(BuildVectImage, LoadOfADrawingWithoutEntities) {
   EXPECT_TRUE(SameStats(before, GvzMemGetStats()));
 }
 
+// A drawing of every kind, read and built through the export.
+std::string EveryKindDrawing() {
+  std::string d = Dxf({"0", "SECTION", "2", "ENTITIES",
+                       "0", "LINE", "8", "0", "6", "DASHED", "10", "0", "20", "0", "30", "0",
+                       "11", "100", "21", "50", "31", "0",
+                       "0", "TEXT", "8", "0", "10", "1", "20", "2", "30", "0", "40", "2.5",
+                       "1", "12345678",
+                       "0", "3DFACE", "8", "0", "10", "0", "20", "0", "30", "0", "11", "1",
+                       "21", "0", "31", "0", "12", "1", "22", "1", "32", "0", "13", "0", "23",
+                       "1", "33", "0",
+                       "0", "ARC", "8", "0", "10", "10", "20", "20", "30", "5", "40", "2",
+                       "50", "0", "51", "90",
+                       "0", "CIRCLE", "8", "0", "10", "50", "20", "25", "30", "0", "40", "10",
+                       "0", "POINT", "8", "0", "10", "3", "20", "4", "30", "0",
+                       "0", "SOLID", "8", "0", "10", "0", "20", "0", "30", "0", "11", "1",
+                       "21", "0", "31", "0", "12", "0", "22", "1", "32", "0", "13", "1", "23",
+                       "1", "33", "0",
+                       "0", "POLYLINE", "8", "0", "66", "1", "70", "1"});
+  for (int k = 0; k < 25; ++k) {
+    std::string x = std::to_string(k);
+    d += Dxf({"0", "VERTEX", "8", "0", "10", x.c_str(), "20", "1", "30", "0"});
+  }
+  d += Dxf({"0", "SEQEND", "0", "ENDSEC", "0", "EOF"});
+  return d;
+}
+
+TEST(BuildVectImage, LoadOfEveryKind) {
+  TempFile file(EveryKindDrawing());
+  GvzMemStats before = GvzMemGetStats();
+  SetErrorStatus(9);
+  HGLOBAL image = _GVDxfFileLoad(file.path(), 800, 600, 0, 0, 0, 0);
+  ASSERT_NE(image, nullptr) << GetErrorStatus();
+  EXPECT_EQ(GetErrorStatus(), 0);
+  {
+    fixtures::ImageLock header(image);
+    const int32_t types[] = {1004, 1008, 1001, 1002, 1003, 1005, 1007, 1006};
+    ASSERT_EQ(header->blockCount, 8);
+    for (int32_t i = 0; i < 8; ++i) EXPECT_EQ(header.record(i)->blockType, types[i]) << i;
+    EXPECT_EQ(header.record(1)->drawInfo.pen.style, 1);  // after the dashed LINE
+    EXPECT_EQ(header.record(1)->drawInfo.textHeight, -2.5);
+    EXPECT_EQ(header.record(7)->pointCount, 25);
+    EXPECT_EQ(header.record(7)->drawKind, 3);
+    EXPECT_NE(header.record(7)->attachData, nullptr);
+  }
+  EXPECT_EQ(_GVFreeVectImage(image), 1);
+  GvzMemStats after = GvzMemGetStats();
+  EXPECT_EQ(after.liveBlocks, before.liveBlocks);
+  EXPECT_EQ(after.liveLocks, before.liveLocks);
+}
+
+// Every allocation and lock of a whole load fails in turn: the reader's, the builder's
+// and the kit's. Whatever failed, the load leaves nothing behind.
+TEST(BuildVectImage, LoadFailureAtEveryAllocationLeaksNothing) {
+  TempFile file(EveryKindDrawing());
+  int32_t failures = 0;
+  for (int32_t nth = 1;; ++nth) {
+    SCOPED_TRACE(nth);
+    GvzMemStats before = GvzMemGetStats();
+    SetErrorStatus(0);
+    GvzMemFailNth(kGvzMemAll, nth);
+    HGLOBAL image = _GVDxfFileLoad(file.path(), 800, 600, 0, 0, 0, 0);
+    bool fired = GvzMemFaultFired() != 0;
+    GvzMemFailNth(0, 0);
+    if (!fired) {
+      ASSERT_NE(image, nullptr);
+      EXPECT_EQ(_GVFreeVectImage(image), 1);
+    } else {
+      ++failures;
+      EXPECT_EQ(image, nullptr);
+      EXPECT_NE(GetErrorStatus(), 0);
+    }
+    EXPECT_TRUE(SameStats(before, GvzMemGetStats()));
+    if (!fired) break;
+  }
+  EXPECT_GT(failures, 9);  // at least the build's own
+}
+
 }  // namespace
