@@ -169,7 +169,11 @@ int32_t GVAPI CnvOrglToDraw(VectImageHeader* header, int32_t reserved, uint32_t 
   const Pnt3d* points = record->points;
   if (n > kMetaInlinePoints) {
     points = static_cast<const Pnt3d*>(record->paraMem);
-    if (points == nullptr) return 0;
+    HGLOBAL h = points != nullptr ? GlobalHandle(points) : nullptr;
+    if (h == nullptr) return 0;
+    // Never read past the memory, whatever pointCount says.
+    uint32_t held = static_cast<uint32_t>(GlobalSize(h)) / sizeof(Pnt3d);
+    if (static_cast<uint32_t>(n) > held) n = static_cast<int32_t>(held);
   }
 
   const CrdMap& map = header->crdMap;

@@ -163,8 +163,8 @@ TEST(ImageRecords, CnvOrglToDrawDerivesDevicePixels) {
   EXPECT_EQ(data.top, 480);
   EXPECT_EQ(data.bottom, 600);
 
-  DxfEntity far = fixtures::Line(P(1e300, kNaN), P(-1e300, 0));
-  ASSERT_EQ(CnvDxfLine(&far, image.header(), 1, &d), 1);
+  DxfEntity farOut = fixtures::Line(P(1e300, kNaN), P(-1e300, 0));
+  ASSERT_EQ(CnvDxfLine(&farOut, image.header(), 1, &d), 1);
   data = KitDrawDataOf(image.record(1));
   EXPECT_EQ(data.left, INT32_MIN);
   EXPECT_EQ(data.right, INT32_MAX);
@@ -201,7 +201,13 @@ TEST(ImageRecords, CnvOrglToDrawRefusals) {
   EXPECT_EQ(CnvOrglToDraw(image.header(), 0, 2), 0);  // record 1 was never started
   r->pointCount = 30;  // more than inline, but no parameter memory
   EXPECT_EQ(CnvOrglToDraw(image.header(), 0, 1), 0);
-  r->pointCount = 0;
+  // More points than the memory holds: only those held are read.
+  auto* points = static_cast<Pnt3d*>(AllocParaMem(r, 3, 25));
+  ASSERT_NE(points, nullptr);
+  points[24] = P(-1, 0);
+  EXPECT_EQ(CnvOrglToDraw(image.header(), 0, 1), 1);
+  EXPECT_EQ(KitDrawDataOf(r).hasPoints, 1);
+  EXPECT_EQ(KitDrawDataOf(r).left, 0);  // the zero crdMap maps every point to 0
 }
 
 TEST(ImageRecords, FreeVectImageFreesEverythingItsRecordsOwn) {
