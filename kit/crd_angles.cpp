@@ -24,8 +24,11 @@ double GVAPI CnvCrdToAng(double cx, double cy, double px, double py, CrdDir dir)
   if (!std::isfinite(dx) || !std::isfinite(dy) || (dx == 0.0 && dy == 0.0)) return 0.0;
   double degrees = std::atan2(dy, dx) * (180.0 / 3.14159265358979323846);
   if (degrees < 0.0) degrees += 360.0;
-  if (degrees >= 360.0) degrees = 0.0;  // -tiny + 360 rounds to 360
-  return degrees;
+  // Rounded to a double before the test, also where the FPU computes with more bits:
+  // -tiny + 360 rounds to 360, which is 0.
+  volatile double rounded = degrees;
+  double result = rounded;
+  return result >= 360.0 ? 0.0 : result;
 }
 
 }  // extern "C"
