@@ -1,0 +1,157 @@
+// Whole saves: small drawings are loaded, saved and compared byte for byte with committed
+// expected files; each saved file then loads again into the same records.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "plugin/DxfPlugin.h"
+#include "tests/support/TestSupport.h"
+#include "writer/DxfWriterInternal.h"
+
+namespace {
+
+// LINE, POINT, CIRCLE, ARC (also across 0 degrees and from a negative start), 3DFACE with
+// four and three corners, SOLID with four and three, with colours and line types.
+const std::string kSimple = Dxf({
+    "0", "SECTION", "2", "ENTITIES",
+    "0", "LINE", "8", "0", "62", "1", "6", "HIDDEN", "39", "0.5",
+    "10", "-1", "20", "-2", "30", "-3", "11", "4", "21", "5", "31", "6",
+    "0", "POINT", "8", "0", "62", "2", "10", "7", "20", "8", "30", "9", "39", "1", "50", "45",
+    "0", "CIRCLE", "8", "0", "62", "3", "6", "DOT", "10", "5", "20", "2", "30", "1.5", "40", "3.5",
+    "0", "ARC", "8", "0", "62", "4", "6", "CENTER", "10", "10", "20", "20", "30", "5", "40", "2",
+    "50", "30", "51", "300",
+    "0", "ARC", "8", "0", "62", "5", "10", "0", "20", "0", "40", "1", "50", "350", "51", "10",
+    "0", "ARC", "8", "0", "62", "6", "10", "-3", "20", "4", "40", "0.5", "50", "-90", "51", "45",
+    "0", "3DFACE", "8", "0", "62", "7", "6", "PHANTOM",
+    "10", "0", "20", "0", "30", "0", "11", "1", "21", "0", "31", "0",
+    "12", "1", "22", "1", "32", "0.5", "13", "0", "23", "1", "33", "0.5", "70", "5",
+    "0", "3DFACE", "8", "0", "10", "0", "20", "0", "11", "2", "21", "0", "12", "2", "22", "2",
+    "13", "2", "23", "2",
+    "0", "SOLID", "8", "0", "62", "1", "10", "0", "20", "0", "11", "1", "21", "0",
+    "12", "0", "22", "1", "13", "1", "23", "1",
+    "0", "SOLID", "8", "0", "62", "2", "10", "0", "20", "0", "11", "1", "21", "0",
+    "12", "0", "22", "1", "13", "0", "23", "1",
+    "0", "ENDSEC", "0", "EOF"});
+
+// A closed POLYLINE with widths and a bulge, one of 30 vertices (its points in parameter
+// memory), and TEXTs: plain, centred with an alignment point, long, and empty.
+std::string PolylineAndText() {
+  std::string dxf = Dxf({
+      "0", "SECTION", "2", "ENTITIES",
+      "0", "POLYLINE", "8", "0", "62", "1", "66", "1", "70", "1", "40", "0.1", "41", "0.2",
+      "10", "0", "20", "0", "30", "3",
+      "0", "VERTEX", "8", "0", "10", "0", "20", "0", "42", "0.5",
+      "0", "VERTEX", "8", "0", "10", "1", "20", "1", "40", "0.25", "41", "0.75",
+      "0", "VERTEX", "8", "0", "10", "2", "20", "0", "70", "32",
+      "0", "SEQEND",
+      "0", "POLYLINE", "8", "0", "62", "5", "6", "DASHDOT", "66", "1"});
+  for (int k = 0; k < 30; ++k) {
+    dxf += Dxf({"0", "VERTEX", "8", "0", "10"}) + std::to_string(k) + "\n20\n" +
+           std::to_string(k * k * 0.01) + "\n";
+  }
+  dxf += Dxf({
+      "0", "SEQEND",
+      "0", "TEXT", "8", "0", "62", "3", "10", "1", "20", "2", "30", "0", "40", "2.5",
+      "1", "Hello", "50", "30",
+      "0", "TEXT", "8", "0", "10", "5", "20", "6", "40", "1", "1", "Centred and long",
+      "72", "1", "11", "7", "21", "8",
+      "0", "TEXT", "8", "0", "10", "0", "20", "0", "40", "1", "1", "",
+      "0", "ENDSEC", "0", "EOF"});
+  return dxf;
+}
+
+std::string Golden(const std::string& name) { return std::string(GVZ_TEST_DATA) + "/golden/" + name; }
+
+// Saved bytes against a committed expected file; GVZ_UPDATE_GOLDEN=1 rewrites it.
+void ExpectGolden(const std::string& bytes, const std::string& name) {
+  if (std::getenv("GVZ_UPDATE_GOLDEN") != nullptr) {
+    std::ofstream(Golden(name), std::ios::binary) << bytes;
+  }
+  std::string expected = ReadFileBytes(Golden(name));
+  ASSERT_FALSE(expected.empty()) << name;
+  EXPECT_TRUE(bytes == expected) << name << " differs from the saved bytes";
+}
+
+class Image {
+ public:
+  explicit Image(const std::string& path) : handle_(_GVDxfFileLoad(path.c_str(), 0, 0, 0, 0, 0, 0)) {
+    if (handle_ != nullptr) header_ = static_cast<VectImageHeader*>(GlobalLock(handle_));
+  }
+  ~Image() {
+    if (handle_ == nullptr) return;
+    GlobalUnlock(handle_);
+    _GVFreeVectImage(handle_);
+  }
+  Image(const Image&) = delete;
+  Image& operator=(const Image&) = delete;
+  HGLOBAL handle() const { return handle_; }
+  int32_t count() const { return header_->blockCount; }
+  const MetaBlock* record(int32_t i) const { return MetaBlockAt(header_, i); }
+
+ private:
+  HGLOBAL handle_;
+  VectImageHeader* header_ = nullptr;
+};
+
+Pnt3d PointOf(const MetaBlock* r, int32_t k) {
+  Pnt3d p;
+  const void* from = r->paraMem != nullptr && r->blockType == kMetaPolyline
+                         ? static_cast<const void*>(static_cast<const Pnt3d*>(r->paraMem) + k)
+                         : static_cast<const void*>(&r->points[k]);
+  std::memcpy(&p, from, sizeof p);
+  return p;
+}
+
+int32_t BasicColourOf(const MetaBlock* r) {
+  int32_t c = GetNearColorNo(r->drawKind == kEmrExtTextOutA ? r->drawInfo.textColor
+                                                             : r->drawInfo.pen.colour);
+  return c == 0 ? 7 : c;
+}
+
+// The records of two images agree: types, points within 1e-6, pen style and basic colour.
+void ExpectSameRecords(const Image& a, const Image& b) {
+  ASSERT_EQ(a.count(), b.count());
+  for (int32_t i = 0; i < a.count(); ++i) {
+    SCOPED_TRACE(testing::Message() << "record " << i);
+    const MetaBlock* ra = a.record(i);
+    const MetaBlock* rb = b.record(i);
+    EXPECT_EQ(ra->blockType, rb->blockType);
+    ASSERT_EQ(ra->pointCount, rb->pointCount);
+    for (int32_t k = 0; k < ra->pointCount; ++k) {
+      Pnt3d pa = PointOf(ra, k);
+      Pnt3d pb = PointOf(rb, k);
+      EXPECT_NEAR(pa.x, pb.x, 1e-6) << "point " << k;
+      EXPECT_NEAR(pa.y, pb.y, 1e-6) << "point " << k;
+      EXPECT_NEAR(pa.z, pb.z, 1e-6) << "point " << k;
+    }
+    EXPECT_EQ(ra->drawInfo.pen.style, rb->drawInfo.pen.style);
+    EXPECT_EQ(BasicColourOf(ra), BasicColourOf(rb));
+  }
+}
+
+TEST(SaveGolden, DrawingsSaveToTheirExpectedBytesAndLoadBackTheSame) {
+  struct Case {
+    const char* name;
+    std::string dxf;
+  };
+  const Case cases[] = {{"simple.dxf", kSimple}, {"polyline_text.dxf", PolylineAndText()}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFile input(c.dxf);
+    Image first(input.path());
+    ASSERT_NE(first.handle(), nullptr) << "error " << GetErrorStatus();
+    TempFile output("");
+    ASSERT_EQ(_GVDxfFileSave(output.path(), first.handle(), 0, 0, 0, 0), 1);
+    ExpectGolden(ReadFileBytes(output.path()), c.name);
+    Image second(output.path());
+    ASSERT_NE(second.handle(), nullptr) << "error " << GetErrorStatus();
+    ExpectSameRecords(first, second);
+  }
+}
+
+}  // namespace
