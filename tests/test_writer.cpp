@@ -122,6 +122,7 @@ class TempDir {
  public:
   TempDir() : path_(TempPath("-dir")) { fs::create_directory(path_); }
   ~TempDir() { fs::remove_all(path_); }
+  const std::string& path() const { return path_; }
   std::string File(const std::string& name) const { return path_ + "/" + name; }
   std::vector<std::string> Names() const {
     std::vector<std::string> names;
@@ -363,6 +364,7 @@ TEST(SaveDxf, RefusalsLeaveTheTargetAlone) {
       {"missing directory", ours.handle(), dir.File("missing/out.dxf"), 6},
       {"a file as directory", ours.handle(), notADirectory, 6},
       {"empty path", ours.handle(), "", 6},
+      {"a directory as target", ours.handle(), dir.path(), 6},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -371,6 +373,7 @@ TEST(SaveDxf, RefusalsLeaveTheTargetAlone) {
     EXPECT_EQ(GetErrorStatus(), c.code);
     EXPECT_TRUE(ReadFileBytes(target) == "old drawing");
     EXPECT_EQ(dir.Names(), std::vector<std::string>{"drawing.dxf"});
+    EXPECT_FALSE(fs::exists(dir.path() + ".~0"));
   }
   // The image cannot be locked.
   GvzMemFailNth(kGvzMemLock, 1);

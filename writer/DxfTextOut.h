@@ -10,7 +10,7 @@
 #include "platform/TextFile.h"
 #include "writer/DxfWriteError.h"
 
-// One value of a formatted write.
+// One value of a formatted write; made implicitly from the values that Write takes.
 struct DxfOutArg {
   enum Kind { kReal, kInt, kText };
   Kind kind;
@@ -18,10 +18,10 @@ struct DxfOutArg {
   int32_t integer = 0;
   std::string_view text;
 
-  DxfOutArg(double value) : kind(kReal), real(value) {}            // NOLINT: implicit by design
-  DxfOutArg(int32_t value) : kind(kInt), integer(value) {}          // NOLINT
-  DxfOutArg(std::string_view value) : kind(kText), text(value) {}   // NOLINT
-  DxfOutArg(const char* value) : kind(kText), text(value) {}        // NOLINT
+  DxfOutArg(double value) : kind(kReal), real(value) {}
+  DxfOutArg(int32_t value) : kind(kInt), integer(value) {}
+  DxfOutArg(std::string_view value) : kind(kText), text(value) {}
+  DxfOutArg(const char* value) : kind(kText), text(value) {}
 };
 
 class DxfTextOut {
