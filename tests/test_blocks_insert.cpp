@@ -219,7 +219,9 @@ TEST(InsertExpansion, TheInsertPlacesItsBlock) {
 TEST(InsertExpansion, BlocksExpandInPlaceAndReadingGoesOn) {
   // The first INSERT carries attributes, columns and rows and a z; B is never inserted;
   // the second A of the same name is never taken.
-  std::string blocks = Block("A", 0, 0, Line(0, 0, 1, 0) + "0\nLINE\n10\n0\n20\n0\n30\n2\n11\n1\n21\n1\n31\n2\n") +
+  std::string lineAtZ2 =
+      Dxf({"0", "LINE", "10", "0", "20", "0", "30", "2", "11", "1", "21", "1", "31", "2"});
+  std::string blocks = Block("A", 0, 0, Line(0, 0, 1, 0) + lineAtZ2) +
                        Block("B", 0, 0, Line(5, 5, 6, 6)) + Block("A", 0, 0, Line(7, 7, 8, 8));
   std::string entities =
       Dxf({"0", "CIRCLE", "10", "0", "20", "0", "40", "1"}) + Insert("A", {3, 4, 1, 1, 0}) +
@@ -276,7 +278,7 @@ TEST(InsertExpansion, ThreeLevelsWithTurnsAndScalesAtEachLevel) {
     Pnt3d deep = Place(topInDrawing, -1, 0, inTop);
     Pnt3d got = end == 0 ? e.lineStart(0) : e.lineEnd(0);
     ExpectXY(got, deep.x, deep.y);
-    // The same block inserted at top level is placed by its own INSERT only.
+    // MID inserted at the top: placed by its own INSERT and the one it holds, no other.
     Pnt3d shallow = Place(leafInMid, 0, 1, Place(leafInMid, 1, 2, q));
     ExpectXY(end == 0 ? e.lineStart(2) : e.lineEnd(2), shallow.x, shallow.y);
   }
@@ -339,12 +341,11 @@ TEST(InsertExpansion, BadInsertsFailTheLoad) {
       {"a block name of 33 characters", Drawing(a, Insert(name33)), 6},
       {"a layer name of 33 characters",
        Drawing(a, "0\nINSERT\n2\nA\n8\n" + name33 + "\n"), 6},
-      {"a nested INSERT of a missing block", Drawing(a + Block("C", 0, 0, Insert("B")), Insert("C")),
-       6},
-      {"the data ends inside the INSERT", Drawing(a, "") .substr(0, 0) +
-                                              Dxf({"0", "SECTION", "2", "BLOCKS"}) + a +
-                                              Dxf({"0", "ENDSEC", "0", "SECTION", "2",
-                                                   "ENTITIES", "0", "INSERT", "2", "A"}),
+      {"a nested INSERT of a missing block",
+       Drawing(a + Block("C", 0, 0, Insert("B")), Insert("C")), 6},
+      {"the data ends inside the INSERT",
+       Dxf({"0", "SECTION", "2", "BLOCKS"}) + a +
+           Dxf({"0", "ENDSEC", "0", "SECTION", "2", "ENTITIES", "0", "INSERT", "2", "A"}),
        2},
   };
   for (const InsertFailure& c : cases) {
@@ -356,9 +357,9 @@ TEST(InsertExpansion, BadInsertsFailTheLoad) {
   }
 }
 
-TEST(InsertExpansion, NamesOfThirtyTwoCharactersAndTheEmptyNameAreFound) {
+TEST(InsertExpansion, NamesOfThirtyTwoCharactersAndTheEmptyNameAreAccepted) {
   std::string name32(32, 'n');
-  std::string insertWithoutName = Dxf({"0", "INSERT", "10", "0", "20", "0"});
+  std::string insertWithoutName = Dxf({"0", "INSERT", "10", "0", "20", "0", "8"}) + name32 + "\n";
   StateHolder state;
   ASSERT_EQ(ReadDrawing(state.get(), Drawing(Block(name32, 0, 0, Line(0, 0, 1, 1)) +
                                                  "0\nBLOCK\n2\n\n0\nPOINT\n0\nENDBLK\n",

@@ -127,4 +127,38 @@ TEST(HeaderSection, Failures) {
   }
 }
 
+// The header and then the entities, as a load reads them.
+struct ExtentsCase {
+  const char* name;
+  const char *minX, *maxX;
+  int fixed;
+  double wantMinX, wantMaxX;
+};
+
+TEST(HeaderSection, OnlyUsableHeaderExtentsHoldAgainstTheEntities) {
+  const ExtentsCase cases[] = {
+      {"given", "0", "100", 1, 0, 100},
+      {"not computed", "1e+20", "-1e+20", 0, -5, 500},
+  };
+  for (const ExtentsCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string data = Dxf({"0", "SECTION", "2", "HEADER", "9", "$EXTMIN", "10", c.minX, "20",
+                            c.minX, "9", "$EXTMAX", "10", c.maxX, "20", c.maxX, "0", "ENDSEC",
+                            "0", "SECTION", "2", "ENTITIES", "0", "LINE", "10", "-5", "20",
+                            "-5", "11", "500", "21", "500", "0", "ENDSEC", "0", "EOF"});
+    StateHolder state;
+    FileBuff b = MemoryBuff(data);
+    RecordingProgress progress;
+    ASSERT_EQ(FindSection(state.get(), "HEADER", &b), 1);
+    ASSERT_EQ(ReadHeaderSection(state.get(), &b), 1);
+    ASSERT_EQ(FindSection(state.get(), "ENTITIES", &b), 1);
+    ASSERT_EQ(ReadEntitiesSection(state.get(), &b, progress.handle()), 1);
+    EXPECT_EQ(state->extentsFixed, c.fixed);
+    EXPECT_DOUBLE_EQ(state->extMin.x, c.wantMinX);
+    EXPECT_DOUBLE_EQ(state->extMin.y, c.wantMinX);
+    EXPECT_DOUBLE_EQ(state->extMax.x, c.wantMaxX);
+    EXPECT_DOUBLE_EQ(state->extMax.y, c.wantMaxX);
+  }
+}
+
 }  // namespace
