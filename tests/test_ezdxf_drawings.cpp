@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "plugin/DxfMemory.h"
+#include "platform/MemoryTestSeams.h"
 #include "reader/DxfReader.h"
 #include "tests/support/TestSupport.h"
 
@@ -170,6 +171,29 @@ TEST_P(EzdxfDrawing, LoadsAsItsWriterExplodesIt) {
   }
   EXPECT_EQ(state->layerCount, layers);
   EXPECT_EQ(index, state->entityCount);
+}
+
+// Whichever allocation or lock fails, the load fails with error 3 and leaves nothing
+// behind (the leak check of every test sees to the latter).
+TEST_P(EzdxfDrawing, EveryFailedAllocationIsOutOfMemory) {
+  const std::string drawing =
+      ReadFileBytes(std::string(GVZ_TEST_DATA) + "/ezdxf/" + GetParam() + ".dxf");
+  for (int32_t n = 1;; ++n) {
+    SCOPED_TRACE(n);
+    StateHolder state;
+    GvzMemFailNth(kGvzMemAll, n);
+    SetErrorStatus(0);
+    int result = ReadDrawing(state.get(), drawing);
+    int fired = GvzMemFaultFired();
+    GvzMemFailNth(0, 0);
+    if (!fired) {
+      EXPECT_EQ(result, 1);
+      EXPECT_GT(n, 10);
+      break;
+    }
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(GetErrorStatus(), 3);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, EzdxfDrawing, ::testing::Values("nested_r12", "nested_r2000"));
