@@ -147,7 +147,7 @@ TEST(EntitiesSection, ProgressOncePerPassAndTheUsersStop) {
   RecordingProgress progress;
   SectionReading r(Section(Dxf({"0", "LINE", "10", "1", "0", "ELLIPSE", "0", "POINT"})));
   ASSERT_EQ(r.Read(progress.handle()), 1);
-  // Passes: the name group's read, LINE, ELLIPSE's name, its group... then POINT.
+  // Passes: the read after the name group, LINE, ELLIPSE passed over, POINT; ENDSEC ends.
   EXPECT_EQ(progress.calls, 4);
   EXPECT_EQ(progress.lastCurrent, 2);
   EXPECT_EQ(progress.lastTotal, 2);
