@@ -18,7 +18,7 @@ std::string Section(const std::string& body) {
 // One ENTITIES section read through the reader functions, as the load driver reads it.
 class SectionReading {
  public:
-  explicit SectionReading(std::string text, const std::vector<LayerSpec>& layers = {})
+  explicit SectionReading(std::string text, const std::vector<TestLayer>& layers = {})
       : text_(std::move(text)), buffer_(MemoryBuff(text_)) {
     EntityReading::SetLayers(state_.get(), layers);
   }

@@ -128,7 +128,7 @@ TEST(ReadText, LongValuesAreSkipped) {
 }
 
 TEST(ReadText, ColourPrecedenceAndNoLineType) {
-  const std::vector<LayerSpec> layers = {{"RED", 1, 10}};
+  const std::vector<TestLayer> layers = {{"RED", 1, 10}};
   const struct {
     const char* name;
     std::initializer_list<std::string> groups;
