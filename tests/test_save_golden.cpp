@@ -113,22 +113,8 @@ int32_t BasicColourOf(const MetaBlock* r) {
   return c == 0 ? 7 : c;
 }
 
-// TEMPORARY until the LAYER table reader is on main: whether a load takes an entity's
-// colour from its layer, which the saved files rely on for pen style and colour.
-bool LayersAreRead() {
-  TempFile probe(Dxf({"0", "SECTION", "2", "TABLES", "0", "TABLE", "2", "LAYER", "70", "1",
-                      "0", "LAYER", "2", "A", "70", "0", "62", "1", "6", "CONTINUOUS",
-                      "0", "ENDTAB", "0", "ENDSEC", "0", "SECTION", "2", "ENTITIES",
-                      "0", "LINE", "8", "A", "10", "0", "20", "0", "11", "1", "21", "1",
-                      "0", "ENDSEC", "0", "EOF"}));
-  Image image(probe.path());
-  return image.handle() != nullptr && image.count() == 1 &&
-         GetNearColorNo(image.record(0)->drawInfo.pen.colour) == 1;
-}
-
 // The records of two images agree: types, points within 1e-6, pen style and basic colour.
 void ExpectSameRecords(const Image& a, const Image& b) {
-  const bool layers = LayersAreRead();
   ASSERT_EQ(a.count(), b.count());
   for (int32_t i = 0; i < a.count(); ++i) {
     SCOPED_TRACE(testing::Message() << "record " << i);
@@ -143,7 +129,6 @@ void ExpectSameRecords(const Image& a, const Image& b) {
       EXPECT_NEAR(pa.y, pb.y, 1e-6) << "point " << k;
       EXPECT_NEAR(pa.z, pb.z, 1e-6) << "point " << k;
     }
-    if (!layers) continue;
     EXPECT_EQ(ra->drawInfo.pen.style, rb->drawInfo.pen.style);
     EXPECT_EQ(BasicColourOf(ra), BasicColourOf(rb));
   }
