@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -64,6 +65,30 @@ std::string PolylineAndText() {
       "0", "ENDSEC", "0", "EOF"});
   return dxf;
 }
+
+// Extents from the HEADER, colours and line types from the LAYER table, and an INSERT of a
+// block, scaled and turned.
+const std::string kLayersAndBlocks = Dxf({
+    "0", "SECTION", "2", "HEADER",
+    "9", "$EXTMIN", "10", "-10", "20", "-5", "30", "0",
+    "9", "$EXTMAX", "10", "40", "20", "30", "30", "0",
+    "0", "ENDSEC",
+    "0", "SECTION", "2", "TABLES", "0", "TABLE", "2", "LAYER", "70", "2",
+    "0", "LAYER", "2", "WALLS", "70", "0", "62", "5", "6", "DASHED",
+    "0", "LAYER", "2", "NOTES", "70", "0", "62", "6", "6", "CONTINUOUS",
+    "0", "ENDTAB", "0", "ENDSEC",
+    "0", "SECTION", "2", "BLOCKS",
+    "0", "BLOCK", "8", "0", "2", "MARK", "70", "0", "10", "1", "20", "1", "30", "0",
+    "0", "LINE", "8", "WALLS", "10", "1", "20", "1", "11", "3", "21", "1",
+    "0", "CIRCLE", "8", "NOTES", "10", "2", "20", "2", "40", "0.5",
+    "0", "ENDBLK",
+    "0", "ENDSEC",
+    "0", "SECTION", "2", "ENTITIES",
+    "0", "LINE", "8", "WALLS", "10", "0", "20", "0", "11", "10", "21", "0",
+    "0", "TEXT", "8", "NOTES", "10", "0", "20", "5", "40", "1.5", "1", "Room 1",
+    "0", "INSERT", "8", "0", "2", "MARK", "10", "20", "20", "10", "41", "2", "42", "2",
+    "50", "90",
+    "0", "ENDSEC", "0", "EOF"});
 
 std::string Golden(const std::string& name) { return std::string(GVZ_TEST_DATA) + "/golden/" + name; }
 
@@ -139,7 +164,9 @@ TEST(SaveGolden, DrawingsSaveToTheirExpectedBytesAndLoadBackTheSame) {
     const char* name;
     std::string dxf;
   };
-  const Case cases[] = {{"simple.dxf", kSimple}, {"polyline_text.dxf", PolylineAndText()}};
+  const Case cases[] = {{"simple.dxf", kSimple},
+                        {"polyline_text.dxf", PolylineAndText()},
+                        {"layers_blocks.dxf", kLayersAndBlocks}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TempFile input(c.dxf);
@@ -152,6 +179,25 @@ TEST(SaveGolden, DrawingsSaveToTheirExpectedBytesAndLoadBackTheSame) {
     ASSERT_NE(second.handle(), nullptr) << "error " << GetErrorStatus();
     ExpectSameRecords(first, second);
   }
+}
+
+TEST(SaveGolden, SampleDrawingsLoadBackTheSame) {
+  int files = 0;
+  for (const char* dir : {"/samples", "/ezdxf"}) {
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(GVZ_TEST_DATA) + dir)) {
+      if (entry.path().extension() != ".dxf") continue;
+      SCOPED_TRACE(entry.path().string());
+      ++files;
+      Image first(entry.path().string());
+      ASSERT_NE(first.handle(), nullptr) << "error " << GetErrorStatus();
+      TempFile output("");
+      ASSERT_EQ(_GVDxfFileSave(output.path(), first.handle(), 0, 0, 0, 0), 1);
+      Image second(output.path());
+      ASSERT_NE(second.handle(), nullptr) << "error " << GetErrorStatus();
+      ExpectSameRecords(first, second);
+    }
+  }
+  EXPECT_GT(files, 0);
 }
 
 }  // namespace
