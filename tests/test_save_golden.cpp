@@ -1,5 +1,6 @@
 // Whole saves: small drawings are loaded, saved and compared byte for byte with committed
-// expected files; each saved file then loads again into the same records.
+// expected files; each saved file then loads again into the same records and saves again
+// to the same bytes.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -178,6 +179,10 @@ TEST(SaveGolden, DrawingsSaveToTheirExpectedBytesAndLoadBackTheSame) {
     Image second(output.path());
     ASSERT_NE(second.handle(), nullptr) << "error " << GetErrorStatus();
     ExpectSameRecords(first, second);
+    // A saved file saves again to the same bytes.
+    TempFile again("");
+    ASSERT_EQ(_GVDxfFileSave(again.path(), second.handle(), 0, 0, 0, 0), 1);
+    EXPECT_TRUE(ReadFileBytes(again.path()) == ReadFileBytes(output.path())) << "saved again";
   }
 }
 
