@@ -13,11 +13,15 @@ enum KitVectFileType : int32_t {
 // Classifies the first bytes of a file (at most a few KiB are needed).
 int32_t KitClassifyVectData(const char* data, uint32_t size);
 
-// Where the line readers of this thread read last; the line number is derived from it
-// when the buffer is freed.
-void KitNoteLineRead(const char* data, uint32_t lineStart);
-void KitForgetLines(const char* data);
-void KitFinishLines(const char* data, uint32_t size);
+struct FileBuff;
+
+// Where the line readers read last in one file buffer; its line number is derived when
+// the buffer is freed (GetLastLineNumber).
+struct KitLineTrack {
+  uint32_t lastLineStart;
+};
+void KitAttachLineTrack(FileBuff* buff, KitLineTrack* track);
+void KitFinishLineTrack(const FileBuff* buff);
 
 struct MetaBlock;
 // Where the kit keeps a record's own parameter memory (AllocParaMem kind 1): the

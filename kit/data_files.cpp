@@ -131,18 +131,26 @@ int32_t GVAPI ReadDataFile(int32_t handle, FileBuff* buff, int32_t size) {
     SetErrorStatus(6);
     return 0;
   }
+  auto* track = static_cast<KitLineTrack*>(std::malloc(sizeof(KitLineTrack)));
+  if (track == nullptr) {
+    std::free(data);
+    SetErrorStatus(3);
+    return 0;
+  }
   std::memset(buff, 0, sizeof *buff);
   buff->data = data;
   buff->size = static_cast<uint32_t>(size);
-  KitForgetLines(data);
+  KitAttachLineTrack(buff, track);
   return 1;
 }
 
 void GVAPI FreeFileBuff(FileBuff* buff) {
   if (buff == nullptr || buff->data == nullptr) return;
-  KitFinishLines(buff->data, buff->size);
+  KitFinishLineTrack(buff);
+  std::free(reinterpret_cast<KitLineTrack*>(static_cast<uintptr_t>(buff->kitWord5)));
   std::free(const_cast<char*>(buff->data));
   buff->data = nullptr;
+  buff->kitWord5 = 0;
 }
 
 void GVAPI DataFileClose(int32_t handle) {

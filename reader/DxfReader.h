@@ -25,6 +25,9 @@ void InitLine(DxfLinePayload* payload);
 void InitPoint(DxfPointPayload* payload);
 void InitSolid(DxfSolidPayload* payload);
 void InitInsert(DxfInsert* insert);
+void InitPolylineHead(DxfPolylineHead* head);  // read_polyline.cpp
+void InitPolyVertex(DxfVertex* vertex);
+void InitTextData(DxfTextData* text);          // read_text.cpp
 void PlacePoints(Pnt3d* points, int n, const DxfInsert* placement);
 // Makes `place` (and isIdentity) from an INSERT's own fields: scale, then turn
 // counter-clockwise by rotation, then move: p' = insertPoint + R S (p - basePoint).

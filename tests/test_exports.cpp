@@ -107,9 +107,15 @@ TEST(Load, FileWithoutEntitiesSectionFailsWith2) {
 }
 
 TEST(Load, KeepsTheLineNumberWhereReadingStopped) {
-  TempFile file(Dxf({"0", "SECTION", "2", "HEADER", "9", "$ACADVER"}));
-  EXPECT_EQ(_GVDxfFileLoad(file.path(), 0, 0, 0, 0, 0, 0), nullptr);
-  EXPECT_GT(GetLastLineNumber(), 0);
+  // The searches for the missing sections read to the last line, line 6.
+  for (const char* end : {"\n", "\r\n", "\r"}) {
+    SCOPED_TRACE(end);
+    std::string text;
+    for (const char* line : {"0", "SECTION", "2", "HEADER", "9", "$ACADVER"}) text += line + std::string(end);
+    TempFile file(text);
+    EXPECT_EQ(_GVDxfFileLoad(file.path(), 0, 0, 0, 0, 0, 0), nullptr);
+    EXPECT_EQ(GetLastLineNumber(), 6);
+  }
 }
 
 }  // namespace

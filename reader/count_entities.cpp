@@ -1,0 +1,50 @@
+// The count pass: walks the ENTITIES section ahead, on copies of the state and the file
+// buffer, and counts the records that the entities will need, inserted blocks included.
+#include <cstring>
+
+#include "plugin/DxfErrors.h"
+#include "plugin/DxfMemory.h"
+#include "reader/DxfReader.h"
+
+namespace {
+constexpr int32_t kMaxEntityRecords = 1280000;
+
+int IsName(const DxfGroup& group, const char* name) {
+  return group.code == 0 && std::strcmp(group.value, name) == 0;
+}
+
+int CountSection(DxfReadState* copy, FileBuff* buffer) {
+  for (;;) {
+    if (copy->group.code != 0) {
+      if (!ReadGroup(copy, buffer)) return 0;
+    } else if (std::strcmp(copy->group.value, "ENDSEC") == 0) {
+      return 1;
+    } else {
+      int dispatched = 0;
+      if (!CountDxfEntity(copy, buffer, &dispatched)) return 0;
+      if (!dispatched && !ReadGroup(copy, buffer)) return 0;
+    }
+  }
+}
+
+}  // namespace
+
+int CountEntity(DxfReadState* copy, FileBuff* buffer, int polyline) {
+  do {
+    if (!ReadGroup(copy, buffer)) return 0;
+  } while (polyline ? !IsName(copy->group, "SEQEND") : copy->group.code != 0);
+  if (copy->entityCount >= kMaxEntityRecords) return DxfFail(kDxfBadFile);
+  ++copy->entityCount;
+  return 1;
+}
+
+int CountEntities(DxfReadState* state, FileBuff buffer, int32_t* count) {
+  auto* copy = static_cast<DxfReadState*>(DxfAllocLocked(sizeof(DxfReadState)));
+  if (copy == nullptr) return DxfFail(kDxfOutOfMemory);
+  std::memcpy(copy, state, sizeof *copy);
+  copy->entityCount = 0;
+  int result = CountSection(copy, &buffer);
+  if (result) *count = copy->entityCount;
+  DxfFreeLocked(copy);
+  return result;
+}

@@ -1,0 +1,47 @@
+// Groups that every entity reader applies the same way.
+#include "reader/EntityGroups.h"
+
+namespace {
+constexpr int32_t kColourCode = 62;
+constexpr int32_t kLineTypeCode = 6;
+constexpr int32_t kLayerCode = 8;
+}  // namespace
+
+int ApplyAttributeGroup(const DxfReadState* state, DxfEntityAttributes* attributes,
+                        int withLineType) {
+  const DxfGroup& group = state->group;
+  switch (group.code) {
+    case kColourCode:
+      attributes->colour = GetDxfColor(DxfToInt(group.value));
+      attributes->colourGiven = 1;
+      return 1;
+    case kLineTypeCode:
+      if (!withLineType) return 0;
+      attributes->lineType = GetDxfLineTypeNo(group.value);
+      attributes->lineTypeGiven = 1;
+      return 1;
+    case kLayerCode:
+      if (!attributes->colourGiven) attributes->colour = GetLayerColor(state);
+      if (withLineType && !attributes->lineTypeGiven) {
+        attributes->lineType = GetLayerLineTypeNo(state);
+      }
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+int ApplyPointGroup(const DxfGroup& group, Pnt3d* points, int count, int withZ) {
+  int32_t axis = group.code / 10;  // 1 x, 2 y, 3 z
+  int32_t k = group.code % 10;
+  if (group.code < 10 || k >= count || axis > (withZ ? 3 : 2)) return 0;
+  double value = DxfToReal(group.value);
+  if (axis == 1) {
+    points[k].x = value;
+  } else if (axis == 2) {
+    points[k].y = value;
+  } else {
+    points[k].z = value;
+  }
+  return 1;
+}

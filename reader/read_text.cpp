@@ -1,0 +1,122 @@
+// TEXT into a text data block. A text's drawn size is only known once a font draws it,
+// so the extents take an estimate from its height, length and justification.
+#include <cstring>
+
+#include "plugin/DxfErrors.h"
+#include "plugin/DxfMemory.h"
+#include "reader/EntityGroups.h"
+#include "reader/Placement.h"
+
+namespace {
+
+// Copies `value` into a text field of `size` bytes when it fits with its NUL; a longer
+// value leaves the field as it was.
+void CopyIfFits(char* field, size_t size, const char* value) {
+  size_t length = strnlen(value, kDxfValueSize);
+  if (length < size) std::memcpy(field, value, length + 1);
+}
+
+void ApplyTextGroup(const DxfGroup& group, DxfTextData* text, Pnt3d points[2]) {
+  if (ApplyPointGroup(group, points, 2, 1)) return;
+  switch (group.code) {
+    case 1: CopyIfFits(text->text, sizeof text->text, group.value); break;
+    case 7: CopyIfFits(text->styleName, sizeof text->styleName, group.value); break;
+    case 39: text->thickness = DxfToReal(group.value); break;
+    case 40: text->height = DxfToReal(group.value); break;
+    case 41: text->widthFactor = DxfToReal(group.value); break;
+    case 50: text->rotation = DxfToReal(group.value); break;
+    case 51: text->obliqueAngle = DxfToReal(group.value); break;
+    case 71: text->generationFlags = DxfToInt(group.value); break;
+    case 72: text->hJustify = DxfToInt(group.value); break;
+    case 73: text->vJustify = DxfToInt(group.value); break;
+    default: break;
+  }
+}
+
+// The far corner of the space the text takes, from its placed points and height. Every
+// character is taken as half as wide as the text is high; the turn, the width factor and
+// the oblique angle are left out.
+Pnt3d EstimateFarCorner(const DxfTextData& text) {
+  const Pnt3d& first = text.firstPoint;
+  const Pnt3d& second = text.secondPoint;
+  Pnt3d far = {0.0, 0.0, 0.0};
+  switch (text.hJustify) {
+    case 0: {  // left
+      double length = static_cast<double>(strnlen(text.text, sizeof text.text));
+      far.x = first.x + length * text.height * 0.5;
+      break;
+    }
+    case 1:  // centre
+    case 4:  // middle
+      far.x = first.x + 2.0 * (second.x - first.x);
+      break;
+    case 2:  // right
+    case 3:  // aligned
+    case 5:  // fit
+      far.x = second.x;
+      break;
+    default: break;
+  }
+  switch (text.vJustify) {
+    case 0:  // baseline
+    case 1:  // bottom
+      far.y = first.y + text.height;
+      break;
+    case 2:  // middle
+      far.y = second.y + text.height * 0.5;
+      break;
+    case 3:  // top
+      far.y = second.y;
+      break;
+    default: break;
+  }
+  return far;
+}
+
+int ReadTextBlock(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement,
+                  DxfEntity* e) {
+  auto* text = static_cast<DxfTextData*>(DxfAllocLocked(kDxfTextDataSize));
+  if (text == nullptr) return DxfFail(kDxfOutOfMemory);
+  e->attachData = text;
+  InitTextData(text);
+
+  DxfEntityAttributes attributes;
+  Pnt3d points[2] = {text->firstPoint, text->secondPoint};
+  int result = ReadEntityGroups(state, buffer, [&](const DxfGroup& group) {
+    // A text has no line type: its group 6 is passed over.
+    if (!ApplyAttributeGroup(state, &attributes, 0)) ApplyTextGroup(group, text, points);
+  });
+  text->colour = static_cast<int32_t>(attributes.colour);
+  if (result) {
+    PlacePoints(points, 2, placement);
+    text->height = PlaceHeight(placement, text->height);
+    text->rotation = PlaceTurn(placement, text->rotation);
+  }
+  text->firstPoint = points[0];
+  text->secondPoint = points[1];
+  if (!result) return 0;
+
+  Pnt3d extent[2] = {{points[0].x, points[0].y, 0.0}, EstimateFarCorner(*text)};
+  ExtendExtents(state, extent, 2);
+  return 1;
+}
+
+}  // namespace
+
+void InitTextData(DxfTextData* text) {
+  std::memset(text, 0, sizeof *text);
+  text->height = 1.0;
+  text->widthFactor = 1.0;
+  std::memcpy(text->styleName, "STANDARD", sizeof "STANDARD");
+}
+
+int ReadText(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement) {
+  DxfEntity* e = NewEntity(state);
+  if (e == nullptr) return 0;
+  e->kind = kDxfText;
+  e->attachSize = static_cast<int32_t>(kDxfTextDataSize);
+  std::memset(e->payload.bytes, 0, sizeof e->payload.bytes);
+  int result = ReadTextBlock(state, buffer, placement, e);
+  GlobalUnlock(state->entityTable);
+  return result;
+}

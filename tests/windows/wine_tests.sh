@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Tests the Windows build under Wine: the DLL's exports by name and ordinal, and that
+# loading and saving every sample gives the same results as the Linux build.
+# Usage: wine_tests.sh LINUX_BUILD_DIR MINGW_BUILD_DIR SOURCE_DIR
+set -euo pipefail
+linux=$1
+mingw=$2
+src=$3
+
+export WINEDEBUG=-all
+export WINEPREFIX=${WINEPREFIX:-$mingw/wineprefix}
+export WINEPATH=$mingw
+export GVZDXF_PLUGIN=$linux/libGvzDxf.so
+if [ ! -d "$WINEPREFIX" ]; then
+  wineboot -i >/dev/null 2>&1 || true
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+passed=0
+failed=0
+ok() { passed=$((passed + 1)); }
+bad() { failed=$((failed + 1)); echo "FAILED: $*"; }
+
+cd "$src"
+samples=()
+for f in examples/*.dxf tests/data/samples/*.dxf; do
+  [ -f "$f" ] && samples+=("$f")
+done
+[ ${#samples[@]} -gt 0 ] || { echo "no sample drawings found"; exit 1; }
+
+# Exports and identification.
+if wine "$mingw/tests/host/gvz_test_host.exe" check "${samples[0]}" >"$work/check.txt"; then
+  ok
+else
+  bad "export and identification checks"; cat "$work/check.txt"
+fi
+
+# Loads: the image summaries of both builds are the same.
+wine "$mingw/tests/host/gvz_test_host.exe" load "${samples[@]}" | tr -d '\r' >"$work/win.txt" || true
+"$linux/tests/host/gvz_test_host" load "${samples[@]}" >"$work/linux.txt" || true
+if diff -u "$work/linux.txt" "$work/win.txt"; then ok; else bad "load summaries differ"; fi
+
+# Saves: byte-identical files.
+for f in "${samples[@]}"; do
+  name=$(basename "$f" .dxf)
+  "$linux/tests/host/gvz_test_host" save "$f" "$work/$name.linux.dxf" >/dev/null || true
+  wine "$mingw/tests/host/gvz_test_host.exe" save "$f" "$work/$name.win.dxf" >/dev/null || true
+  if [ -f "$work/$name.linux.dxf" ] && cmp -s "$work/$name.linux.dxf" "$work/$name.win.dxf"; then
+    ok
+  else
+    bad "saved $f differs between the builds (or was not written)"
+  fi
+done
+
+echo "wine: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]
