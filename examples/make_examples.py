@@ -73,7 +73,9 @@ class Dxf:
         self.point(10, p)
 
     def solid(self, corners, layer, **kw):
+        """A SOLID; a triangle repeats its third corner as the fourth, as DXF wants."""
         self.common("SOLID", layer, **kw)
+        corners = list(corners) + [corners[-1]] * (4 - len(corners))
         for i, c in enumerate(corners):
             self.point(10 + i, c)
 
@@ -245,7 +247,8 @@ def floorplan():
     e.text((3.5, 3.9), 0.35, "Living room", "LABELS", h=1, v=2)
     e.text((9.4, 2.2), 0.35, "Kitchen", "LABELS", h=1, v=2)
     e.text((9.4, 1.7), 0.2, "Caf\xe9 corner".encode("cp1252"), "LABELS", h=1, v=2)
-    e.text((4.0, 6.3), 0.3, "Bedroom", "LABELS", h=1, v=2)
+    e.text((2.6, 6.6), 0.3, "Study", "LABELS", h=1, v=2)
+    e.text((8.1, 6.4), 0.3, "Bedroom", "LABELS", h=1, v=2)
     e.text((5.25, 7.0), 0.2, "Stairs 35%%d", "LABELS", h=1, v=2)
     e.text((0.3, -0.7), 0.3, "Flat 2B  72 m\\U+00B2", "LABELS")
     e.point_entity((12.6, -0.5), "LABELS")
