@@ -28,3 +28,13 @@ struct MetaBlock;
 // record's kit word at 0x304 holds its locked address, or 0.
 void* KitDrawPointsOf(const MetaBlock* record);
 void KitSetDrawPoints(MetaBlock* record, void* memory);
+
+// What CnvOrglToDraw derives from a finished record, kept in the record's last 200 kit
+// bytes (record offset 0x35C): the device-pixel rectangle that holds all of its points
+// through the header's crdMap. `hasPoints` is 0 (and the rectangle zero) for a record
+// without points.
+struct KitDrawData {
+  int32_t hasPoints;
+  int32_t left, top, right, bottom;
+};
+KitDrawData KitDrawDataOf(const MetaBlock* record);

@@ -225,3 +225,31 @@ static_assert(offsetof(VectImageHeader, blockCount) == 0xCC, "header blockCount"
 static_assert(offsetof(VectImageHeader, reservedD0) == 0xD0, "header reserved");
 static_assert(offsetof(VectImageHeader, viewMap) == 0xE0, "header viewMap");
 static_assert(sizeof(CrdDir) == 8, "direction value");
+static_assert(offsetof(LogPen, colour) == 0x0C, "LOGPEN colour");
+static_assert(offsetof(LogBrush, colour) == 4 && offsetof(LogBrush, hatch) == 8, "LOGBRUSH");
+static_assert(offsetof(LogFontA, escapement) == 8 && offsetof(LogFontA, orientation) == 12 &&
+                  offsetof(LogFontA, weight) == 16 && offsetof(LogFontA, italic) == 20,
+              "LOGFONTA fields");
+static_assert(offsetof(DrawInfo, kit10) == 0x10 && offsetof(DrawInfo, kit68) == 0x68 &&
+                  offsetof(DrawInfo, kit7C) == 0x7C && offsetof(DrawInfo, kit84) == 0x84,
+              "DrawInfo kit bytes");
+static_assert(offsetof(CrdMap, scaleY) == 0x08 && offsetof(CrdMap, offsetX) == 0x10 &&
+                  offsetof(CrdMap, offsetY) == 0x18 && offsetof(CrdMap, height) == 0x28,
+              "CrdMap fields");
+static_assert(offsetof(ViewMapping, windowExtX) == 0x1C &&
+                  offsetof(ViewMapping, windowExtY) == 0x20 &&
+                  offsetof(ViewMapping, viewportExtX) == 0x24 &&
+                  offsetof(ViewMapping, viewportExtY) == 0x28 &&
+                  offsetof(ViewMapping, windowOrgX) == 0x2C &&
+                  offsetof(ViewMapping, windowOrgY) == 0x30 &&
+                  offsetof(ViewMapping, viewportOrgX) == 0x34,
+              "ViewMapping fields");
+static_assert(offsetof(MetaBlock, kit004) == 0x004 && offsetof(MetaBlock, kit304) == 0x304,
+              "MetaBlock kit bytes");
+// Where the writer finds the attributes inside a record.
+static_assert(offsetof(MetaBlock, drawInfo) + offsetof(DrawInfo, pen) == 0x18 &&
+                  offsetof(MetaBlock, drawInfo) + offsetof(DrawInfo, pen.colour) == 0x24 &&
+                  offsetof(MetaBlock, drawInfo) + offsetof(DrawInfo, textColor) == 0x8C &&
+                  offsetof(MetaBlock, drawInfo) + offsetof(DrawInfo, textHeight) == 0xB0,
+              "attributes inside a record");
+static_assert(offsetof(VectImageHeader, tag) == 0x00, "header tag");

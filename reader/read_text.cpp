@@ -39,38 +39,38 @@ void ApplyTextGroup(const DxfGroup& group, DxfTextData* text, Pnt3d points[2]) {
 Pnt3d EstimateFarCorner(const DxfTextData& text) {
   const Pnt3d& first = text.firstPoint;
   const Pnt3d& second = text.secondPoint;
-  Pnt3d far = {0.0, 0.0, 0.0};
+  Pnt3d corner = {0.0, 0.0, 0.0};
   switch (text.hJustify) {
     case 0: {  // left
       double length = static_cast<double>(strnlen(text.text, sizeof text.text));
-      far.x = first.x + length * text.height * 0.5;
+      corner.x = first.x + length * text.height * 0.5;
       break;
     }
     case 1:  // centre
     case 4:  // middle
-      far.x = first.x + 2.0 * (second.x - first.x);
+      corner.x = first.x + 2.0 * (second.x - first.x);
       break;
     case 2:  // right
     case 3:  // aligned
     case 5:  // fit
-      far.x = second.x;
+      corner.x = second.x;
       break;
     default: break;
   }
   switch (text.vJustify) {
     case 0:  // baseline
     case 1:  // bottom
-      far.y = first.y + text.height;
+      corner.y = first.y + text.height;
       break;
     case 2:  // middle
-      far.y = second.y + text.height * 0.5;
+      corner.y = second.y + text.height * 0.5;
       break;
     case 3:  // top
-      far.y = second.y;
+      corner.y = second.y;
       break;
     default: break;
   }
-  return far;
+  return corner;
 }
 
 int ReadTextBlock(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement,

@@ -39,13 +39,13 @@ TEST(ReadArc, FieldsExtentsAndFailedSamples) {
   EntityReading r(text, 1, {{"L", 1, 7}});
   ASSERT_EQ(r.Read(ReadArc), 1);
   DxfEntity e = r.Record(0);
-  EXPECT_EQ(e.kind, kDxfArc);
-  EXPECT_EQ(e.payload.arc.radius, 10.0);
-  EXPECT_EQ(e.payload.arc.startAngle, 0.0);
-  EXPECT_EQ(e.payload.arc.endAngle, 90.0);
-  EXPECT_EQ(e.payload.arc.thickness, 2.0);
-  EXPECT_EQ(e.payload.arc.colour, 0x0000FFu);
-  EXPECT_EQ(e.payload.arc.lineType, 7);
+  EXPECT_EQ(+e.kind, kDxfArc);
+  EXPECT_EQ(+e.payload.arc.radius, 10.0);
+  EXPECT_EQ(+e.payload.arc.startAngle, 0.0);
+  EXPECT_EQ(+e.payload.arc.endAngle, 90.0);
+  EXPECT_EQ(+e.payload.arc.thickness, 2.0);
+  EXPECT_EQ(+e.payload.arc.colour, 0x0000FFu);
+  EXPECT_EQ(+e.payload.arc.lineType, 7);
   EXPECT_NEAR(r.state()->extMin.x, 1 + 10 * Cos(89), 1e-12);
   EXPECT_EQ(r.state()->extMin.y, 2.0);
   EXPECT_EQ(r.state()->extMax.x, 11.0);
@@ -80,9 +80,9 @@ TEST(ReadArc, PlacedArcStillRunsCounterClockwise) {
     Pnt3d center = PointAt(e, offsetof(DxfArcPayload, center));
     EXPECT_EQ(center.x, c.cx);
     EXPECT_EQ(center.y, c.cy);
-    EXPECT_DOUBLE_EQ(e.payload.arc.radius, c.radius);
-    EXPECT_NEAR(e.payload.arc.startAngle, c.start, 1e-9);
-    EXPECT_NEAR(e.payload.arc.endAngle, c.end, 1e-9);
+    EXPECT_DOUBLE_EQ(+e.payload.arc.radius, c.radius);
+    EXPECT_NEAR(+e.payload.arc.startAngle, c.start, 1e-9);
+    EXPECT_NEAR(+e.payload.arc.endAngle, c.end, 1e-9);
   }
 }
 

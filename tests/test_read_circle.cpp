@@ -10,11 +10,11 @@ TEST(ReadCircle, FieldsAndExtents) {
                        "6", "CENTER", "62", "3", "0", "EOF"}));
   ASSERT_EQ(r.Read(ReadCircle), 1);
   DxfEntity e = r.Record(0);
-  EXPECT_EQ(e.kind, kDxfCircle);
-  EXPECT_EQ(e.payload.circle.radius, 1.0);
-  EXPECT_EQ(e.payload.circle.thickness, 4.0);
-  EXPECT_EQ(e.payload.circle.lineType, 4);
-  EXPECT_EQ(e.payload.circle.colour, 0x00FF00u);
+  EXPECT_EQ(+e.kind, kDxfCircle);
+  EXPECT_EQ(+e.payload.circle.radius, 1.0);
+  EXPECT_EQ(+e.payload.circle.thickness, 4.0);
+  EXPECT_EQ(+e.payload.circle.lineType, 4);
+  EXPECT_EQ(+e.payload.circle.colour, 0x00FF00u);
   Pnt3d c = PointAt(e, offsetof(DxfCirclePayload, center));
   EXPECT_EQ(c.x, 2.0);
   EXPECT_EQ(c.y, 3.0);
@@ -45,7 +45,7 @@ TEST(ReadCircle, RadiusScaledWithItsBlock) {
     Pnt3d center = PointAt(e, offsetof(DxfCirclePayload, center));
     EXPECT_NEAR(center.x, c.x, 1e-12);
     EXPECT_NEAR(center.y, c.y, 1e-12);
-    EXPECT_DOUBLE_EQ(e.payload.circle.radius, c.radius);
+    EXPECT_DOUBLE_EQ(+e.payload.circle.radius, c.radius);
     EXPECT_NEAR(r.state()->extMax.x, c.x + c.radius, 1e-12);
     EXPECT_NEAR(r.state()->extMin.y, c.y - c.radius, 1e-12);
   }

@@ -41,8 +41,8 @@ TEST(ReadLine, ColourAndLineTypePrecedence) {
     EntityReading r(text, 1, kLayers);
     ASSERT_EQ(r.Read(ReadLine), 1);
     DxfEntity e = r.Record(0);
-    EXPECT_EQ(e.payload.line.colour, c.colour);
-    EXPECT_EQ(e.payload.line.lineType, c.lineType);
+    EXPECT_EQ(+e.payload.line.colour, c.colour);
+    EXPECT_EQ(+e.payload.line.lineType, c.lineType);
   }
 }
 
@@ -56,10 +56,10 @@ TEST(ReadLine, FieldsExtentsAndTheGroupLeftCurrent) {
   EXPECT_EQ(r.group().code, 0);
   EXPECT_STREQ(r.group().value, "CIRCLE");
   DxfEntity e = r.Record(0);
-  EXPECT_EQ(e.kind, kDxfLine);
-  EXPECT_EQ(e.attachSize, 0);
-  EXPECT_EQ(e.attachData, nullptr);
-  EXPECT_EQ(e.payload.line.thickness, 0.25);
+  EXPECT_EQ(+e.kind, kDxfLine);
+  EXPECT_EQ(+e.attachSize, 0);
+  EXPECT_EQ(+e.attachData, nullptr);
+  EXPECT_EQ(+e.payload.line.thickness, 0.25);
   Pnt3d start = PointAt(e, offsetof(DxfLinePayload, start));
   Pnt3d end = PointAt(e, offsetof(DxfLinePayload, end));
   EXPECT_EQ(start.x, 0.0);
@@ -97,7 +97,7 @@ TEST(ReadLine, NumbersThatAreNotNumbersOrOverflow) {
   EXPECT_EQ(start.z, -INFINITY);
   EXPECT_EQ(end.x, 7.5);
   EXPECT_EQ(end.y, 0.0);
-  EXPECT_EQ(e.payload.line.thickness, 0.0);
+  EXPECT_EQ(+e.payload.line.thickness, 0.0);
 }
 
 TEST(ReadLine, CutOffOrTableFull) {
@@ -129,7 +129,7 @@ TEST(ReadLine, PlacedByAnInsert) {
   EXPECT_EQ(end.x, 10.0);
   EXPECT_EQ(end.y, 11.0);
   EXPECT_EQ(end.z, 2.0);
-  EXPECT_EQ(e.payload.line.thickness, 3.0);
+  EXPECT_EQ(+e.payload.line.thickness, 3.0);
   EXPECT_EQ(r.state()->extMax.y, 11.0);
 }
 

@@ -11,10 +11,10 @@ TEST(ReadPoint, FieldsAndNoLineType) {
                   1, {{"WALLS", 5, 10}});
   ASSERT_EQ(r.Read(ReadPoint), 1);
   DxfEntity e = r.Record(0);
-  EXPECT_EQ(e.kind, kDxfPoint);
-  EXPECT_EQ(e.payload.point.colour, 0xFF0000u);
-  EXPECT_EQ(e.payload.point.thickness, 0.5);
-  EXPECT_EQ(e.payload.point.angle, 15.0);
+  EXPECT_EQ(+e.kind, kDxfPoint);
+  EXPECT_EQ(+e.payload.point.colour, 0xFF0000u);
+  EXPECT_EQ(+e.payload.point.thickness, 0.5);
+  EXPECT_EQ(+e.payload.point.angle, 15.0);
   Pnt3d p = PointAt(e, offsetof(DxfPointPayload, position));
   EXPECT_EQ(p.x, 4.0);
   EXPECT_EQ(p.y, -2.0);
@@ -36,7 +36,7 @@ TEST(ReadPoint, PlacedWithItsAngleTurned) {
   Pnt3d p = PointAt(e, offsetof(DxfPointPayload, position));
   EXPECT_EQ(p.x, 10.0);
   EXPECT_EQ(p.y, 2.0);
-  EXPECT_DOUBLE_EQ(e.payload.point.angle, 105.0);
+  EXPECT_DOUBLE_EQ(+e.payload.point.angle, 105.0);
 }
 
 }  // namespace

@@ -56,7 +56,9 @@ class EntityReading {
     return started_ ? reader(state_.get(), &buffer_, placement ? placement : &identity) : 0;
   }
 
-  // A copy of record i (its attached block stays where the record points).
+  // A copy of record i (its attached block stays where the record points). GoogleTest
+  // takes its arguments by reference, so tests compare the packed fields of a record by
+  // value: EXPECT_EQ(+e.attachSize, 92).
   DxfEntity Record(int32_t i) const {
     DxfEntity e;
     DxfLockGuard lock(state_->entityTable);

@@ -1,0 +1,27 @@
+// 3DFACE: an outline of its three or four corners.
+#include <cstddef>
+
+#include "builder/CnvCommon.h"
+#include "builder/DxfBuilder.h"
+#include "plugin/DxfErrors.h"
+
+int CnvDxf3dFace(const DxfEntity* e, VectImageHeader* h, int32_t i, DrawInfo* d) {
+  if (!CheckCnvArgs(e, h, i, d)) return 0;
+  int32_t count = e->payload.face.pointCount;
+  if (count < 0 || count > 4) return DxfFail(kDxfBadFile);
+
+  SetDrawPen(d, e->payload.face.lineType, e->payload.face.colour);
+  d->brush.style = 1;  // hollow
+  MetaBlock* record = SetMetaBlockBase(h, i, d, kMeta3DFace);
+  if (record == nullptr) return 0;
+
+  record->pointCount = count;
+  for (int32_t k = 0; k < count; ++k) {
+    record->points[k] = LoadPnt3d(
+        PayloadAt(e, offsetof(Dxf3DFacePayload, corners) + sizeof(Pnt3d) * static_cast<size_t>(k)));
+  }
+  SetParamWord(record, 2, e->payload.face.lineType);
+  SetParamWord(record, 3, e->payload.face.edgeFlags);
+  SetDrawKind(record, kEmrPolyline);
+  return EndMetaBlock(h, record);
+}

@@ -1,0 +1,42 @@
+// POLYLINE: its vertices, in the record or, beyond 24, in parameter memory.
+#include <cstring>
+
+#include "builder/CnvCommon.h"
+#include "builder/DxfBuilder.h"
+#include "plugin/DxfErrors.h"
+
+int CnvDxfPolyline(const DxfEntity* e, VectImageHeader* h, int32_t i, DrawInfo* d) {
+  if (!CheckCnvArgs(e, h, i, d)) return 0;
+  if (e->attachData == nullptr) return DxfFail(kDxfCannotGoOn);
+  const auto* block = static_cast<const unsigned char*>(e->attachData);
+  const auto* head = reinterpret_cast<const DxfPolylineHead*>(block);
+  // The vertex records follow the head directly; the block must hold all of them, and
+  // a block without a size could not pass into the image.
+  int32_t n = head->vertexCount;
+  uint32_t size = static_cast<uint32_t>(e->attachSize);
+  if (e->attachSize <= 0 || n < 0 ||
+      static_cast<uint32_t>(n) >= size / kDxfPolyRecordSize) {
+    return DxfFail(kDxfCannotGoOn);
+  }
+
+  SetDrawPen(d, head->lineType, static_cast<uint32_t>(head->colour));
+  d->brush.style = 1;  // hollow
+  MetaBlock* record = SetMetaBlockBase(h, i, d, kMetaPolyline);
+  if (record == nullptr) return 0;
+
+  record->pointCount = n;
+  Pnt3d* dest = record->points;
+  if (n > kMetaInlinePoints) {
+    dest = static_cast<Pnt3d*>(AllocParaMem(record, kParaPoints, n));
+    if (dest == nullptr) return 0;
+  }
+  const unsigned char* vertex = block + kDxfPolyRecordSize;
+  for (int32_t k = 0; k < n; ++k, vertex += kDxfPolyRecordSize) {
+    std::memcpy(&dest[k], vertex + offsetof(DxfVertex, position), sizeof(Pnt3d));
+  }
+  TakeAttachedBlock(record, e);
+  // Only the flags value 1 exactly (closed, nothing else) makes a polygon.
+  SetDrawKind(record, head->flags == 1 ? kEmrPolygon : kEmrPolyline);
+  if (n > kMetaInlinePoints && AllocParaMem(record, kParaDrawPoints, n) == nullptr) return 0;
+  return EndMetaBlock(h, record);
+}

@@ -1,0 +1,74 @@
+// TEXT: the font, colour and alignment of the text, its points and its text block.
+#include <cmath>
+#include <cstring>
+
+#include "builder/CnvCommon.h"
+#include "builder/DxfBuilder.h"
+#include "plugin/DxfErrors.h"
+
+namespace {
+
+constexpr int32_t kTextBlockHead = 12;  // length word and two zero words
+
+// The Windows text-alignment flags of a justification pair: left-bottom for the
+// default pair, otherwise centre (h 1, 4) or right (h 2), then baseline (v 0, 2) or
+// bottom (v 1); other values add nothing (left, top).
+int32_t TextAlign(int32_t hJustify, int32_t vJustify) {
+  if (hJustify == 0 && vJustify == 0) return 8;
+  int32_t align = 0;
+  if (hJustify == 1 || hJustify == 4) align += 6;
+  if (hJustify == 2) align += 2;
+  if (vJustify == 0 || vJustify == 2) align += 24;
+  if (vJustify == 1) align += 8;
+  return align;
+}
+
+}  // namespace
+
+int CnvDxfText(const DxfEntity* e, VectImageHeader* h, int32_t i, DrawInfo* d) {
+  if (!CheckCnvArgs(e, h, i, d)) return 0;
+  if (e->attachData == nullptr) return DxfFail(kDxfCannotGoOn);
+  // A block that is not a whole text data block is refused before anything is read.
+  if (e->attachSize < static_cast<int32_t>(kDxfTextDataSize)) return DxfFail(kDxfCannotGoOn);
+  const auto* text = static_cast<const DxfTextData*>(e->attachData);
+
+  // The pen and the brush stay as the record before left them.
+  d->font.height = 0;
+  d->textHeight = text->height == 0.0 ? 0.0 : -std::fabs(text->height);
+  d->font.escapement = DxfTruncToInt(text->rotation * 10.0);
+  d->font.orientation = DxfTruncToInt(text->obliqueAngle * 10.0);
+  d->textColor = static_cast<uint32_t>(text->colour);
+  d->bkMode = 1;
+  d->textAlign = TextAlign(text->hJustify, text->vJustify);
+  // The text need not be terminated inside its field: never read past it.
+  const void* nul = std::memchr(text->text, 0, sizeof text->text);
+  int32_t length = nul != nullptr ? static_cast<int32_t>(static_cast<const char*>(nul) - text->text)
+                                  : static_cast<int32_t>(sizeof text->text);
+
+  MetaBlock* record = SetMetaBlockBase(h, i, d, kMetaText);
+  if (record == nullptr) return 0;
+
+  record->pointCount = 2;
+  if (text->hJustify == 0 && text->vJustify == 0) {
+    record->points[0] = text->firstPoint;
+    record->points[1] = text->secondPoint;
+  } else {
+    record->points[0] = text->secondPoint;
+    record->points[1] = text->secondPoint;
+  }
+
+  if (length > 0) {
+    int32_t size = kTextBlockHead + 5 * length;
+    unsigned char* dest = record->params;
+    if (size > kMetaParamsSize) {
+      dest = static_cast<unsigned char*>(AllocParaMem(record, kParaTextBlock, size));
+      if (dest == nullptr) return 0;
+    }
+    const int32_t head[3] = {length, 0, 0};
+    std::memcpy(dest, head, sizeof head);
+    std::memcpy(dest + kTextBlockHead, text->text, static_cast<size_t>(length));
+  }
+  TakeAttachedBlock(record, e);
+  SetDrawKind(record, kEmrExtTextOutA);
+  return EndMetaBlock(h, record);
+}

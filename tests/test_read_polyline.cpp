@@ -1,0 +1,153 @@
+// POLYLINE with its VERTEX entities: the polyline data block, its layout and its growth.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "tests/support/EntityReading.h"
+
+namespace {
+
+template <typename T>
+T At(const void* block, size_t offset) {
+  T value;
+  std::memcpy(&value, static_cast<const unsigned char*>(block) + offset, sizeof value);
+  return value;
+}
+
+const std::string kThreeVertices =
+    Dxf({"0", "POLYLINE", "8", "L", "62", "1", "6", "DOT", "66", "1", "70", "1", "71", "2", "72",
+         "3", "73", "4", "74", "5", "75", "6", "40", "0.5", "41", "0.75", "39", "2",
+         "10", "0", "20", "0", "30", "7",
+         "0", "VERTEX", "10", "1", "20", "2", "42", "0.5", "8", "X", "62", "3", "66", "0",
+         "0", "VERTEX", "10", "3", "20", "4", "30", "1", "50", "30", "40", "1.5", "41", "2.5",
+         "0", "VERTEX", "10", "-5", "20", "6", "70", "128", "71", "1", "72", "-2", "73", "3",
+         "74", "4",
+         "0", "SEQEND", "0", "ENDSEC"});
+
+TEST(ReadPolyline, BlockLayoutHeadAndVerticesInFileOrder) {
+  EntityReading r(kThreeVertices, 1, {{"L", 3, 10}});
+  ASSERT_EQ(r.Read(ReadPolyline), 1);
+  EXPECT_STREQ(r.group().value, "SEQEND");
+  EXPECT_EQ(r.LocksLeft(), 1) << "only the data block stays locked";
+  DxfEntity e = r.Record(0);
+  EXPECT_EQ(+e.kind, kDxfPolyline);
+  EXPECT_EQ(+e.attachSize, 4 * 92);
+  ASSERT_NE(+e.attachData, nullptr);
+  EXPECT_EQ(GlobalSize(GlobalHandle(e.attachData)), 368u);
+  const unsigned char zero[kDxfPayloadSize] = {};
+  EXPECT_EQ(std::memcmp(e.payload.bytes, zero, sizeof zero), 0);
+
+  const void* b = e.attachData;
+  EXPECT_EQ(At<int32_t>(b, 0x00), 0x0000FF);  // 62 wins over the layer's colour
+  EXPECT_EQ(At<int32_t>(b, 0x04), 16);        // 6 wins over the layer's line type
+  EXPECT_EQ(At<double>(b, 0x08), 2.0);
+  EXPECT_EQ(At<int32_t>(b, 0x10), 1);
+  EXPECT_EQ(At<int32_t>(b, 0x14), 1);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(At<int32_t>(b, 0x18 + 4 * i), i + 2);
+  EXPECT_EQ(At<double>(b, 0x2C), 0.5);
+  EXPECT_EQ(At<double>(b, 0x34), 0.75);
+  EXPECT_EQ(At<int32_t>(b, 0x3C), 3);
+  EXPECT_EQ(At<double>(b, 0x50), 7.0);  // elevation z
+  EXPECT_EQ(At<uintptr_t>(b, 0x58), reinterpret_cast<uintptr_t>(b) + 92);
+
+  const double positions[3][3] = {{1, 2, 0}, {3, 4, 1}, {-5, 6, 0}};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    size_t v = 92 * (i + 1);
+    EXPECT_EQ(At<double>(b, v + 0x44), positions[i][0]);
+    EXPECT_EQ(At<double>(b, v + 0x4C), positions[i][1]);
+    EXPECT_EQ(At<double>(b, v + 0x54), positions[i][2]);
+    unsigned char reserved[16];
+    std::memcpy(reserved, static_cast<const unsigned char*>(b) + v, 16);
+    EXPECT_EQ(std::memcmp(reserved, zero, 16), 0);
+  }
+  EXPECT_EQ(At<double>(b, 92 + 0x3C), 0.5);       // bulge
+  EXPECT_EQ(At<double>(b, 184 + 0x24), 30.0);     // tangent
+  EXPECT_EQ(At<double>(b, 184 + 0x2C), 1.5);      // start width
+  EXPECT_EQ(At<double>(b, 184 + 0x34), 2.5);      // end width
+  EXPECT_EQ(At<int32_t>(b, 276 + 0x10), 128);     // flags
+  EXPECT_EQ(At<int32_t>(b, 276 + 0x18), -2);      // index2
+  EXPECT_EQ(At<int32_t>(b, 276 + 0x20), 4);       // index4
+  EXPECT_EQ(r.state()->extMin.x, -5.0);
+  EXPECT_EQ(r.state()->extMin.y, 2.0);
+  EXPECT_EQ(r.state()->extMax.x, 3.0);
+  EXPECT_EQ(r.state()->extMax.y, 6.0);
+}
+
+TEST(ReadPolyline, WithoutVerticesOrOwnGroups) {
+  EntityReading r(Dxf({"0", "POLYLINE", "0", "SEQEND", "0", "ENDSEC"}), 1, {{"", 1, 2}});
+  ASSERT_EQ(r.Read(ReadPolyline), 1);
+  DxfEntity e = r.Record(0);
+  EXPECT_EQ(+e.attachSize, 92);
+  const auto* head = static_cast<const DxfPolylineHead*>(e.attachData);
+  EXPECT_EQ(head->vertexCount, 0);
+  EXPECT_EQ(head->verticesFollow, 1);
+  EXPECT_EQ(head->flags, 0);
+  EXPECT_EQ(head->colour, 0) << "no group 8: no layer";
+  EXPECT_EQ(r.state()->extMax.x, -2147483648.0) << "no extents";
+  EXPECT_STREQ(r.group().value, "SEQEND");
+}
+
+TEST(ReadPolyline, VertexRecordsTakeTheGroupsOfCodeZeroThatFollow) {
+  // The count finds two VERTEX; the second record takes the LINE's groups.
+  EntityReading r(Dxf({"0", "POLYLINE", "0", "VERTEX", "10", "1", "0", "LINE", "10", "8", "20",
+                       "9", "0", "VERTEX", "10", "5", "0", "SEQEND", "0", "ENDSEC"}));
+  ASSERT_EQ(r.Read(ReadPolyline), 1);
+  const auto* head = static_cast<const DxfPolylineHead*>(r.Record(0).attachData);
+  ASSERT_EQ(head->vertexCount, 2);
+  EXPECT_EQ(head->vertices[0].position.x, 1.0);
+  EXPECT_EQ(head->vertices[1].position.x, 8.0);
+  EXPECT_EQ(head->vertices[1].position.y, 9.0);
+  // The rest before SEQEND is passed over as the count pass passes it over.
+  EXPECT_STREQ(r.group().value, "SEQEND");
+}
+
+TEST(ReadPolyline, PlacedVerticesElevationAsRead) {
+  const DxfInsert insert = MakeInsert(0, 0, 10, 0, 1, 1, 0);
+  EntityReading r(Dxf({"0", "POLYLINE", "10", "1", "20", "2", "30", "3", "0", "VERTEX", "10",
+                       "1", "20", "2", "30", "4", "42", "1", "0", "SEQEND", "0", "ENDSEC"}));
+  ASSERT_EQ(r.Read(ReadPolyline, &insert), 1);
+  const auto* head = static_cast<const DxfPolylineHead*>(r.Record(0).attachData);
+  EXPECT_EQ(head->elevation.x, 1.0);
+  EXPECT_EQ(head->elevation.y, 2.0);
+  EXPECT_EQ(head->vertices[0].position.x, 11.0);
+  EXPECT_EQ(head->vertices[0].position.y, 2.0);
+  EXPECT_EQ(head->vertices[0].position.z, 4.0);
+  EXPECT_EQ(head->vertices[0].bulge, 1.0);
+  EXPECT_EQ(r.state()->extMin.x, 11.0);
+}
+
+TEST(ReadPolyline, Failures) {
+  const struct {
+    const char* name;
+    std::string text;
+    uint32_t faultOps;
+    int32_t faultAt;
+    int32_t error;
+  } cases[] = {
+      {"no SEQEND before the end", Dxf({"0", "POLYLINE", "0", "VERTEX", "10", "1"}), 0, 0, 2},
+      {"cut off in a vertex", Dxf({"0", "POLYLINE", "0", "VERTEX", "10"}), 0, 0, 2},
+      {"cut off in its own groups", "0\nPOLYLINE\n70\n", 0, 0, 2},
+      {"head not allocated", kThreeVertices, kGvzMemAlloc, 1, 3},
+      {"head not locked", kThreeVertices, kGvzMemLock, 2, 3},
+      {"block not grown", kThreeVertices, kGvzMemReAlloc, 1, 3},
+      {"grown block not locked", kThreeVertices, kGvzMemLock, 3, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EntityReading r(c.text, 1);
+    GvzMemStats before = GvzMemGetStats();
+    if (c.faultOps != 0) GvzMemFailNth(c.faultOps, c.faultAt);  // the table's lock is 1
+    EXPECT_EQ(r.Read(ReadPolyline), 0);
+    EXPECT_EQ(GetErrorStatus(), c.error);
+    GvzMemFailNth(0, 0);
+    DxfEntity e = r.Record(0);
+    if (c.error == 3) {
+      EXPECT_EQ(+e.attachData, nullptr);
+      EXPECT_EQ(GvzMemGetStats().liveBlocks, before.liveBlocks) << "no block left behind";
+    }
+    EXPECT_EQ(GvzMemGetStats().liveLocks - before.liveLocks, e.attachData ? 1 : 0);
+  }
+}
+
+}  // namespace

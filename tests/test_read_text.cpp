@@ -1,0 +1,190 @@
+// TEXT: the text data block, its layout, long values, and the extents estimate.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "tests/support/EntityReading.h"
+
+namespace {
+
+template <typename T>
+T At(const void* block, size_t offset) {
+  T value;
+  std::memcpy(&value, static_cast<const unsigned char*>(block) + offset, sizeof value);
+  return value;
+}
+
+std::string TextEntity(std::initializer_list<std::string> groups) {
+  std::string text = Dxf({"0", "TEXT"});
+  for (const std::string& g : groups) text += g + "\n";
+  return text + Dxf({"0", "ENDSEC"});
+}
+
+TEST(ReadText, BlockLayout) {
+  EntityReading r(TextEntity({"62", "3", "40", "2.5", "39", "0.5", "41", "0.8", "51", "15",
+                              "50", "45", "71", "2", "72", "1", "73", "2", "10", "1", "20",
+                              "2", "30", "3", "11", "4", "21", "5", "31", "6", "7", "ROMAN",
+                              "1", "WALL"}));
+  ASSERT_EQ(r.Read(ReadText), 1);
+  EXPECT_EQ(r.LocksLeft(), 1) << "only the data block stays locked";
+  DxfEntity e = r.Record(0);
+  EXPECT_EQ(+e.kind, kDxfText);
+  EXPECT_EQ(+e.attachSize, 1160);
+  ASSERT_NE(+e.attachData, nullptr);
+  EXPECT_EQ(GlobalSize(GlobalHandle(e.attachData)), 1160u);
+  const void* b = e.attachData;
+  EXPECT_EQ(At<int32_t>(b, 0x000), 0x00FF00);
+  EXPECT_EQ(At<double>(b, 0x004), 2.5);
+  EXPECT_EQ(At<double>(b, 0x00C), 0.5);
+  EXPECT_EQ(At<double>(b, 0x014), 0.8);
+  EXPECT_EQ(At<double>(b, 0x01C), 15.0);
+  EXPECT_EQ(At<double>(b, 0x024), 45.0);
+  EXPECT_EQ(At<int32_t>(b, 0x02C), 2);
+  EXPECT_EQ(At<int32_t>(b, 0x030), 1);
+  EXPECT_EQ(At<int32_t>(b, 0x034), 2);
+  const double points[6] = {1, 2, 3, 4, 5, 6};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(At<double>(b, 0x038 + 8 * i), points[i]);
+  EXPECT_STREQ(static_cast<const char*>(b) + 0x068, "ROMAN");
+  EXPECT_STREQ(static_cast<const char*>(b) + 0x088, "WALL");
+}
+
+TEST(ReadText, StartValues) {
+  EntityReading r(Dxf({"0", "TEXT", "0", "ENDSEC"}));
+  ASSERT_EQ(r.Read(ReadText), 1);
+  const auto* t = static_cast<const DxfTextData*>(r.Record(0).attachData);
+  EXPECT_EQ(t->height, 1.0);
+  EXPECT_EQ(t->widthFactor, 1.0);
+  EXPECT_EQ(t->rotation, 0.0);
+  EXPECT_STREQ(t->styleName, "STANDARD");
+  EXPECT_STREQ(t->text, "");
+  EXPECT_EQ(r.state()->extMin.x, 0.0);
+  EXPECT_EQ(r.state()->extMin.y, 0.0);
+  EXPECT_EQ(r.state()->extMax.x, 0.0);
+  EXPECT_EQ(r.state()->extMax.y, 1.0);
+}
+
+TEST(ReadText, ExtentsEstimate) {
+  const struct {
+    const char* name;
+    std::initializer_list<std::string> groups;
+    double minX, minY, maxX, maxY;
+  } cases[] = {
+      {"left: half the height per byte", {"40", "2.5", "1", "WALL"}, 0, 0, 5, 2.5},
+      {"centre", {"72", "1", "10", "4", "11", "5"}, 4, 0, 6, 1},
+      {"middle", {"72", "4", "10", "4", "11", "5", "73", "1"}, 4, 0, 6, 1},
+      {"right and top", {"72", "2", "73", "3", "10", "1", "20", "1", "11", "9", "21", "3"},
+       1, 1, 9, 3},
+      {"aligned", {"72", "3", "10", "1", "11", "7", "21", "-2", "40", "2"}, 1, 0, 7, 2},
+      {"fit, vertical middle", {"72", "5", "73", "2", "11", "7", "21", "4", "40", "2"},
+       0, 0, 7, 5},
+      {"top without second point", {"72", "0", "73", "3", "10", "2", "20", "2"}, 2, 0, 2, 2},
+      {"unknown horizontal: x is 0", {"72", "7", "10", "3", "20", "1"}, 0, 1, 3, 2},
+      {"negative horizontal", {"72", "-1", "10", "3", "20", "1"}, 0, 1, 3, 2},
+      {"unknown vertical: y is 0", {"73", "9", "10", "3", "20", "1"}, 3, 0, 3, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EntityReading r(TextEntity(c.groups));
+    ASSERT_EQ(r.Read(ReadText), 1);
+    EXPECT_EQ(r.state()->extMin.x, c.minX);
+    EXPECT_EQ(r.state()->extMin.y, c.minY);
+    EXPECT_EQ(r.state()->extMax.x, c.maxX);
+    EXPECT_EQ(r.state()->extMax.y, c.maxY);
+  }
+}
+
+TEST(ReadText, LongValuesAreSkipped) {
+  const std::string t1023(1023, 'a');
+  const std::string t1024(1024, 'b');
+  const std::string s31(31, 'c');
+  const std::string s32(32, 'd');
+  const struct {
+    const char* name;
+    std::initializer_list<std::string> groups;
+    std::string text;
+    std::string style;
+  } cases[] = {
+      {"1023 characters stored", {"1", t1023}, t1023, "STANDARD"},
+      {"1024 characters skipped", {"1", t1024}, "", "STANDARD"},
+      {"1024 after an earlier value", {"1", "first", "1", t1024}, "first", "STANDARD"},
+      {"a later value replaces", {"1", t1023, "1", "x"}, "x", "STANDARD"},
+      {"31-character style stored", {"7", s31}, "", s31},
+      {"32-character style skipped", {"7", s32}, "", "STANDARD"},
+      {"short style after STANDARD", {"7", "A"}, "", "A"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EntityReading r(TextEntity(c.groups));
+    ASSERT_EQ(r.Read(ReadText), 1);
+    const auto* t = static_cast<const DxfTextData*>(r.Record(0).attachData);
+    EXPECT_EQ(std::string(t->text), c.text);
+    EXPECT_EQ(std::string(t->styleName), c.style);
+  }
+  // The widest left-justified text still makes a finite estimate.
+  EntityReading r(TextEntity({"1", t1023}));
+  ASSERT_EQ(r.Read(ReadText), 1);
+  EXPECT_EQ(r.state()->extMax.x, 511.5);
+}
+
+TEST(ReadText, ColourPrecedenceAndNoLineType) {
+  const std::vector<LayerSpec> layers = {{"RED", 1, 10}};
+  const struct {
+    const char* name;
+    std::initializer_list<std::string> groups;
+    int32_t colour;
+  } cases[] = {
+      {"colour then layer", {"62", "5", "8", "RED"}, 0xFF0000},
+      {"layer then colour", {"8", "RED", "62", "5"}, 0xFF0000},
+      {"layer only", {"8", "RED", "6", "DASHED"}, 0x0000FF},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EntityReading r(TextEntity(c.groups), 1, layers);
+    ASSERT_EQ(r.Read(ReadText), 1);
+    DxfEntity e = r.Record(0);
+    EXPECT_EQ(static_cast<const DxfTextData*>(e.attachData)->colour, c.colour);
+    const unsigned char zero[kDxfPayloadSize] = {};
+    EXPECT_EQ(std::memcmp(e.payload.bytes, zero, sizeof zero), 0) << "no line type anywhere";
+  }
+}
+
+TEST(ReadText, PlacedHeightAndRotation) {
+  const DxfInsert insert = MakeInsert(0, 0, 10, 0, 1, 2, 30);
+  EntityReading r(TextEntity({"40", "1.5", "50", "10", "10", "2", "20", "0", "11", "0", "21",
+                              "1", "51", "5", "41", "0.5"}));
+  ASSERT_EQ(r.Read(ReadText, &insert), 1);
+  const auto* t = static_cast<const DxfTextData*>(r.Record(0).attachData);
+  EXPECT_DOUBLE_EQ(t->height, 3.0);
+  EXPECT_DOUBLE_EQ(t->rotation, 40.0);
+  EXPECT_EQ(t->obliqueAngle, 5.0);
+  EXPECT_EQ(t->widthFactor, 0.5);
+  const double c = std::cos(M_PI / 6);
+  const double s = std::sin(M_PI / 6);
+  EXPECT_NEAR(t->firstPoint.x, 10 + 2 * c, 1e-12);
+  EXPECT_NEAR(t->firstPoint.y, 2 * s, 1e-12);
+  EXPECT_NEAR(t->secondPoint.x, 10 - 2 * s, 1e-12);
+  EXPECT_NEAR(t->secondPoint.y, 2 * c, 1e-12);
+}
+
+TEST(ReadText, Failures) {
+  const std::string whole = TextEntity({"1", "WALL"});
+  {
+    EntityReading r(whole, 1);
+    GvzMemFailNth(kGvzMemAlloc, 1);
+    EXPECT_EQ(r.Read(ReadText), 0);
+    EXPECT_EQ(GetErrorStatus(), 3);
+    DxfEntity e = r.Record(0);
+    EXPECT_EQ(+e.attachData, nullptr);
+    EXPECT_EQ(r.LocksLeft(), 0);
+  }
+  for (const char* text : {"0\nTEXT\n1\nWALL\n", "0\nTEXT\n1\n"}) {
+    SCOPED_TRACE(text);
+    EntityReading r(text, 1);
+    EXPECT_EQ(r.Read(ReadText), 0);
+    EXPECT_EQ(GetErrorStatus(), 2);
+    EXPECT_NE(+r.Record(0).attachData, nullptr) << "the block stays with the record";
+  }
+}
+
+}  // namespace

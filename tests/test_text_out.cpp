@@ -1,0 +1,191 @@
+// The writer's text output: %f, %d and %s as printf formats them, CR LF line ends, and
+// failed writes raised as DxfWriteError.
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "platform/TextFileTestSeams.h"
+#include "tests/support/TestSupport.h"
+#include "writer/DxfTextOut.h"
+
+namespace {
+
+// Runs `body` on a text output into a fresh file; returns the file's bytes. `finished`
+// gets Finish's result.
+std::string Output(const std::function<void(DxfTextOut&)>& body, int* finished = nullptr) {
+  std::string path = TempPath(".txt");
+  GvzTextFile* file = TextFileCreate(path.c_str());
+  EXPECT_NE(file, nullptr);
+  int ok;
+  {
+    DxfTextOut out(file);
+    body(out);
+    ok = out.Finish();
+  }
+  EXPECT_EQ(TextFileClose(file), 1);
+  if (finished != nullptr) *finished = ok;
+  std::string bytes = ReadFileBytes(path);
+  std::remove(path.c_str());
+  return bytes;
+}
+
+std::string CrLf(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+std::string PrintfReal(double v) {
+  char buf[512];
+  std::snprintf(buf, sizeof buf, " 10\n%f\n", v);
+  return buf;
+}
+
+// Ordinary values, signed zeros, values that round at the sixth decimal (up, down, and
+// carried into the integer part), tiny and huge magnitudes, and the non-finite ones.
+std::vector<double> RealCases() {
+  std::vector<double> v = {0.0, -0.0, 1.0, -1.0, 12.5, -3.0, 0.1, 1.0 / 3.0, -2.0 / 3.0,
+                           1e-7, -1e-7, 4e-7, 5e-7, 6e-7, -5e-7, 0.0000015, 0.0000025,
+                           0.1234565, 0.1234575, 0.9999995, 0.99999949, 9.9999995, -9.9999996,
+                           999999.9999995, 1234567.891011, 2147483647.0, -2147483648.0,
+                           4503599627370496.5, 9007199254740993.0, 1e15, 1e20, -1e20, 1e22,
+                           1e300, -1e300, DBL_MAX, -DBL_MAX, DBL_MIN, 5e-324, DBL_EPSILON,
+                           std::numeric_limits<double>::infinity(),
+                           -std::numeric_limits<double>::infinity(),
+                           std::numeric_limits<double>::quiet_NaN(),
+                           -std::numeric_limits<double>::quiet_NaN()};
+  // A deterministic sweep over magnitudes 1e-9 to 1e18, with both signs.
+  uint32_t state = 12345;
+  for (int i = 0; i < 20000; ++i) {
+    state = state * 1664525u + 1013904223u;
+    double mantissa = static_cast<double>(state) / 4294967296.0;
+    int exponent = static_cast<int>((state >> 7) % 28) - 9;
+    double value = mantissa * std::pow(10.0, exponent);
+    v.push_back((state & 1u) != 0 ? -value : value);
+    // Exact half-way values at the seventh decimal, where the rounding rule shows.
+    v.push_back(std::round(value * 1e6) / 1e6 + 5e-7);
+  }
+  return v;
+}
+
+TEST(TextOut, RealsAreFormattedAsPrintfDoes) {
+  std::vector<double> values = RealCases();
+  std::string expected;
+  for (double v : values) expected += CrLf(PrintfReal(v));
+  std::string got = Output([&](DxfTextOut& out) {
+    for (double v : values) out.Write(" 10\n%f\n", v);
+  });
+  ASSERT_EQ(got.size(), expected.size());
+  if (got != expected) {
+    // Name the first value that differs.
+    size_t at = 0;
+    for (double v : values) {
+      std::string one = CrLf(PrintfReal(v));
+      ASSERT_EQ(got.substr(at, one.size()), one) << "value " << v;
+      at += one.size();
+    }
+  }
+}
+
+TEST(TextOut, IntegersTextsAndLiteralsAsPrintf) {
+  struct Case {
+    const char* format;
+    int32_t number;
+    const char* text;
+  };
+  const Case cases[] = {
+      {" 70\n%d\n", 0, ""},
+      {" 70\n%d\n", -1, ""},
+      {" 70\n%d\n", INT32_MAX, ""},
+      {" 70\n%d\n", INT32_MIN, ""},
+      {"  8\n%s\n", 0, "34"},
+      {"  1\n%s\n", 0, ""},  // an empty value line
+      {"  1\n%s\n", 0, "50% off"},
+      {"%d and %s%%\n", 12, "text"},
+      {"no values\n\n", 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.format);
+    char want[128];
+    if (std::string(c.format).find("%d") == std::string::npos) {
+      std::snprintf(want, sizeof want, c.format, c.text);
+    } else if (std::string(c.format).find("%s") == std::string::npos) {
+      std::snprintf(want, sizeof want, c.format, static_cast<int>(c.number));
+    } else {
+      std::snprintf(want, sizeof want, c.format, static_cast<int>(c.number), c.text);
+    }
+    std::string got = Output([&](DxfTextOut& out) {
+      if (std::string(c.format).find("%d") == std::string::npos) {
+        out.Write(c.format, c.text);
+      } else if (std::string(c.format).find("%s") == std::string::npos) {
+        out.Write(c.format, c.number);
+      } else {
+        out.Write(c.format, c.number, c.text);
+      }
+    });
+    EXPECT_EQ(got, CrLf(want));
+  }
+}
+
+TEST(TextOut, TextValuesAreBoundedByTheirLength) {
+  const char raw[] = {'A', 'B', 'C', 'D'};  // no NUL
+  std::string got = Output([&](DxfTextOut& out) { out.Write("%s|\n", std::string_view(raw, 3)); });
+  EXPECT_EQ(got, "ABC|\r\n");
+}
+
+// Output larger than the buffer, so that it reaches the file in several writes.
+void WriteLines(DxfTextOut& out, int lines) {
+  for (int i = 0; i < lines; ++i) out.Write(" 10\n%f\n", i * 0.5);
+}
+
+TEST(TextOut, FailedWriteRaisesAndStaysFailed) {
+  const int kLines = 5000;  // about 80 KB
+  GvzTextFileResetStats();
+  std::string whole = Output([&](DxfTextOut& out) { WriteLines(out, kLines); });
+  int32_t fileWrites = GvzTextFileGetStats().writes;
+  ASSERT_GE(fileWrites, 3);
+  EXPECT_EQ(static_cast<size_t>(fileWrites),
+            (whole.size() + DxfTextOut::kBufferSize - 1) / DxfTextOut::kBufferSize);
+
+  for (int32_t k = 1; k <= fileWrites; ++k) {
+    SCOPED_TRACE(k);
+    GvzTextFileFailNth(kGvzFileWrite, k);
+    int raisedAt = -1;
+    int afterwards = 0;
+    int finished = -1;
+    Output(
+        [&](DxfTextOut& out) {
+          for (int i = 0; i < kLines; ++i) {
+            try {
+              out.Write(" 10\n%f\n", i * 0.5);
+            } catch (const DxfWriteError& e) {
+              EXPECT_EQ(e.code(), 0xE0000001u);
+              if (raisedAt < 0) raisedAt = i;
+              ++afterwards;
+            }
+          }
+        },
+        &finished);
+    EXPECT_EQ(GvzTextFileFaultFired(), 1);
+    EXPECT_EQ(finished, 0);
+    if (k < fileWrites) {
+      // The write that filled the buffer failed, and every later one with it.
+      ASSERT_GE(raisedAt, 0);
+      EXPECT_EQ(afterwards, kLines - raisedAt);
+    } else {
+      EXPECT_EQ(raisedAt, -1);  // only the final flush failed: Finish reports it
+    }
+  }
+  GvzTextFileFailNth(0, 0);
+}
+
+}  // namespace

@@ -1,0 +1,537 @@
+// The DXF writer over images built by hand: the bytes of every entity kind, the layers,
+// the refusals, and saves that fail at any write or are stopped, which must leave the
+// target as it was and nothing beside it.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/TextFileTestSeams.h"
+#include "plugin/DxfPlugin.h"
+#include "tests/support/TestSupport.h"
+#include "writer/DxfWriterInternal.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr double kDegree = 0.017453292519943295;
+
+void* LockedBlock(uint32_t bytes) {
+  HGLOBAL h = GlobalAlloc(kDxfMemFlags, bytes);
+  return h != nullptr ? GlobalLock(h) : nullptr;
+}
+
+// An image as the builder leaves it: header, records, parameter memory and attached
+// blocks, all in global memory; freed with the kit's _GVFreeVectImage.
+class TestImage {
+ public:
+  explicit TestImage(int32_t records) {
+    handle_ = GlobalAlloc(kDxfMemFlags, kVectHeaderSize + kMetaBlockSize * static_cast<uint32_t>(records));
+    header_ = static_cast<VectImageHeader*>(GlobalLock(handle_));
+    std::memcpy(header_->tag, kVectImageTag, sizeof kVectImageTag);
+    header_->extMin = Pnt3d{-1.5, -2.25, 0.0};
+    header_->extMax = Pnt3d{100.0, 50.125, 0.0};
+    header_->crdMap.scaleX = 8.0;
+    header_->crdMap.scaleY = -8.0;
+    header_->crdMapCopy = header_->crdMap;
+    header_->blockCount = records;
+  }
+  ~TestImage() {
+    GlobalUnlock(handle_);
+    _GVFreeVectImage(handle_);
+  }
+  TestImage(const TestImage&) = delete;
+  TestImage& operator=(const TestImage&) = delete;
+
+  HGLOBAL handle() const { return handle_; }
+  VectImageHeader* header() const { return header_; }
+
+  // Record i with its type, pen (style, colour) and points.
+  MetaBlock* Record(int32_t i, int32_t type, std::vector<Pnt3d> points = {}, int32_t style = 0,
+                    uint32_t colour = 0x0000FF) {
+    MetaBlock* r = MetaBlockAt(header_, i);
+    r->blockType = type;
+    r->drawInfo.pen.style = style;
+    r->drawInfo.pen.colour = colour;
+    r->pointCount = static_cast<int32_t>(points.size());
+    r->drawCount = r->pointCount;
+    if (points.size() <= kMetaInlinePoints) {
+      for (size_t k = 0; k < points.size(); ++k) r->points[k] = points[k];
+    } else {
+      r->paraMem = LockedBlock(static_cast<uint32_t>(points.size() * sizeof(Pnt3d)));
+      std::memcpy(r->paraMem, points.data(), points.size() * sizeof(Pnt3d));
+    }
+    return r;
+  }
+
+  // A polyline data block with `vertexRecords` vertex records, attached to `r`.
+  DxfPolylineHead* AttachPolyline(MetaBlock* r, int32_t vertexRecords) {
+    uint32_t size = kDxfPolyRecordSize * static_cast<uint32_t>(1 + vertexRecords);
+    auto* head = static_cast<DxfPolylineHead*>(LockedBlock(size));
+    head->verticesFollow = 1;
+    head->vertexCount = vertexRecords;
+    r->attachData = head;
+    r->attachSize = static_cast<int32_t>(size);
+    return head;
+  }
+  static DxfVertex* VertexOf(DxfPolylineHead* head, int32_t k) {
+    return reinterpret_cast<DxfVertex*>(reinterpret_cast<unsigned char*>(head) + kDxfPolyRecordSize *
+                                                                                    static_cast<uint32_t>(1 + k));
+  }
+
+  // A TEXT record: its text block inline when it fits, else in parameter memory.
+  DxfTextData* Text(int32_t i, Pnt3d p0, Pnt3d p1, const std::string& text, double height,
+                    uint32_t textColour) {
+    MetaBlock* r = Record(i, kMetaText, {p0, p1}, 0, 0x00FF00);
+    r->drawKind = kEmrExtTextOutA;
+    r->drawInfo.textColor = textColour;
+    r->drawInfo.textHeight = -height;
+    if (!text.empty()) {
+      uint32_t blockSize = static_cast<uint32_t>(12 + 5 * text.size());
+      unsigned char* block = r->params;
+      if (blockSize > kMetaParamsSize) {
+        r->paraMem = LockedBlock(blockSize);
+        block = static_cast<unsigned char*>(r->paraMem);
+      }
+      int32_t length = static_cast<int32_t>(text.size());
+      std::memcpy(block, &length, sizeof length);
+      std::memcpy(block + 12, text.data(), text.size());
+    }
+    auto* data = static_cast<DxfTextData*>(LockedBlock(kDxfTextDataSize));
+    data->height = 99.0;  // not written: the record's height is
+    data->widthFactor = 1.0;
+    std::strcpy(data->styleName, "STANDARD");
+    r->attachData = data;
+    r->attachSize = static_cast<int32_t>(kDxfTextDataSize);
+    return data;
+  }
+
+ private:
+  HGLOBAL handle_;
+  VectImageHeader* header_;
+};
+
+// A directory of its own for each test, so that "nothing beside the target" can be seen.
+class TempDir {
+ public:
+  TempDir() : path_(TempPath("-dir")) { fs::create_directory(path_); }
+  ~TempDir() { fs::remove_all(path_); }
+  std::string File(const std::string& name) const { return path_ + "/" + name; }
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(path_)) names.push_back(e.path().filename().string());
+    return names;
+  }
+
+ private:
+  std::string path_;
+};
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+}
+
+std::string Golden(const std::string& name) { return std::string(GVZ_TEST_DATA) + "/golden/" + name; }
+
+// Compares saved bytes with a committed expected file; GVZ_UPDATE_GOLDEN=1 rewrites it.
+void ExpectGolden(const std::string& bytes, const std::string& name) {
+  if (std::getenv("GVZ_UPDATE_GOLDEN") != nullptr) WriteBytes(Golden(name), bytes);
+  std::string expected = ReadFileBytes(Golden(name));
+  ASSERT_FALSE(expected.empty()) << name;
+  EXPECT_TRUE(bytes == expected) << name << " differs from the saved bytes";
+}
+
+// Saves an image to a fresh path and returns the file's bytes (empty on failure).
+std::string Save(HGLOBAL image, uint32_t progress = 0, int* result = nullptr) {
+  TempDir dir;
+  std::string path = dir.File("out.dxf");
+  SetErrorStatus(0);
+  int r = _GVDxfFileSave(path.c_str(), image, progress, 0, 0, 0);
+  if (result != nullptr) *result = r;
+  return r == 1 ? ReadFileBytes(path) : std::string();
+}
+
+// The value lines that follow each occurrence of group code `code` (e.g. " 40").
+std::vector<std::string> Values(const std::string& dxf, const std::string& code) {
+  std::vector<std::string> lines, values;
+  size_t start = 0;
+  while (start < dxf.size()) {
+    size_t end = dxf.find("\r\n", start);
+    if (end == std::string::npos) end = dxf.size();
+    lines.push_back(dxf.substr(start, end - start));
+    start = end + 2;
+  }
+  for (size_t i = 0; i + 1 < lines.size(); i += 2) {
+    if (lines[i] == code) values.push_back(lines[i + 1]);
+  }
+  return values;
+}
+
+size_t Count(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+TEST(SaveDxf, ImageWithoutRecordsGivesACompleteFile) {
+  TestImage image(0);
+  // The extents of a drawing that nothing widened are written as stored.
+  image.header()->extMin = Pnt3d{2147483647.0, 2147483647.0, 0.0};
+  image.header()->extMax = Pnt3d{-2147483648.0, -2147483648.0, 0.0};
+  RecordingProgress progress;
+  int result = 0;
+  std::string bytes = Save(image.handle(), progress.handle(), &result);
+  ASSERT_EQ(result, 1);
+  EXPECT_EQ(GetErrorStatus(), 0);
+  EXPECT_EQ(progress.calls, 0);
+  ExpectGolden(bytes, "empty.dxf");
+  // Every line ends in CR LF, and there are no bare LFs.
+  EXPECT_EQ(Count(bytes, "\n"), Count(bytes, "\r\n"));
+  EXPECT_EQ(Count(bytes, "  0\r\nLAYER\r\n"), 35u);
+  EXPECT_NE(bytes.find("  0\r\nLAYER\r\n  2\r\n34\r\n 70\r\n    64\r\n 62\r\n     7\r\n  6\r\nPHANTOM2\r\n"),
+            std::string::npos);
+}
+
+TEST(SaveDxf, EveryEntityKind) {
+  TestImage image(18);
+  // 3DFACE, four corners and three, dashed and dotted; edge flags in params word 3.
+  MetaBlock* face4 = image.Record(0, kMeta3DFace, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0.5}, {0, 1, 0.5}}, 1);
+  int32_t flags = 5;
+  std::memcpy(face4->params + 12, &flags, 4);
+  image.Record(1, kMeta3DFace, {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}}, 2, 0x00FFFF);
+  // ARC of centre (10, 20, 5), radius 2, from 0 to 90 degrees, as the builder stores it.
+  image.Record(2, kMetaArc,
+               {{8, 18, 5}, {12, 22, 0}, {10 + std::cos(0.0) * 2, 20 + std::sin(0.0) * 2, 0},
+                {10 + std::cos(90 * kDegree) * 2, 20 + std::sin(90 * kDegree) * 2, 0}},
+               3, 0xFFFF00)->thickness = 0.25;
+  // CIRCLE of corners (0, 4) and (10, 0): centre (5, 2), radius the mean 3.5.
+  image.Record(3, kMetaCircle, {{0, 4, 1.5}, {10, 0, 0}}, 4, 0xFF0000);
+  MetaBlock* line = image.Record(4, kMetaLine, {{-1, -2, -3}, {4, 5, 6}}, 0, 0xFF00FF);
+  line->thickness = 2.0;
+  MetaBlock* point = image.Record(5, kMetaPoint, {{7, 8, 9}}, 0, 0x000000);
+  point->thickness = 1.0;
+  point->angle = 45.0;
+  image.Record(6, kMetaSolid, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, 0, 0xFFFFFF);
+  image.Record(7, kMetaSolid, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}, 0, 0x808080);
+  // POLYLINE of three vertices, its stored vertex pointer stale.
+  MetaBlock* poly = image.Record(8, kMetaPolyline, {{0, 0, 0}, {1, 1, 0}, {2, 0, 0}}, 1);
+  DxfPolylineHead* head = image.AttachPolyline(poly, 3);
+  head->flags = 1;
+  head->thickness = 0.5;
+  head->elevation = Pnt3d{0, 0, 3};
+  head->startWidth = 0.1;
+  head->endWidth = 0.2;
+  head->meshM = 2;
+  head->curveType = 6;
+  head->vertices = reinterpret_cast<DxfVertex*>(0x1234);
+  for (int32_t k = 0; k < 3; ++k) {
+    DxfVertex* v = TestImage::VertexOf(head, k);
+    v->flags = 32 + k;
+    v->bulge = 0.5 * k;
+    v->tangent = 10.0 * k;
+    v->startWidth = k;
+    v->endWidth = k + 0.5;
+    v->index1 = k + 1;
+    v->index4 = -k;
+    v->position = Pnt3d{99, 99, 99};  // not written: the record's points are
+  }
+  // POLYLINE of 30 vertices, its points in parameter memory.
+  std::vector<Pnt3d> thirty;
+  for (int k = 0; k < 30; ++k) thirty.push_back(Pnt3d{k * 1.0, k * 0.5, 0});
+  image.AttachPolyline(image.Record(9, kMetaPolyline, thirty), 30);
+  // POLYLINE without vertices.
+  image.AttachPolyline(image.Record(10, kMetaPolyline), 0);
+  // TEXT without justification: its alignment point is P1; height from the record.
+  DxfTextData* plain = image.Text(11, {1, 2, 0}, {3, 4, 0}, "Hello", 2.5, 0x0000FF);
+  plain->rotation = 30.0;
+  plain->thickness = 0.75;
+  plain->generationFlags = 2;
+  // A centred TEXT too long to be inline: P0 is both points.
+  DxfTextData* centred = image.Text(12, {5, 6, 0}, {7, 8, 0}, "Centred and long", 1.0, 0xFF0000);
+  centred->hJustify = 1;
+  centred->obliqueAngle = 15.0;
+  std::strcpy(centred->styleName, "ROMANS");
+  image.Text(13, {0, 0, 0}, {0, 0, 0}, "", 1.0, 0xFFFFFF);  // an empty text
+  image.Record(14, 1009, {{1, 1, 1}});                         // a type of no one's
+  image.Record(15, kMetaPolyline, {{1, 1, 1}});                // no attached block
+  image.Record(16, kMetaText, {{1, 1, 1}, {2, 2, 2}});         // no attached block
+  image.Record(17, kMetaLine, {{0, 0, 0}, {1, 1, 1}}, 7, 0x000080);
+
+  RecordingProgress progress;
+  int result = 0;
+  std::string bytes = Save(image.handle(), progress.handle(), &result);
+  ASSERT_EQ(result, 1);
+  ExpectGolden(bytes, "entities.dxf");
+
+  EXPECT_EQ(progress.calls, 18);  // also for the records that write nothing
+  EXPECT_EQ(progress.lastCurrent, 17);
+  EXPECT_EQ(progress.lastTotal, 17);
+  EXPECT_EQ(progress.lastFirst, 0);
+  EXPECT_EQ(progress.lastLast, 100);
+  // What the golden file shows, spelled out.
+  EXPECT_NE(bytes.find("  0\r\nCIRCLE\r\n  8\r\n32\r\n 39\r\n0.000000\r\n 10\r\n5.000000\r\n"
+                       " 20\r\n2.000000\r\n 30\r\n1.500000\r\n 40\r\n3.500000\r\n"),
+            std::string::npos);
+  EXPECT_EQ(Values(bytes, " 50")[0], "0.000000");  // ARC start
+  EXPECT_EQ(Values(bytes, " 51")[0], "90.000000");  // ARC end
+  // SOLID: corner 3 is the stored P3, corner 4 P2; with three points both are P2.
+  // 3DFACE: corner 4 is P3, or P2 again with three points.
+  EXPECT_EQ(Values(bytes, " 12"),
+            (std::vector<std::string>{"1.000000", "2.000000", "0.000000", "1.000000"}));
+  EXPECT_EQ(Values(bytes, " 13"), (std::vector<std::string>{"0.000000", "2.000000", "1.000000",
+                                                            "1.000000"}));
+  EXPECT_EQ(Count(bytes, "VERTEX"), 33u);
+  EXPECT_EQ(Count(bytes, "SEQEND"), 3u);
+  EXPECT_EQ(Count(bytes, "\r\nTEXT\r\n"), 3u);
+  EXPECT_EQ(Values(bytes, "  1"), (std::vector<std::string>{"AC1006", "Hello", "Centred and long", ""}));
+  EXPECT_EQ(Values(bytes, " 11")[5], "3.000000");  // TEXT without justification: P1
+  EXPECT_EQ(Values(bytes, " 11")[6], "5.000000");  // centred TEXT: P0
+  // The record's height, made positive.
+  EXPECT_NE(bytes.find(" 40\r\n2.500000\r\n  1\r\nHello\r\n"), std::string::npos);
+  EXPECT_EQ(head->vertices, TestImage::VertexOf(head, 0));
+}
+
+TEST(SaveDxf, LayerEncodesPenStyleAndBasicColour) {
+  struct Case {
+    uint32_t colour;
+    int32_t nearest;
+  };
+  const Case colours[] = {
+      {0x000000, 0}, {0x0000FF, 1}, {0x00FFFF, 2}, {0x00FF00, 3}, {0xFFFF00, 4},
+      {0xFF0000, 5}, {0xFF00FF, 6}, {0xFFFFFF, 7},
+      {0x808080, 7},    // grey: 381 to white, 384 to black
+      {0x000080, 1},    // dark red: 127 to red, 128 to black
+      {0x7F7F7F, 0},    // a shade darker: 381 to black, 384 to white
+      {0xAB0000FF, 1},  // the top byte is not a colour
+      {0x00A0A0, 2},    // olive: nearer yellow than green, red or black
+  };
+  for (const Case& c : colours) {
+    SCOPED_TRACE(c.colour);
+    EXPECT_EQ(GetNearColorNo(c.colour), c.nearest);
+  }
+  struct LayerCase {
+    int32_t style;
+    uint32_t pen;
+    uint32_t text;
+    int32_t drawKind;
+    int32_t layer;
+  };
+  const LayerCase layers[] = {
+      {0, 0x0000FF, 0, kEmrLineTo, 0},       {0, 0x000000, 0, kEmrLineTo, 6},  // black is 7
+      {1, 0x00FF00, 0, kEmrPolyline, 9},     {4, 0xFFFFFF, 0, kEmrArc, 34},
+      {5, 0x0000FF, 0, kEmrLineTo, 0},       {-1, 0xFF0000, 0, kEmrLineTo, 4},
+      {2, 0x0000FF, 0xFF0000, kEmrExtTextOutA, 18},  // TEXT: the text colour counts
+      {2, 0x0000FF, 0xFF0000, kEmrPolygon, 14},
+  };
+  for (const LayerCase& c : layers) {
+    SCOPED_TRACE(c.layer);
+    MetaBlock record{};
+    record.drawInfo.pen.style = c.style;
+    record.drawInfo.pen.colour = c.pen;
+    record.drawInfo.textColor = c.text;
+    record.drawKind = c.drawKind;
+    EXPECT_EQ(GetDxfLayerNo(&record), c.layer);
+  }
+}
+
+TEST(SaveDxf, RefusalsLeaveTheTargetAlone) {
+  TempDir dir;
+  std::string target = dir.File("drawing.dxf");
+  WriteBytes(target, "old drawing");
+  TestImage ours(1);
+  ours.Record(0, kMetaLine, {{0, 0, 0}, {1, 1, 0}});
+  TestImage foreign(1);
+  std::memcpy(foreign.header()->tag, "VECTOR_DXG", 11);
+  std::string notADirectory = target + "/out.dxf";
+
+  struct Case {
+    const char* what;
+    HGLOBAL image;
+    std::string path;
+    int32_t code;
+  };
+  const Case cases[] = {
+      {"null image", nullptr, target, 5},
+      {"another library's image", foreign.handle(), target, 7},
+      {"missing directory", ours.handle(), dir.File("missing/out.dxf"), 6},
+      {"a file as directory", ours.handle(), notADirectory, 6},
+      {"empty path", ours.handle(), "", 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetErrorStatus(0);
+    EXPECT_EQ(_GVDxfFileSave(c.path.c_str(), c.image, 0, 0, 0, 0), 0);
+    EXPECT_EQ(GetErrorStatus(), c.code);
+    EXPECT_TRUE(ReadFileBytes(target) == "old drawing");
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"drawing.dxf"});
+  }
+  // The image cannot be locked.
+  GvzMemFailNth(kGvzMemLock, 1);
+  EXPECT_EQ(_GVDxfFileSave(target.c_str(), ours.handle(), 0, 0, 0, 0), 0);
+  EXPECT_EQ(GetErrorStatus(), 3);
+  EXPECT_TRUE(ReadFileBytes(target) == "old drawing");
+  EXPECT_EQ(GvzTextFileGetStats().openFiles, 0);
+}
+
+// An image large enough to reach the file in several writes.
+void FillLines(TestImage& image, int32_t n) {
+  for (int32_t i = 0; i < n; ++i) {
+    image.Record(i, kMetaLine, {{i * 1.0, 0, 0}, {i * 1.0, 1, 0}}, i % 5, 0x0000FF);
+  }
+}
+
+TEST(SaveDxf, FailureAtAnyStepLeavesTheTargetAsItWas) {
+  const int32_t kRecords = 400;
+  TestImage image(kRecords);
+  FillLines(image, kRecords);
+  TempDir dir;
+  std::string target = dir.File("drawing.dxf");
+
+  // A clean save, counting what it does to the file.
+  WriteBytes(target, "old drawing");
+  GvzTextFileResetStats();
+  ASSERT_EQ(_GVDxfFileSave(target.c_str(), image.handle(), 0, 0, 0, 0), 1);
+  GvzTextFileStats clean = GvzTextFileGetStats();
+  const std::string saved = ReadFileBytes(target);
+  ASSERT_GE(clean.writes, 3);
+  EXPECT_EQ(clean.closes, 1);
+  EXPECT_EQ(clean.replaces, 1);
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"drawing.dxf"});
+
+  struct Fault {
+    uint32_t op;
+    int32_t count;
+  };
+  const Fault faults[] = {{kGvzFileWrite, clean.writes}, {kGvzFileClose, 1}, {kGvzFileReplace, 1}};
+  for (const Fault& f : faults) {
+    for (int32_t k = 1; k <= f.count; ++k) {
+      SCOPED_TRACE(testing::Message() << "operation " << f.op << ", call " << k);
+      WriteBytes(target, "old drawing");
+      GvzTextFileFailNth(f.op, k);
+      SetErrorStatus(0);
+      EXPECT_EQ(_GVDxfFileSave(target.c_str(), image.handle(), 0, 0, 0, 0), 0);
+      EXPECT_EQ(GvzTextFileFaultFired(), 1);
+      EXPECT_EQ(GetErrorStatus(), 6);
+      EXPECT_TRUE(ReadFileBytes(target) == "old drawing");
+      EXPECT_EQ(dir.Names(), std::vector<std::string>{"drawing.dxf"});
+      EXPECT_EQ(GvzTextFileGetStats().openFiles, 0);
+    }
+  }
+  GvzTextFileFailNth(0, 0);
+  // With a stale temporary in the way, the save takes the next name and succeeds.
+  WriteBytes(target + ".~0", "stale");
+  ASSERT_EQ(_GVDxfFileSave(target.c_str(), image.handle(), 0, 0, 0, 0), 1);
+  EXPECT_TRUE(ReadFileBytes(target) == saved);
+  EXPECT_EQ(ReadFileBytes(target + ".~0"), "stale");
+}
+
+TEST(SaveDxf, StopLeavesTheTargetAsItWas) {
+  TestImage image(3);
+  FillLines(image, 3);
+  TempDir dir;
+  std::string target = dir.File("drawing.dxf");
+  for (int32_t stopAt : {1, 3}) {  // at the first record, and after the last
+    SCOPED_TRACE(stopAt);
+    WriteBytes(target, "old drawing");
+    RecordingProgress progress;
+    progress.stopAt = stopAt;
+    SetErrorStatus(0);
+    EXPECT_EQ(_GVDxfFileSave(target.c_str(), image.handle(), progress.handle(), 0, 0, 0), 0);
+    EXPECT_EQ(GetErrorStatus(), 1);
+    EXPECT_EQ(progress.calls, stopAt);
+    EXPECT_TRUE(ReadFileBytes(target) == "old drawing");
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"drawing.dxf"});
+  }
+}
+
+TEST(SaveDxf, ReadsNothingOutsideTheBlocksOfARecord) {
+  TestImage image(7);
+  // Five points but only two vertex records: the other three are written with zeros.
+  MetaBlock* shortBlock = image.Record(0, kMetaPolyline, {{1, 1, 0}, {2, 2, 0}, {3, 3, 0}, {4, 4, 0}, {5, 5, 0}});
+  DxfPolylineHead* head = image.AttachPolyline(shortBlock, 2);
+  TestImage::VertexOf(head, 0)->bulge = 0.25;
+  TestImage::VertexOf(head, 1)->bulge = 0.5;
+  TestImage::VertexOf(head, 1)->flags = 16;
+  // 30 points claimed, 10 in parameter memory: only those are written.
+  MetaBlock* fewPoints = image.Record(1, kMetaPolyline);
+  fewPoints->paraMem = LockedBlock(10 * sizeof(Pnt3d));
+  fewPoints->pointCount = 30;
+  image.AttachPolyline(fewPoints, 30);
+  // A negative count, and a block too small for its head.
+  image.AttachPolyline(image.Record(2, kMetaPolyline), 0);
+  MetaBlockAt(image.header(), 2)->pointCount = -4;
+  MetaBlock* tiny = image.Record(3, kMetaPolyline, {{1, 1, 1}});
+  image.AttachPolyline(tiny, 0);
+  tiny->attachSize = 40;
+  // A length word beyond the text block, in parameter memory and inline.
+  image.Text(4, {0, 0, 0}, {0, 0, 0}, "ABCDEFGHIJ", 1.0, 0xFFFFFF);
+  int32_t huge = 1000000;
+  auto* longBlock = static_cast<unsigned char*>(MetaBlockAt(image.header(), 4)->paraMem);
+  std::memcpy(longBlock, &huge, 4);
+  std::memset(longBlock + 22, 'y', 40);  // no NUL up to the block's end
+  image.Text(5, {0, 0, 0}, {0, 0, 0}, "ABC", 1.0, 0xFFFFFF);
+  MetaBlock* inl = MetaBlockAt(image.header(), 5);
+  std::memcpy(inl->params, &huge, 4);
+  std::memset(inl->params + 12, 'x', kMetaParamsSize - 12);
+  // A style name that fills its field without a NUL.
+  DxfTextData* style = image.Text(6, {0, 0, 0}, {0, 0, 0}, "S", 1.0, 0xFFFFFF);
+  std::memset(style->styleName, 'N', sizeof style->styleName);
+  image.header()->blockCount = 1000;  // more than the block holds
+
+  int result = 0;
+  std::string bytes = Save(image.handle(), 0, &result);
+  ASSERT_EQ(result, 1);
+  EXPECT_EQ(Count(bytes, "POLYLINE"), 3u);  // the one with a 40-byte block is skipped
+  EXPECT_EQ(Count(bytes, "VERTEX"), 15u);
+  std::vector<std::string> bulges = Values(bytes, " 42");
+  ASSERT_EQ(bulges.size(), 15u);
+  EXPECT_EQ(std::vector<std::string>(bulges.begin(), bulges.begin() + 5),
+            (std::vector<std::string>{"0.250000", "0.500000", "0.000000", "0.000000", "0.000000"}));
+  std::vector<std::string> texts = Values(bytes, "  1");
+  ASSERT_EQ(texts.size(), 4u);
+  EXPECT_EQ(texts[1], "ABCDEFGHIJ" + std::string(40, 'y'));  // to the end of its block
+  EXPECT_EQ(texts[2], std::string(kMetaParamsSize - 12, 'x'));
+  EXPECT_EQ(Values(bytes, "  7")[2], std::string(sizeof style->styleName, 'N'));
+}
+
+TEST(ArcAngles, AnglesComeBackWhateverTheMapsSigns) {
+  const double angles[] = {0.0, 1e-7, 30.0, 90.0, 135.5, 180.0, 269.999999, 300.0, 359.9999999,
+                           360.0, -90.0, -1e-9, 725.0};
+  const Pnt3d centres[] = {{0, 0, 0}, {10, 20, 5}, {-3500.25, 1234.5, 0}};
+  const double radii[] = {0.01, 2.0, 1500.0};
+  const CrdMap maps[] = {{8, -8, 0, 0, 0, 0, {}}, {8, 8, 0, 0, 0, 0, {}},
+                         {-8, -8, 0, 0, 0, 0, {}}, {-8, 8, 0, 0, 0, 0, {}}, {0, 0, 0, 0, 0, 0, {}}};
+  for (const CrdMap& map : maps) {
+    CrdDir dir{};
+    GetCrdDirFromMap(&map, &dir);
+    for (const Pnt3d& c : centres) {
+      for (double r : radii) {
+        for (double a : angles) {
+          SCOPED_TRACE(testing::Message() << "angle " << a << " radius " << r << " centre " << c.x
+                                          << " scales " << map.scaleX << "," << map.scaleY);
+          // The point as the builder stores it, and the centre as the writer computes it.
+          double px = std::cos(a * kDegree) * r + c.x;
+          double py = std::sin(a * kDegree) * r + c.y;
+          double cx = ((c.x + r) + (c.x - r)) * 0.5;
+          double cy = ((c.y + r) + (c.y - r)) * 0.5;
+          double got = CnvCrdToAng(cx, cy, px, py, dir);
+          double want = std::fmod(a, 360.0);
+          if (want < 0) want += 360.0;
+          double diff = std::fabs(got - want);
+          EXPECT_LT(std::fmin(diff, 360.0 - diff), 1e-9);
+          EXPECT_GE(got, 0.0);
+          EXPECT_LT(got, 360.0);
+        }
+      }
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,38 @@
+// Inside the DXF writer: the section writers, the entity writers and the layer number.
+// The section writers catch DxfWriteError and report error 6; the entity writers let it
+// pass to them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "plugin/DxfErrors.h"
+#include "plugin/DxfRecords.h"
+#include "writer/DxfTextOut.h"
+
+// Sections. Each returns 1, or 0 with its error reported.
+[[nodiscard]] int WriteDxfHeader(DxfTextOut& out, const VectImageHeader* header);
+[[nodiscard]] int WriteDxfTables(DxfTextOut& out);
+// Writes the ENTITIES section over the first `recordCount` records, then the end of file.
+[[nodiscard]] int WriteDxfEntities(DxfTextOut& out, const VectImageHeader* header,
+                                   int32_t recordCount, uint32_t progress);
+
+// One entity of a record, on the layer named `layer`. Raise DxfWriteError on a failed write.
+void WriteDxf3dFace(DxfTextOut& out, const MetaBlock* record, const char* layer);
+void WriteDxfArc(DxfTextOut& out, const MetaBlock* record, const char* layer, CrdDir dir);
+void WriteDxfCircle(DxfTextOut& out, const MetaBlock* record, const char* layer);
+void WriteDxfLine(DxfTextOut& out, const MetaBlock* record, const char* layer);
+void WriteDxfPoint(DxfTextOut& out, const MetaBlock* record, const char* layer);
+void WriteDxfSolid(DxfTextOut& out, const MetaBlock* record, const char* layer);
+void WriteDxfPolyline(DxfTextOut& out, const MetaBlock* record, const char* layer);
+void WriteDxfText(DxfTextOut& out, const MetaBlock* record, const char* layer);
+
+// The layer that encodes a record's pen style and colour: line-type group * 7 + colour - 1.
+int32_t GetDxfLayerNo(const MetaBlock* record);
+// The basic colour 0 to 7 nearest to an RGB value (red in the low byte).
+int32_t GetNearColorNo(uint32_t rgb);
+
+// How many bytes of the memory at `address` may be read when the record claims `claimed`:
+// no more than the claim, and no more than the global memory block holds when the address
+// lies in one that the platform knows. 0 for a null address or a negative claim.
+size_t DxfReadableBytes(const void* address, int64_t claimed);

@@ -1,0 +1,96 @@
+// Formatting and buffering of the writer's text output.
+#include <charconv>
+#include <cstring>
+
+#include "writer/DxfTextOut.h"
+
+namespace {
+
+// Room for any double in fixed notation with six decimals: 309 integer digits at most,
+// a sign, the point and the decimals.
+constexpr size_t kNumberRoom = 384;
+
+// "%f": fixed notation, six digits after the point, as printf writes it (also "inf",
+// "-inf", "nan" and "-nan", and "-0.000000" for negative zero).
+size_t FormatReal(char* out, double value) {
+  std::to_chars_result r = std::to_chars(out, out + kNumberRoom, value, std::chars_format::fixed, 6);
+  return r.ec == std::errc() ? static_cast<size_t>(r.ptr - out) : 0;
+}
+
+// "%d": plain decimal.
+size_t FormatInt(char* out, int32_t value) {
+  std::to_chars_result r = std::to_chars(out, out + kNumberRoom, value);
+  return r.ec == std::errc() ? static_cast<size_t>(r.ptr - out) : 0;
+}
+
+}  // namespace
+
+void DxfTextOut::WriteFormatted(const char* format, const DxfOutArg* values, size_t count) {
+  if (failed_) throw DxfWriteError{};
+  size_t next = 0;
+  const char* literal = format;
+  const char* p = format;
+  char number[kNumberRoom];
+  while (*p != '\0') {
+    if (*p != '%') {
+      ++p;
+      continue;
+    }
+    PutText(std::string_view(literal, static_cast<size_t>(p - literal)));
+    char conv = p[1];
+    if (conv == '\0') {  // a lone percent sign at the end stands for itself
+      PutRaw("%", 1);
+      literal = ++p;
+      break;
+    }
+    if ((conv == 'f' || conv == 'd' || conv == 's') && next < count) {
+      const DxfOutArg& v = values[next++];
+      // Each value is written as what it is; the templates pair them with their letter.
+      switch (v.kind) {
+        case DxfOutArg::kReal: PutRaw(number, FormatReal(number, v.real)); break;
+        case DxfOutArg::kInt: PutRaw(number, FormatInt(number, v.integer)); break;
+        case DxfOutArg::kText: PutText(v.text); break;
+      }
+    } else {
+      PutRaw(p + (conv == '%' ? 1 : 0), conv == '%' ? 1 : 2);  // "%%", or kept as it stands
+    }
+    p += 2;
+    literal = p;
+  }
+  PutText(std::string_view(literal, static_cast<size_t>(p - literal)));
+  if (failed_) throw DxfWriteError{};
+}
+
+void DxfTextOut::PutText(std::string_view text) {
+  size_t start = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\n') continue;
+    PutRaw(text.data() + start, i - start);
+    PutRaw("\r\n", 2);
+    start = i + 1;
+  }
+  PutRaw(text.data() + start, text.size() - start);
+}
+
+void DxfTextOut::PutRaw(const char* data, size_t size) {
+  while (size > 0 && !failed_) {
+    if (used_ == kBufferSize && !Flush()) return;
+    size_t room = kBufferSize - used_;
+    size_t n = size < room ? size : room;
+    std::memcpy(buffer_ + used_, data, n);
+    used_ += n;
+    data += n;
+    size -= n;
+  }
+}
+
+bool DxfTextOut::Flush() {
+  if (failed_) return false;
+  if (used_ > 0 && TextFileWrite(file_, buffer_, static_cast<uint32_t>(used_)) == 0) {
+    failed_ = true;
+  }
+  used_ = 0;
+  return !failed_;
+}
+
+int DxfTextOut::Finish() { return Flush() ? 1 : 0; }
