@@ -50,6 +50,12 @@ grep -qF '<rect width="800" height="577" fill="#000000"/>' "$TMP/floorplan.svg" 
 # The dump keeps the text's bytes as read, only decoded.
 grep -qF '"value":"Stairs 35%%d"' "$TMP/floorplan.json" || fail "the dump changed a text"
 
+# The pictures shown in the README are what render draws now.
+for name in floorplan mechanical; do
+  cmp -s "$TMP/$name.svg" "$EXAMPLES/$name.svg" ||
+    fail "examples/$name.svg is not what render draws; render it again"
+done
+
 # --size fits the drawing into that many pixels.
 expect 0 "$GVZ" render --size 400x400 "$EXAMPLES/floorplan.dxf" "$TMP/small.svg"
 grep -qF 'width="400" height="288"' "$TMP/small.svg" || fail "--size is not used"
