@@ -22,6 +22,7 @@ struct PluginApi {
   GVDxfFileSaveFn fileSave = nullptr;
 };
 
-// Loads the plug-in named by GVZDXF_PLUGIN, else the one beside the program, else the
-// one the system's library search finds; false with a message.
+// Loads the plug-in named by GVZDXF_PLUGIN, else the one beside the program, else (on
+// Linux) the one beside the kit's library, else (on Windows) the one LoadLibrary's search
+// finds; false with a message.
 bool LoadPlugin(PluginApi* api, std::string* error);

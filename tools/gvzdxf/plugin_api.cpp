@@ -49,10 +49,15 @@ bool LoadPlugin(PluginApi* api, std::string* error) {
 #else
   void* lib = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (lib == nullptr && !named) {
-    // A build tree keeps the libraries in another directory than the program.
+    // A build tree keeps the libraries in another directory than the program: look
+    // beside the kit's library, which the program is linked with.
     std::string besideError = dlerror();
-    lib = dlopen(kPluginName, RTLD_NOW | RTLD_LOCAL);
-    if (lib == nullptr) dlerror();
+    Dl_info kit{};
+    if (dladdr(reinterpret_cast<void*>(&GetErrorStatus), &kit) != 0 && kit.dli_fname != nullptr) {
+      std::string besideKit = DirectoryOf(kit.dli_fname) + "/" + kPluginName;
+      lib = dlopen(besideKit.c_str(), RTLD_NOW | RTLD_LOCAL);
+      if (lib == nullptr) dlerror();
+    }
     if (lib == nullptr) {
       *error = "cannot load the plug-in " + path + ": " + besideError;
       return false;
