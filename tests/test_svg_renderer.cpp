@@ -93,7 +93,7 @@ void ExpectHas(const std::string& svg, const std::string& part) {
 }
 
 TEST(SvgRenderer, DrawsEachKindInDevicePixels) {
-  HandImage image(8);
+  HandImage image(9);
   image.Record(0, kMetaLine, kEmrLineTo, 0x0000FF, {{1, 1, 0}, {5, 1, 0}});
   MetaBlock* solid = image.Record(1, kMetaSolid, kEmrPolygon, 0xFF0000,
                                   {{10, 0, 0}, {12, 0, 0}, {12, 2, 0}, {10, 2, 0}});
@@ -113,6 +113,11 @@ TEST(SvgRenderer, DrawsEachKindInDevicePixels) {
   int32_t flags = 4;
   std::memcpy(face->params + 12, &flags, sizeof flags);
   image.Text(7, {10, 5, 0}, "AB", 24 + 6, 1.5);
+  // A quad whose second edge is invisible: the outline breaks there and closes.
+  MetaBlock* quad = image.Record(8, kMeta3DFace, kEmrPolyline, 0x00FF00,
+                                 {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
+  flags = 2;
+  std::memcpy(quad->params + 12, &flags, sizeof flags);
 
   std::string svg = Render(&image);
   ExpectHas(svg, "width=\"200\" height=\"100\" viewBox=\"0 0 200 100\"");
@@ -126,7 +131,8 @@ TEST(SvgRenderer, DrawsEachKindInDevicePixels) {
   ExpectHas(svg, "<polyline points=\"0,50 20,40 40,50\" fill=\"none\" stroke=\"#808080\" "
                  "stroke-dasharray=\"8 3 2 3\"/>");
   ExpectHas(svg, "<rect x=\"199\" y=\"0\" width=\"1\" height=\"1\" fill=\"#ff00ff\"/>");
-  ExpectHas(svg, "<path d=\"M50,50 L70,50  L60,30 \"");
+  ExpectHas(svg, "<path d=\"M50,50 L70,50 L60,30\" fill=\"none\" stroke=\"#00ff00\"");
+  ExpectHas(svg, "<path d=\"M0,100 L10,100 M10,90 L0,90 L0,100\"");
   ExpectHas(svg, "<text x=\"100\" y=\"50\" font-size=\"15\" text-anchor=\"middle\" "
                  "fill=\"#00ff00\">AB</text>");
 }

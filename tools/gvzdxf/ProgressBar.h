@@ -11,13 +11,16 @@ class BatchProgress {
   BatchProgress(const BatchProgress&) = delete;
   BatchProgress& operator=(const BatchProgress&) = delete;
 
-  void FileDone();
-  // Runs `print` with the bar taken off the line, then draws it again.
+  // Draws the bar at 0 files.
+  void Start();
+  // One more file is done: runs `print` (its message) with the bar taken off the line,
+  // then draws the bar again.
   template <typename Print>
-  void Interrupt(Print print) {
+  void FileDone(Print print) {
     std::lock_guard<std::mutex> hold(mutex_);
     Clear();
     print();
+    ++done_;
     Draw();
   }
 

@@ -97,6 +97,7 @@ int RunConvert(PluginApi* plugin, const std::vector<std::string>& args) {
   // The kit's bar shows one operation at a time; with threads one bar counts the files.
   if (threads > 1) GvzSetProgressBar(0);
   BatchProgress progress(threads > 1 ? static_cast<int>(jobs.size()) : 0);
+  progress.Start();
   std::atomic<size_t> next{0};
   auto work = [&]() {
     for (;;) {
@@ -106,11 +107,10 @@ int RunConvert(PluginApi* plugin, const std::vector<std::string>& args) {
       std::string message = ConvertOne(api, line, &jobs[i]);
       jobs[i].done = true;
       bool ok = jobs[i].ok;
-      progress.Interrupt([&]() {
+      progress.FileDone([&]() {
         std::fprintf(ok ? stdout : stderr, "%s\n", message.c_str());
         std::fflush(ok ? stdout : stderr);
       });
-      progress.FileDone();
     }
   };
   if (threads <= 1) {

@@ -7,6 +7,7 @@
 #include "tools/gvzdxf/ImageRecords.h"
 #include "tools/gvzdxf/Messages.h"
 #include "tools/gvzdxf/NumberText.h"
+#include "tools/gvzdxf/StopSignal.h"
 
 namespace {
 
@@ -56,6 +57,7 @@ int RunInfo(PluginApi* plugin, const std::vector<std::string>& args) {
   if (!OpenPlugin(plugin)) return kExitFailed;
   const PluginApi& api = *plugin;
   for (const std::string& file : line.files) {
+    if (StopWasRequested()) return kExitFailed;  // Ctrl-C: the files left are not read
     FileInfo info{};
     if (api.fileInfo(file.c_str(), &info) == 0) {
       std::fprintf(stderr, "%s\n", DescribeFailure(file, "identification").c_str());

@@ -51,7 +51,7 @@ std::string DescribeFailure(const std::string& file, const char* what) {
   int32_t code = GetErrorStatus();
   std::string reason;
   bool reading = std::strcmp(what, "save") != 0;
-  if (code == 6 && reading) reason = WhyNotReadable(file);
+  if (code == 6) reason = reading ? WhyNotReadable(file) : "cannot write the file";
   bool fileLevel = !reason.empty();  // the file itself is the trouble, not a line of it
   if (reason.empty()) reason = DescribeError(code);
   std::string message = "gvzdxf: " + file + ": ";

@@ -21,9 +21,8 @@ BatchProgress::~BatchProgress() {
   Clear();
 }
 
-void BatchProgress::FileDone() {
+void BatchProgress::Start() {
   std::lock_guard<std::mutex> hold(mutex_);
-  ++done_;
   Draw();
 }
 

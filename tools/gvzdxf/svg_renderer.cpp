@@ -158,8 +158,8 @@ class Drawing {
       }
       const DevicePoint& a = device[i];
       const DevicePoint& b = device[(i + 1) % n];
-      if (!open) path += "M" + Num(a.x) + "," + Num(a.y);
-      path += " L" + Num(b.x) + "," + Num(b.y) + " ";
+      if (!open) path += std::string(path.empty() ? "" : " ") + "M" + Num(a.x) + "," + Num(a.y);
+      path += " L" + Num(b.x) + "," + Num(b.y);
       open = true;
     }
     if (path.empty()) return;
