@@ -104,7 +104,8 @@ TEST(SvgRenderer, DrawsEachKindInDevicePixels) {
   MetaBlock* dashed = image.Record(4, kMetaPolyline, kEmrPolyline, 0x808080,
                                    {{0, 5, 0}, {2, 6, 0}, {4, 5, 0}});
   dashed->drawInfo.pen.style = 3;
-  MetaBlock* point = image.Record(5, kMetaPoint, kEmrSetPixelV, 0, {{19.95, 9.95, 0}});
+  // A point on the extents' lower edge: device y = H, one past the page, drawn on it.
+  MetaBlock* point = image.Record(5, kMetaPoint, kEmrSetPixelV, 0, {{19.95, 0, 0}});
   uint32_t pointColour = 0xFF00FF;
   std::memcpy(point->params, &pointColour, sizeof pointColour);
   // A triangle face whose last edge (flag 4: the third) is invisible.
@@ -130,7 +131,7 @@ TEST(SvgRenderer, DrawsEachKindInDevicePixels) {
   ExpectHas(svg, "<path d=\"M170,50 A 20 20 0 0 0 150,30\" fill=\"none\" stroke=\"#000000\"/>");
   ExpectHas(svg, "<polyline points=\"0,50 20,40 40,50\" fill=\"none\" stroke=\"#808080\" "
                  "stroke-dasharray=\"8 3 2 3\"/>");
-  ExpectHas(svg, "<rect x=\"199\" y=\"0\" width=\"1\" height=\"1\" fill=\"#ff00ff\"/>");
+  ExpectHas(svg, "<rect x=\"199\" y=\"99\" width=\"1\" height=\"1\" fill=\"#ff00ff\"/>");
   ExpectHas(svg, "<path d=\"M50,50 L70,50 L60,30\" fill=\"none\" stroke=\"#00ff00\"");
   ExpectHas(svg, "<path d=\"M0,100 L10,100 M10,90 L0,90 L0,100\"");
   ExpectHas(svg, "<text x=\"100\" y=\"50\" font-size=\"15\" text-anchor=\"middle\" "

@@ -40,8 +40,9 @@ struct DevicePoint {
 
 class Drawing {
  public:
-  Drawing(const VectImageHeader* header, const SvgOptions& options)
-      : map_(header->crdMap), options_(options) {}
+  Drawing(const VectImageHeader* header, const SvgOptions& options, int32_t width,
+          int32_t height)
+      : map_(header->crdMap), options_(options), width_(width), height_(height) {}
 
   DevicePoint ToDevice(const Pnt3d& p) const {
     return {map_.offsetX + map_.scaleX * p.x, map_.offsetY + map_.scaleY * p.y};
@@ -209,8 +210,14 @@ class Drawing {
     out_ += "<path d=\"" + path + "\" fill=\"none\"" + Stroke(info) + "/>\n";
   }
 
+  // The pixel that holds the point. The extents' far edges map onto x = W and y = H, one
+  // past the last pixel: a point there takes the last one, so that it shows.
   void Pixel(DevicePoint p, uint32_t colour) {
-    out_ += "<rect x=\"" + Num(std::floor(p.x)) + "\" y=\"" + Num(std::floor(p.y)) +
+    double x = std::floor(p.x);
+    double y = std::floor(p.y);
+    if (x == width_) x = width_ - 1;
+    if (y == height_) y = height_ - 1;
+    out_ += "<rect x=\"" + Num(x) + "\" y=\"" + Num(y) +
             "\" width=\"1\" height=\"1\" fill=\"" + ColourText(colour) + "\"/>\n";
   }
 
@@ -279,6 +286,8 @@ class Drawing {
 
   CrdMap map_;
   const SvgOptions& options_;
+  double width_;
+  double height_;
   std::string out_;
 };
 
@@ -391,7 +400,7 @@ std::string RenderSvg(const VectImageHeader* header, int32_t recordCount,
     svg += "<rect width=\"" + w + "\" height=\"" + h + "\" fill=\"" + ColourText(page) + "\"/>\n";
   }
   svg += "<g stroke-linecap=\"butt\" font-family=\"sans-serif\" xml:space=\"preserve\">\n";
-  Drawing drawing(header, options);
+  Drawing drawing(header, options, width, height);
   for (int32_t i = 0; i < recordCount; ++i) drawing.Record(*MetaBlockAt(header, i));
   svg += drawing.body();
   svg += "</g>\n</svg>\n";
