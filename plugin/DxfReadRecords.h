@@ -75,6 +75,12 @@ struct DxfBlock {
   char name[kDxfBlockNameSize];  // first group 2 of the block
   Pnt2d basePoint;               // first groups 10 and 20 of the block
   int32_t entityPos;             // readPos just after the "0"/"BLOCK" group
+  // What the count pass found when it first walked the block, so that later INSERTs of
+  // it are counted without walking it again (zero until then).
+  int32_t counted;     // 1 when the three fields below are the block's
+  int32_t records;     // entity records of one expansion, nested INSERTs included
+  int32_t expansions;  // INSERTs expanded within one expansion, nested ones included
+  int32_t height;      // deepest nesting of INSERTs within it; 0 when it holds none
 };
 
 // An affine map of the plane: x' = xx*x + xy*y + tx, y' = yx*x + yy*y + ty.

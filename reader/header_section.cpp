@@ -1,8 +1,63 @@
-// HEADER section reader (not yet: the section is passed over).
+// HEADER section reader: the drawing's extents ($EXTMIN, $EXTMAX).
+#include <cmath>
+#include <cstring>
+
 #include "reader/DxfReader.h"
 
+namespace {
+
+int IsFinitePoint(const Pnt3d& p) {
+  return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+}
+
+}  // namespace
+
 int ReadHeaderSection(DxfReadState* state, FileBuff* buffer) {
-  (void)state;
-  (void)buffer;
+  // The corners as they were before the header, for a header whose extents are unusable.
+  const Pnt3d startMin = state->extMin;
+  const Pnt3d startMax = state->extMax;
+  int minRead = 0;
+  int maxRead = 0;
+  const DxfGroup& group = state->group;
+  for (;;) {
+    if (!ReadGroup(state, buffer)) return 0;
+    if (group.code == 9) {
+      if (std::strcmp(group.value, "$EXTMAX") == 0) {
+        if (!ReadHeaderPoint(state, &state->extMax, buffer)) return 0;
+        maxRead = 1;
+      } else if (std::strcmp(group.value, "$EXTMIN") == 0) {
+        if (!ReadHeaderPoint(state, &state->extMin, buffer)) return 0;
+        minRead = 1;
+      } else if (std::strcmp(group.value, "$LIMMAX") == 0 ||
+                 std::strcmp(group.value, "$LIMMIN") == 0) {
+        Pnt3d limit;  // read by the same rules, not kept
+        if (!ReadHeaderPoint(state, &limit, buffer)) return 0;
+      } else if (std::strcmp(group.value, "$CECOLOR") == 0) {
+        if (!ReadGroup(state, buffer)) return 0;  // the colour's value, not kept
+      }
+      continue;
+    }
+    if (group.code == 0 && std::strcmp(group.value, "ENDSEC") == 0) break;
+  }
+
+  // Writers put (1e20, 1e20) and (-1e20, -1e20) there to say "not computed": extents fix
+  // the drawing only when both corners are finite and ordered; otherwise a corner that
+  // cannot start the widening is dropped, and an unusable pair is dropped whole.
+  if (minRead && !IsFinitePoint(state->extMin)) {
+    state->extMin = startMin;
+    minRead = 0;
+  }
+  if (maxRead && !IsFinitePoint(state->extMax)) {
+    state->extMax = startMax;
+    maxRead = 0;
+  }
+  if (minRead && maxRead) {
+    if (state->extMin.x <= state->extMax.x && state->extMin.y <= state->extMax.y) {
+      state->extentsFixed = 1;
+    } else {
+      state->extMin = startMin;
+      state->extMax = startMax;
+    }
+  }
   return 1;
 }

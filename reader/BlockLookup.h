@@ -1,0 +1,27 @@
+// What both passes of the ENTITIES reader share when they expand an INSERT: the INSERT's
+// own groups, the block look-up, and the nesting checks, so that the count pass and the
+// reading pass accept and refuse exactly the same drawings.
+#pragma once
+
+#include <cstdint>
+
+#include "plugin/DxfRecords.h"
+
+constexpr int32_t kDxfMaxInsertCount = 1280000;  // INSERT expansions in one pass
+constexpr int32_t kDxfMaxRecords = 1280000;      // entity records of a load (CountEntity)
+
+// Reads the INSERT's groups up to the group of code 0 that ends it, into `insert` (set
+// up with InitInsert by the caller): group 2 the block name, 10 and 20 the insertion
+// point, 41 and 42 the scales, 50 the rotation. A block or layer name (group 8) of more
+// than 32 characters fails with error 6. On entry the "0"/"INSERT" group is current.
+[[nodiscard]] int ReadInsertGroups(DxfReadState* state, FileBuff* buffer, DxfInsert* insert);
+
+// The index of the first block named exactly `name`, or -1.
+int32_t FindDxfBlock(const DxfReadState* state, const char* name);
+
+// Enters block `index` for one expansion: fails with error 6 when the block is already
+// being expanded (it inserts itself), when 64 expansions are already nested, or when this
+// pass has expanded 1280000 INSERTs. On success the block is on the state's insert stack
+// until LeaveDxfBlock.
+[[nodiscard]] int EnterDxfBlock(DxfReadState* state, int32_t index);
+void LeaveDxfBlock(DxfReadState* state);

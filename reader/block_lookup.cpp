@@ -1,0 +1,52 @@
+// The INSERT's groups, the block look-up and the nesting checks shared by both passes.
+#include <cstring>
+
+#include "plugin/DxfErrors.h"
+#include "reader/BlockLookup.h"
+#include "reader/DxfReader.h"
+
+int ReadInsertGroups(DxfReadState* state, FileBuff* buffer, DxfInsert* insert) {
+  const DxfGroup& group = state->group;
+  for (;;) {
+    if (!ReadGroup(state, buffer)) return 0;
+    switch (group.code) {
+      case 0: return 1;
+      case 2:
+        if (std::strlen(group.value) > kDxfMaxBlockName) return DxfFail(kDxfBadFile);
+        std::strcpy(insert->blockName, group.value);
+        break;
+      case 8:
+        if (std::strlen(group.value) > kDxfMaxBlockName) return DxfFail(kDxfBadFile);
+        break;
+      case 10: insert->insertPoint.x = DxfToReal(group.value); break;
+      case 20: insert->insertPoint.y = DxfToReal(group.value); break;
+      case 41: insert->xScale = DxfToReal(group.value); break;
+      case 42: insert->yScale = DxfToReal(group.value); break;
+      case 50: insert->rotation = DxfToReal(group.value); break;
+      default: break;
+    }
+  }
+}
+
+int32_t FindDxfBlock(const DxfReadState* state, const char* name) {
+  if (state->dxfBlocks == nullptr) return -1;
+  for (int32_t i = 0; i < state->dxfBlockCount; ++i) {
+    if (std::strcmp(state->dxfBlocks[i].name, name) == 0) return i;
+  }
+  return -1;
+}
+
+int EnterDxfBlock(DxfReadState* state, int32_t index) {
+  for (int32_t level = 0; level < state->insertDepth; ++level) {
+    if (state->insertStack[level] == index) return DxfFail(kDxfBadFile);
+  }
+  if (state->insertDepth >= kDxfMaxInsertDepth) return DxfFail(kDxfBadFile);
+  if (state->insertCount >= kDxfMaxInsertCount) return DxfFail(kDxfBadFile);
+  ++state->insertCount;
+  state->insertStack[state->insertDepth++] = index;
+  return 1;
+}
+
+void LeaveDxfBlock(DxfReadState* state) {
+  if (state->insertDepth > 0) --state->insertDepth;
+}

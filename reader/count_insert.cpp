@@ -1,0 +1,81 @@
+// Count pass of an INSERT: counts the records its block's entities need, nested INSERTs
+// included, with the same walk and the same checks as ReadInsert.
+//
+// A block is walked once per load: the first walk keeps in the block's record what it
+// found (records, expansions, nesting height), and every later INSERT of the block adds
+// those and applies the limits to the sums. The outcome is the one a fresh walk would
+// give, because a walk depends only on where the block's body starts, and a block that
+// was walked whole cannot lead back into a block being expanded (that walk would have
+// met the cycle itself). So a drawing that multiplies empty blocks into millions of
+// expansions is refused after one walk of each block, not after millions.
+#include <cstring>
+
+#include "plugin/DxfErrors.h"
+#include "reader/BlockLookup.h"
+#include "reader/DxfReader.h"
+
+namespace {
+
+// Walks the body of block `index` (entered), counting into the copy.
+[[nodiscard]] int WalkBlock(DxfReadState* copy, FileBuff* buffer, int32_t index) {
+  buffer->readPos = static_cast<uint32_t>(copy->dxfBlocks[index].entityPos);
+  DxfGroup& group = copy->group;
+  group.code = -1;
+  for (;;) {
+    if (group.code != 0) {
+      if (!ReadGroup(copy, buffer)) return 0;
+    } else if (std::strcmp(group.value, "ENDBLK") == 0) {
+      return 1;
+    } else {
+      int dispatched = 0;
+      if (!CountDxfEntity(copy, buffer, &dispatched)) return 0;
+      if (!dispatched && !ReadGroup(copy, buffer)) return 0;
+    }
+  }
+}
+
+// Adds what an earlier walk of the block found, under the limits a walk would meet.
+[[nodiscard]] int AddCountedBlock(DxfReadState* copy, const DxfBlock& block) {
+  if (copy->insertDepth + block.height > kDxfMaxInsertDepth ||
+      block.expansions > kDxfMaxInsertCount - copy->insertCount ||
+      block.records > kDxfMaxRecords - copy->entityCount) {
+    return DxfFail(kDxfBadFile);
+  }
+  copy->insertCount += block.expansions;
+  copy->entityCount += block.records;
+  return 1;
+}
+
+}  // namespace
+
+int CountInsertEntities(DxfReadState* copy, FileBuff* buffer) {
+  DxfInsert insert;
+  InitInsert(&insert);
+  if (!ReadInsertGroups(copy, buffer, &insert)) return 0;
+  const uint32_t resume = buffer->groupStart;
+
+  const int32_t index = FindDxfBlock(copy, insert.blockName);
+  if (index < 0) return DxfFail(kDxfBadFile);
+  if (!EnterDxfBlock(copy, index)) return 0;
+
+  // The block table is shared with the load's state; the count pass alone writes these.
+  DxfBlock& block = copy->dxfBlocks[index];
+  if (block.counted) {
+    if (!AddCountedBlock(copy, block)) return 0;
+  } else {
+    const int32_t records = copy->entityCount;
+    const int32_t expansions = copy->insertCount;
+    block.height = 0;  // raised by the blocks it inserts, as their walks end
+    if (!WalkBlock(copy, buffer, index)) return 0;
+    block.records = copy->entityCount - records;
+    block.expansions = copy->insertCount - expansions;
+    block.counted = 1;
+  }
+  LeaveDxfBlock(copy);
+  if (copy->insertDepth > 0) {
+    DxfBlock& parent = copy->dxfBlocks[copy->insertStack[copy->insertDepth - 1]];
+    if (parent.height < block.height + 1) parent.height = block.height + 1;
+  }
+  buffer->readPos = resume;
+  return 1;
+}

@@ -1,0 +1,505 @@
+// ReadBlocksSection, and the expansion of INSERTs in both passes of the ENTITIES reader.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "plugin/DxfMemory.h"
+#include "platform/MemoryTestSeams.h"
+#include "reader/DxfReader.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// Reads `body` as a BLOCKS section (the section's name group already read).
+int ReadBlocks(DxfReadState* state, const std::string& body) {
+  FileBuff b = MemoryBuff(body);
+  SetErrorStatus(0);
+  return ReadBlocksSection(state, &b);
+}
+
+TEST(BlocksSection, TwoBlocksInFileOrder) {
+  // A as a newer writer makes it (its name given twice); B has no base point of its own
+  // and takes the first of its entities'.
+  std::string body = Dxf({"0", "BLOCK", "5", "20", "100", "AcDbEntity", "8", "0", "100",
+                          "AcDbBlockBegin", "2", "A", "70", "0", "10", "1", "20", "1.5", "30",
+                          "0", "3", "A", "0", "LINE", "2", "X", "10", "7", "20", "8", "0",
+                          "ENDBLK", "0", "BLOCK", "8", "0", "2", "B", "70", "0", "0", "POINT",
+                          "10", "3", "20", "4", "0", "ENDBLK", "0", "ENDSEC"});
+  StateHolder state;
+  ASSERT_EQ(ReadBlocks(state.get(), body), 1);
+  ASSERT_EQ(state->dxfBlockCount, 2);
+  const DxfBlock& a = state->dxfBlocks[0];
+  const DxfBlock& b = state->dxfBlocks[1];
+  EXPECT_STREQ(a.name, "A");
+  EXPECT_DOUBLE_EQ(a.basePoint.x, 1.0);
+  EXPECT_DOUBLE_EQ(a.basePoint.y, 1.5);
+  EXPECT_STREQ(b.name, "B");
+  EXPECT_DOUBLE_EQ(b.basePoint.x, 3.0);
+  EXPECT_DOUBLE_EQ(b.basePoint.y, 4.0);
+  // The body starts with the BLOCK entity's own groups.
+  EXPECT_EQ(body.compare(static_cast<size_t>(a.entityPos), 5, "5\n20\n"), 0);
+  EXPECT_EQ(body.compare(static_cast<size_t>(b.entityPos), 4, "8\n0\n"), 0);
+}
+
+TEST(BlocksSection, NoBlockMakesNoTable) {
+  StateHolder state;
+  ASSERT_EQ(ReadBlocks(state.get(), Dxf({"0", "ENDSEC"})), 1);
+  EXPECT_EQ(state->dxfBlockCount, 0);
+  EXPECT_EQ(state->dxfBlocks, nullptr);
+}
+
+TEST(BlocksSection, NamesOfThirtyTwoCharactersFit) {
+  std::string name32(32, 'b');
+  std::string body = Dxf({"0", "BLOCK", "2"}) + name32 + "\n" + Dxf({"0", "ENDBLK", "0", "ENDSEC"});
+  StateHolder state;
+  ASSERT_EQ(ReadBlocks(state.get(), body), 1);
+  EXPECT_EQ(state->dxfBlocks[0].name, name32);
+}
+
+struct FailureCase {
+  const char* name;
+  std::string body;
+  int32_t error;
+};
+
+TEST(BlocksSection, FailuresLeaveNoTable) {
+  const FailureCase cases[] = {
+      {"a name of 33 characters",
+       Dxf({"0", "BLOCK", "2", "A", "0", "ENDBLK", "0", "BLOCK", "2"}) + std::string(33, 'b') +
+           "\n" + Dxf({"0", "ENDBLK", "0", "ENDSEC"}),
+       6},
+      {"no ENDSEC", Dxf({"0", "BLOCK", "2", "A", "0", "ENDBLK"}), 2},
+      {"the last block without ENDBLK", Dxf({"0", "BLOCK", "2", "A", "0", "ENDSEC"}), 2},
+      // A runs on to B's ENDBLK, and the search for the second BLOCK to the end.
+      {"a block without ENDBLK before another",
+       Dxf({"0", "BLOCK", "2", "A", "0", "BLOCK", "2", "B", "0", "ENDBLK", "0", "ENDSEC"}), 2},
+  };
+  for (const FailureCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    StateHolder state;
+    EXPECT_EQ(ReadBlocks(state.get(), c.body), 0);
+    EXPECT_EQ(GetErrorStatus(), c.error);
+    EXPECT_EQ(state->dxfBlocks, nullptr);
+    EXPECT_EQ(state->dxfBlockCount, 0);
+  }
+}
+
+TEST(BlocksSection, AFailedAllocationIsOutOfMemory) {
+  std::string body = Dxf({"0", "BLOCK", "2", "A", "0", "ENDBLK", "0", "ENDSEC"});
+  for (uint32_t op : {kGvzMemAlloc, kGvzMemLock}) {
+    SCOPED_TRACE(op);
+    StateHolder state;
+    GvzMemFailNth(op, 1);
+    EXPECT_EQ(ReadBlocks(state.get(), body), 0);
+    EXPECT_EQ(GvzMemFaultFired(), 1);
+    GvzMemFailNth(0, 0);
+    EXPECT_EQ(GetErrorStatus(), 3);
+    EXPECT_EQ(state->dxfBlocks, nullptr);
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// INSERT expansion, through the readers of a load: HEADER to ENTITIES.
+
+int ReadDrawing(DxfReadState* state, const std::string& text) {
+  struct Section {
+    const char* name;
+    int (*read)(DxfReadState*, FileBuff*);
+  };
+  const Section sections[] = {
+      {"HEADER", ReadHeaderSection}, {"TABLES", ReadTablesSection}, {"BLOCKS", ReadBlocksSection}};
+  FileBuff b = MemoryBuff(text);
+  for (const Section& section : sections) {
+    if (FindSection(state, section.name, &b) && !section.read(state, &b)) return 0;
+  }
+  RecordingProgress progress;
+  SetErrorStatus(0);
+  if (!FindSection(state, "ENTITIES", &b)) return 0;
+  return ReadEntitiesSection(state, &b, progress.handle());
+}
+
+// A drawing of a BLOCKS section with `blocks` and an ENTITIES section with `entities`.
+std::string Drawing(const std::string& blocks, const std::string& entities) {
+  return Dxf({"0", "SECTION", "2", "BLOCKS"}) + blocks + Dxf({"0", "ENDSEC"}) +
+         Dxf({"0", "SECTION", "2", "ENTITIES"}) + entities + Dxf({"0", "ENDSEC", "0", "EOF"});
+}
+
+std::string Block(const std::string& name, double baseX, double baseY,
+                  const std::string& body) {
+  return "0\nBLOCK\n8\n0\n2\n" + name + "\n70\n0\n10\n" + std::to_string(baseX) +
+         "\n20\n" + std::to_string(baseY) + "\n30\n0\n" + body + "0\nENDBLK\n8\n0\n";
+}
+
+struct Placing {
+  double x = 0, y = 0, xScale = 1, yScale = 1, rotation = 0;
+};
+
+std::string Insert(const std::string& name, const Placing& p = {}) {
+  return "0\nINSERT\n8\n0\n2\n" + name + "\n10\n" + std::to_string(p.x) + "\n20\n" +
+         std::to_string(p.y) + "\n30\n0\n41\n" + std::to_string(p.xScale) + "\n42\n" +
+         std::to_string(p.yScale) + "\n50\n" + std::to_string(p.rotation) + "\n";
+}
+
+std::string Line(double x1, double y1, double x2, double y2) {
+  return "0\nLINE\n8\n0\n10\n" + std::to_string(x1) + "\n20\n" + std::to_string(y1) +
+         "\n11\n" + std::to_string(x2) + "\n21\n" + std::to_string(y2) + "\n";
+}
+
+// The entity table of a read drawing, locked while the view lives.
+class Entities {
+ public:
+  explicit Entities(const DxfReadState* state)
+      : lock_(state->entityTable), count_(state->entityCount) {}
+  int count() const { return count_; }
+  const DxfEntity& at(int i) const {
+    return *reinterpret_cast<const DxfEntity*>(static_cast<const unsigned char*>(lock_.get()) +
+                                               kDxfEntitySize * static_cast<uint32_t>(i));
+  }
+  std::vector<int> kinds() const {
+    std::vector<int> k;
+    for (int i = 0; i < count_; ++i) k.push_back(at(i).kind);
+    return k;
+  }
+  Pnt3d point(int i, size_t offset) const { return LoadPnt3d(PayloadAt(&at(i), offset)); }
+  Pnt3d lineStart(int i) const { return point(i, offsetof(DxfLinePayload, start)); }
+  Pnt3d lineEnd(int i) const { return point(i, offsetof(DxfLinePayload, end)); }
+
+ private:
+  DxfLockGuard lock_;
+  int count_;
+};
+
+void ExpectXY(const Pnt3d& p, double x, double y) {
+  EXPECT_NEAR(p.x, x, 1e-9);
+  EXPECT_NEAR(p.y, y, 1e-9);
+}
+
+// Where an INSERT puts a point of its block: scaled, turned counter-clockwise and moved,
+// worked out here step by step rather than as one map.
+Pnt3d Place(const Placing& p, double baseX, double baseY, Pnt3d q) {
+  double x = (q.x - baseX) * p.xScale;
+  double y = (q.y - baseY) * p.yScale;
+  double a = p.rotation * kPi / 180.0;
+  return Pnt3d{p.x + x * std::cos(a) - y * std::sin(a), p.y + x * std::sin(a) + y * std::cos(a),
+               q.z};
+}
+
+struct PlacementCase {
+  const char* name;
+  Placing placing;
+  double endX, endY;
+};
+
+TEST(InsertExpansion, TheInsertPlacesItsBlock) {
+  // Block A: base point (1, 1), a LINE from (1, 1) to (2, 1).
+  const PlacementCase cases[] = {
+      {"moved", {10, 10, 1, 1, 0}, 11, 10},
+      {"turned counter-clockwise", {10, 10, 1, 1, 90}, 10, 11},
+      {"scaled", {10, 10, 2, 3, 0}, 12, 10},
+      {"mirrored", {10, 10, -1, 1, 0}, 9, 10},
+  };
+  for (const PlacementCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    StateHolder state;
+    ASSERT_EQ(ReadDrawing(state.get(), Drawing(Block("A", 1, 1, Line(1, 1, 2, 1)),
+                                               Insert("A", c.placing))),
+              1);
+    Entities e(state.get());
+    ASSERT_EQ(e.count(), 1);
+    ExpectXY(e.lineStart(0), 10, 10);
+    ExpectXY(e.lineEnd(0), c.endX, c.endY);
+  }
+}
+
+TEST(InsertExpansion, BlocksExpandInPlaceAndReadingGoesOn) {
+  // The first INSERT carries attributes, columns and rows and a z; B is never inserted;
+  // the second A of the same name is never taken.
+  std::string lineAtZ2 =
+      Dxf({"0", "LINE", "10", "0", "20", "0", "30", "2", "11", "1", "21", "1", "31", "2"});
+  std::string blocks = Block("A", 0, 0, Line(0, 0, 1, 0) + lineAtZ2) +
+                       Block("B", 0, 0, Line(5, 5, 6, 6)) + Block("A", 0, 0, Line(7, 7, 8, 8));
+  std::string entities =
+      Dxf({"0", "CIRCLE", "10", "0", "20", "0", "40", "1"}) + Insert("A", {3, 4, 1, 1, 0}) +
+      Dxf({"66", "1", "70", "3", "71", "3", "44", "9", "45", "9", "30", "5", "0", "ATTRIB",
+           "1", "x", "2", "TAG", "10", "0", "20", "0", "0", "SEQEND"}) +
+      Dxf({"0", "POINT", "10", "9", "20", "9"}) + Insert("A", {-3, 0, 1, 1, 0});
+  StateHolder state;
+  ASSERT_EQ(ReadDrawing(state.get(), Drawing(blocks, entities)), 1);
+  Entities e(state.get());
+  EXPECT_EQ(e.kinds(), (std::vector<int>{kDxfCircle, kDxfLine, kDxfLine, kDxfPoint, kDxfLine,
+                                         kDxfLine}));
+  ExpectXY(e.lineStart(1), 3, 4);
+  ExpectXY(e.lineEnd(1), 4, 4);
+  EXPECT_EQ(e.lineStart(2).z, 2.0);  // z stays as the block has it
+  ExpectXY(e.point(3, offsetof(DxfPointPayload, position)), 9, 9);
+  ExpectXY(e.lineStart(4), -3, 0);
+  EXPECT_EQ(state->entityCapacity, 6);
+  EXPECT_EQ(state->insertDepth, 0);
+  EXPECT_EQ(state->insertCount, 2);
+}
+
+TEST(InsertExpansion, NestedInsertsComposeTheirPlacements) {
+  // A block inside a block inserted at (100, 0) turned by 90 degrees, holding an INSERT
+  // of A at (5, 0) and then a LINE: A lands at 100 + the turned inner position.
+  std::string blocks = Block("A", 0, 0, Line(0, 0, 1, 0)) +
+                       Block("OUTER", 0, 0, Insert("A", {5, 0, 1, 1, 0}) + Line(0, 0, 0, 2));
+  StateHolder state;
+  ASSERT_EQ(ReadDrawing(state.get(), Drawing(blocks, Insert("OUTER", {100, 0, 1, 1, 90}))), 1);
+  Entities e(state.get());
+  ASSERT_EQ(e.count(), 2);
+  ExpectXY(e.lineStart(0), 100, 5);
+  ExpectXY(e.lineEnd(0), 100, 6);
+  ExpectXY(e.lineStart(1), 100, 0);
+  ExpectXY(e.lineEnd(1), 98, 0);
+}
+
+TEST(InsertExpansion, ThreeLevelsWithTurnsAndScalesAtEachLevel) {
+  const Placing leafInMid{4, 0, 2, 1.5, 30};
+  const Placing midInTop{0, 3, -0.5, 0.5, -60};
+  const Placing topInDrawing{100, 50, 3, 2, 135};
+  std::string blocks = Block("LEAF", 1, 2, Line(1, 2, 3, 5)) +
+                       Block("MID", 0, 1, Insert("LEAF", leafInMid)) +
+                       Block("TOP", -1, 0, Insert("MID", midInTop) + Line(0, 0, 1, 1));
+  StateHolder state;
+  ASSERT_EQ(ReadDrawing(state.get(), Drawing(blocks, Insert("TOP", topInDrawing) +
+                                                         Insert("MID", leafInMid))),
+            1);
+  Entities e(state.get());
+  ASSERT_EQ(e.count(), 3);
+  for (int end = 0; end < 2; ++end) {
+    SCOPED_TRACE(end);
+    Pnt3d q = end == 0 ? Pnt3d{1, 2, 0} : Pnt3d{3, 5, 0};
+    Pnt3d inTop = Place(midInTop, 0, 1, Place(leafInMid, 1, 2, q));
+    Pnt3d deep = Place(topInDrawing, -1, 0, inTop);
+    Pnt3d got = end == 0 ? e.lineStart(0) : e.lineEnd(0);
+    ExpectXY(got, deep.x, deep.y);
+    // MID inserted at the top: placed by its own INSERT and the one it holds, no other.
+    Pnt3d shallow = Place(leafInMid, 0, 1, Place(leafInMid, 1, 2, q));
+    ExpectXY(end == 0 ? e.lineStart(2) : e.lineEnd(2), shallow.x, shallow.y);
+  }
+  Pnt3d lineEnd = Place(topInDrawing, -1, 0, Pnt3d{1, 1, 0});
+  ExpectXY(e.lineEnd(1), lineEnd.x, lineEnd.y);
+}
+
+double NormalDegrees(double a) {
+  a = std::fmod(a, 360.0);
+  return a < 0 ? a + 360.0 : a;
+}
+
+struct ArcCase {
+  const char* name;
+  std::string entities;
+  double cx, cy, start, end;
+};
+
+TEST(InsertExpansion, MirroredArcsKeepTheirSpan) {
+  // ARCB: a quarter arc from 0 to 90 degrees of radius 1 around the origin. A mirror
+  // turns its sense, so it still runs counter-clockwise from the other end.
+  std::string blocks = Block("ARCB", 0, 0, Dxf({"0", "ARC", "10", "0", "20", "0", "40", "1",
+                                               "50", "0", "51", "90"})) +
+                       Block("MIRROR", 0, 0, Insert("ARCB", {0, 0, -1, 1, 0}));
+  const ArcCase cases[] = {
+      {"mirrored in x", Insert("ARCB", {10, 0, -1, 1, 0}), 10, 0, 90, 180},
+      {"mirrored in y", Insert("ARCB", {0, 10, 2, -2, 0}), 0, 10, 270, 0},
+      {"a mirror in a mirror is a half turn", Insert("MIRROR", {0, 0, 1, -1, 0}), 0, 0, 180,
+       270},
+      {"mirrored and turned", Insert("MIRROR", {5, 5, 1, 1, 90}), 5, 5, 180, 270},
+  };
+  for (const ArcCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    StateHolder state;
+    ASSERT_EQ(ReadDrawing(state.get(), Drawing(blocks, c.entities)), 1);
+    Entities e(state.get());
+    ASSERT_EQ(e.count(), 1);
+    ASSERT_EQ(e.at(0).kind, kDxfArc);
+    ExpectXY(e.point(0, offsetof(DxfArcPayload, center)), c.cx, c.cy);
+    EXPECT_NEAR(NormalDegrees(e.at(0).payload.arc.startAngle), c.start, 1e-9);
+    EXPECT_NEAR(NormalDegrees(e.at(0).payload.arc.endAngle), c.end, 1e-9);
+  }
+}
+
+struct InsertFailure {
+  const char* name;
+  std::string drawing;
+  int32_t error;
+};
+
+TEST(InsertExpansion, BadInsertsFailTheLoad) {
+  std::string a = Block("A", 0, 0, Line(0, 0, 1, 1));
+  std::string name33(33, 'n');
+  const InsertFailure cases[] = {
+      {"a missing block", Drawing(a, Insert("B")), 6},
+      {"a name in another case", Drawing(Block("DOOR", 0, 0, ""), Insert("door")), 6},
+      {"no blocks at all", Dxf({"0", "SECTION", "2", "ENTITIES"}) + Insert("A") +
+                               Dxf({"0", "ENDSEC"}), 6},
+      {"no block name", Drawing(a, Dxf({"0", "INSERT", "10", "0", "0", "ENDSEC"})), 6},
+      {"a block name of 33 characters", Drawing(a, Insert(name33)), 6},
+      {"a layer name of 33 characters",
+       Drawing(a, "0\nINSERT\n2\nA\n8\n" + name33 + "\n"), 6},
+      {"a nested INSERT of a missing block",
+       Drawing(a + Block("C", 0, 0, Insert("B")), Insert("C")), 6},
+      {"the data ends inside the INSERT",
+       Dxf({"0", "SECTION", "2", "BLOCKS"}) + a +
+           Dxf({"0", "ENDSEC", "0", "SECTION", "2", "ENTITIES", "0", "INSERT", "2", "A"}),
+       2},
+  };
+  for (const InsertFailure& c : cases) {
+    SCOPED_TRACE(c.name);
+    StateHolder state;
+    EXPECT_EQ(ReadDrawing(state.get(), c.drawing), 0);
+    EXPECT_EQ(GetErrorStatus(), c.error);
+    EXPECT_EQ(state->entityTable, nullptr);  // the count pass met it first
+  }
+}
+
+TEST(InsertExpansion, NamesOfThirtyTwoCharactersAndTheEmptyNameAreAccepted) {
+  std::string name32(32, 'n');
+  std::string insertWithoutName = Dxf({"0", "INSERT", "10", "0", "20", "0", "8"}) + name32 + "\n";
+  StateHolder state;
+  ASSERT_EQ(ReadDrawing(state.get(), Drawing(Block(name32, 0, 0, Line(0, 0, 1, 1)) +
+                                                 "0\nBLOCK\n2\n\n0\nPOINT\n0\nENDBLK\n",
+                                             Insert(name32) + insertWithoutName)),
+            1);
+  Entities e(state.get());
+  EXPECT_EQ(e.kinds(), (std::vector<int>{kDxfLine, kDxfPoint}));
+}
+
+// ---------------------------------------------------------------------------------------
+// Runaway expansion: each case fails with error 6 in the count pass of a load and, on its
+// own, in the reading pass, well before it could exhaust the stack or the clock.
+
+// Blocks B0 .. B<n-1>, each inserting the next; the last one is empty.
+std::string Chain(int n) {
+  std::string blocks;
+  for (int i = 0; i < n; ++i) {
+    std::string body = i + 1 < n ? Insert("B" + std::to_string(i + 1)) : std::string();
+    blocks += Block("B" + std::to_string(i), 0, 0, body);
+  }
+  return blocks;
+}
+
+// E0 empty; E<k> inserts E<k-1> ten times: E<levels> makes 10^levels + ... expansions.
+std::string Fan(int levels) {
+  std::string blocks = Block("E0", 0, 0, "");
+  for (int k = 1; k <= levels; ++k) {
+    std::string body;
+    for (int i = 0; i < 10; ++i) body += Insert("E" + std::to_string(k - 1));
+    blocks += Block("E" + std::to_string(k), 0, 0, body);
+  }
+  return blocks;
+}
+
+struct RunawayCase {
+  const char* name;
+  std::string blocks;
+  std::string top;             // the INSERTs of the ENTITIES section
+  int32_t expansionsBefore;    // for the reading pass alone: expansions already made
+};
+
+std::vector<RunawayCase> RunawayCases() {
+  return {
+      {"a block inserting itself", Block("SELF", 0, 0, Line(0, 0, 1, 1) + Insert("SELF")),
+       Insert("SELF"), 0},
+      {"a cycle through two blocks",
+       Block("P", 0, 0, Insert("Q")) + Block("Q", 0, 0, Line(0, 0, 1, 1) + Insert("P")),
+       Insert("P"), 0},
+      {"65 levels of nesting", Chain(65), Insert("B0"), 0},
+      {"ten million expansions of empty blocks", Fan(7), Insert("E7"), 1280000 - 100},
+  };
+}
+
+TEST(InsertExpansion, RunawayExpansionFailsInBothPasses) {
+  for (const RunawayCase& c : RunawayCases()) {
+    SCOPED_TRACE(c.name);
+    std::string drawing = Drawing(c.blocks, c.top);
+    {
+      StateHolder state;
+      EXPECT_EQ(ReadDrawing(state.get(), drawing), 0);
+      EXPECT_EQ(GetErrorStatus(), 6);
+      EXPECT_EQ(state->entityTable, nullptr);  // the count pass refused it
+    }
+    // The reading pass alone, on a table with room for the records it may hand out.
+    StateHolder state;
+    FileBuff b = MemoryBuff(drawing);
+    ASSERT_EQ(FindSection(state.get(), "BLOCKS", &b), 1);
+    ASSERT_EQ(ReadBlocksSection(state.get(), &b), 1);
+    ASSERT_EQ(FindSection(state.get(), "ENTITIES", &b), 1);
+    ASSERT_EQ(ReadGroup(state.get(), &b), 1);
+    state->entityCapacity = 100;
+    state->entityTable = GlobalAlloc(kDxfMemFlags, 100 * kDxfEntitySize);
+    state->insertCount = c.expansionsBefore;
+    DxfInsert identity;
+    InitInsert(&identity);
+    SetErrorStatus(0);
+    EXPECT_EQ(ReadInsert(state.get(), &b, &identity), 0);
+    EXPECT_EQ(GetErrorStatus(), 6);
+  }
+}
+
+// A block counted once and inserted again is held to the limits where it stands now.
+TEST(InsertExpansion, ABlockCountedBeforeMeetsTheLimitsAgain) {
+  // C0 nests 40 deep; inserted at the top it fits, below a chain of 30 it does not.
+  std::string deep;
+  for (int i = 0; i < 40; ++i) {
+    deep += Block("C" + std::to_string(i), 0, 0, i < 39 ? Insert("C" + std::to_string(i + 1)) : "");
+  }
+  std::string chain;
+  for (int i = 0; i < 30; ++i) {
+    chain += Block("D" + std::to_string(i), 0, 0,
+                   Insert(i < 29 ? "D" + std::to_string(i + 1) : std::string("C0")));
+  }
+  // 1000 INSERTs of a block of 1280 LINEs, and one LINE more: 1280001 records.
+  std::string lines;
+  for (int i = 0; i < 1280; ++i) lines += Dxf({"0", "LINE"});
+  std::string manyInserts;
+  for (int i = 0; i < 1000; ++i) manyInserts += Dxf({"0", "INSERT", "2", "R"});
+  const InsertFailure cases[] = {
+      {"too deep the second time",
+       Drawing(deep + chain, Insert("C0") + Line(0, 0, 1, 1) + Insert("D0")), 6},
+      {"too many records", Drawing(Block("R", 0, 0, lines), manyInserts + Dxf({"0", "LINE"})),
+       6},
+  };
+  for (const InsertFailure& c : cases) {
+    SCOPED_TRACE(c.name);
+    StateHolder state;
+    EXPECT_EQ(ReadDrawing(state.get(), c.drawing), 0);
+    EXPECT_EQ(GetErrorStatus(), c.error);
+    EXPECT_EQ(state->entityTable, nullptr);
+  }
+}
+
+// 64 levels of nesting and 1280000 expansions are still read.
+TEST(InsertExpansion, TheLimitsThemselvesAreAccepted) {
+  {
+    StateHolder state;
+    std::string blocks = Chain(64);
+    blocks.insert(blocks.rfind("0\nENDBLK"), Line(0, 0, 1, 1));
+    ASSERT_EQ(ReadDrawing(state.get(), Drawing(blocks, Insert("B0"))), 1);
+    EXPECT_EQ(state->entityCount, 1);
+  }
+  // 1000 INSERTs of a block holding 1279 INSERTs of an empty block: 1000 * 1280.
+  std::string many;
+  for (int i = 0; i < 1279; ++i) many += Dxf({"0", "INSERT", "2", "E"});
+  std::string blocks = Block("E", 0, 0, "") + Block("M", 0, 0, many + Line(0, 0, 1, 1));
+  std::string top;
+  for (int i = 0; i < 1000; ++i) top += Dxf({"0", "INSERT", "2", "M"});
+  {
+    StateHolder state;
+    ASSERT_EQ(ReadDrawing(state.get(), Drawing(blocks, top)), 1);
+    EXPECT_EQ(state->insertCount, 1280000);
+    EXPECT_EQ(state->entityCount, 1000);
+  }
+  {
+    StateHolder state;
+    EXPECT_EQ(ReadDrawing(state.get(), Drawing(blocks, top + Dxf({"0", "INSERT", "2", "E"}))),
+              0);
+    EXPECT_EQ(GetErrorStatus(), 6);
+  }
+}
+
+}  // namespace
