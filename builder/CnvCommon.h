@@ -33,7 +33,8 @@ constexpr double kDxfFrameUnitsPerPixel = 35.27777777777778;
 // that cannot be divided by (zero: a single POINT, only vertical or only horizontal
 // lines; not finite: infinite or NaN corners; or so small that pixels per unit would
 // overflow) takes the other one's value, and when neither is usable both are 1 drawing
-// unit. Every scale, ratio and offset computed from the result is then finite.
+// unit. Every scale and ratio computed from the result is then finite; the header keeps
+// the offsets finite as well (image_header.cpp). Defined in view_mapping.cpp.
 void DxfExtentMagnitudes(const DxfReadState* state, double* dx, double* dy);
 
 // --- steps shared by the conversions (cnv_common.cpp)

@@ -24,7 +24,7 @@ bad() { failed=$((failed + 1)); echo "FAILED: $*"; }
 
 cd "$src"
 samples=()
-for f in examples/*.dxf tests/data/samples/*.dxf; do
+for f in examples/*.dxf tests/data/samples/*.dxf tests/data/ezdxf/*.dxf; do
   [ -f "$f" ] && samples+=("$f")
 done
 [ ${#samples[@]} -gt 0 ] || { echo "no sample drawings found"; exit 1; }
