@@ -101,6 +101,10 @@ expect_in err "$TMP/empty.dxf: load failed: the file is empty (error 6)"
 expect 1 "$GVZ" dump "$TMP/note.dxf"
 expect_in err "$TMP/note.dxf: load failed: not a DXF file (error 6)"
 
+# A save that cannot write says so, with no line number of the load before it.
+expect 1 "$GVZ" convert "$EXAMPLES/mechanical.dxf" "$TMP/no/such/dir/out.dxf"
+expect_in err "gvzdxf: $TMP/no/such/dir/out.dxf: save failed: cannot write the file (error 6)"
+
 # A drawing cut off inside its ENTITIES section: the line where reading stopped.
 head -n 700 "$EXAMPLES/floorplan.dxf" > "$TMP/cut.dxf"
 expect 1 "$GVZ" convert "$TMP/cut.dxf" "$TMP/cut.out.dxf"
