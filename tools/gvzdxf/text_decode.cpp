@@ -82,8 +82,10 @@ std::string DecodeUtf8(const char* bytes, size_t size) {
 // One character of a code page to UTF-8; false when the page does not define it.
 class CharConverter {
  public:
-  explicit CharConverter(int codePage) : codePage_(codePage) {
-#if !defined(_WIN32)
+  explicit CharConverter(int codePage) {
+#if defined(_WIN32)
+    codePage_ = codePage;
+#else
     std::string name = "CP" + std::to_string(codePage);
     cd_ = iconv_open("UTF-8", name.c_str());
     if (cd_ == reinterpret_cast<iconv_t>(-1)) {
@@ -140,8 +142,9 @@ class CharConverter {
   }
 
  private:
+#if defined(_WIN32)
   int codePage_;
-#if !defined(_WIN32)
+#else
   iconv_t cd_;
 #endif
 };
