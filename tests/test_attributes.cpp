@@ -100,7 +100,7 @@ TEST(DxfLineType, NamesAndPenStyles) {
 }
 
 TEST(LayerLookUp, Cases) {
-  const std::vector<LayerSpec> layers = {
+  const std::vector<TestLayer> layers = {
       {"WALLS", 3, 10}, {"OFF", -5, 4}, {"BYLAYER", 256, 2}, {"WALLS", 1, 16}, {"", 7, 19}};
   const struct {
     const char* value;

@@ -18,7 +18,7 @@ std::string Section(const std::string& body) {
 // One ENTITIES section read through the reader functions, as the load driver reads it.
 class SectionReading {
  public:
-  explicit SectionReading(std::string text, const std::vector<LayerSpec>& layers = {})
+  explicit SectionReading(std::string text, const std::vector<TestLayer>& layers = {})
       : text_(std::move(text)), buffer_(MemoryBuff(text_)) {
     EntityReading::SetLayers(state_.get(), layers);
   }
@@ -147,7 +147,7 @@ TEST(EntitiesSection, ProgressOncePerPassAndTheUsersStop) {
   RecordingProgress progress;
   SectionReading r(Section(Dxf({"0", "LINE", "10", "1", "0", "ELLIPSE", "0", "POINT"})));
   ASSERT_EQ(r.Read(progress.handle()), 1);
-  // Passes: the name group's read, LINE, ELLIPSE's name, its group... then POINT.
+  // Passes: the read after the name group, LINE, ELLIPSE passed over, POINT; ENDSEC ends.
   EXPECT_EQ(progress.calls, 4);
   EXPECT_EQ(progress.lastCurrent, 2);
   EXPECT_EQ(progress.lastTotal, 2);
@@ -201,15 +201,11 @@ TEST(EntitiesSection, CutOffAnywhere) {
   }
 }
 
-// A whole load through the export. Until the builder lands a load that read its entities
-// fails with error 2; afterwards it returns an image, which is freed here.
+// A whole load through the export returns an image, freed here.
 void ExpectReadEverything(HGLOBAL image) {
-  if (image != nullptr) {
-    EXPECT_EQ(GetErrorStatus(), 0);
-    _GVFreeVectImage(image);
-  } else {
-    EXPECT_EQ(GetErrorStatus(), 2);
-  }
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(GetErrorStatus(), 0);
+  _GVFreeVectImage(image);
 }
 
 TEST(EntitiesSectionLoad, LeavesNothingBehind) {
@@ -227,27 +223,28 @@ TEST(EntitiesSectionLoad, LeavesNothingBehind) {
   EXPECT_EQ(GetErrorStatus(), 2);
 }
 
-// Every allocation of a load fails in turn. The locks are swept through the section
-// reader below: after a successful read the release's own lock of the table comes next,
-// and a fault there is the release's, not the reading's.
-TEST(EntitiesSectionLoad, EachAllocationFailsInTurn) {
+// Every allocation, reallocation and lock of a load fails in turn, until the load runs
+// past the last of them.
+TEST(EntitiesSectionLoad, EachMemoryOperationFailsInTurn) {
   TempFile file(kEveryKind);
   for (int32_t n = 1;; ++n) {
     SCOPED_TRACE(n);
-    GvzMemFailNth(kGvzMemAlloc | kGvzMemReAlloc, n);
+    GvzMemFailNth(kGvzMemAll, n);
     SetErrorStatus(0);
     HGLOBAL image = _GVDxfFileLoad(file.path(), 800, 600, 0, 0, 0, 0);
     int fired = GvzMemFaultFired();
     GvzMemFailNth(0, 0);
     if (!fired) {
       ExpectReadEverything(image);
-      // State, count copy, table, arc samples, polyline head and growth, text block.
-      EXPECT_GE(n, 8);
+      // At least the state, the count's copy, the table and its locks, the arc's samples,
+      // the polyline's head and growth, the text block.
+      EXPECT_GT(n, 21);
       break;
     }
     EXPECT_EQ(image, nullptr);
     ASSERT_EQ(GetErrorStatus(), 3);
     ASSERT_EQ(GvzMemGetStats().liveBlocks, 0);
+    ASSERT_EQ(GvzMemGetStats().liveLocks, 0);
   }
 }
 

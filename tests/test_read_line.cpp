@@ -9,7 +9,7 @@
 
 namespace {
 
-const std::vector<LayerSpec> kLayers = {{"WALLS", 3, 10}, {"DOORS", -2, 19}};
+const std::vector<TestLayer> kLayers = {{"WALLS", 3, 10}, {"DOORS", -2, 19}};
 
 struct AttributeCase {
   const char* name;

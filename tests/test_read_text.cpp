@@ -81,6 +81,8 @@ TEST(ReadText, ExtentsEstimate) {
       {"top without second point", {"72", "0", "73", "3", "10", "2", "20", "2"}, 2, 0, 2, 2},
       {"unknown horizontal: x is 0", {"72", "7", "10", "3", "20", "1"}, 0, 1, 3, 2},
       {"negative horizontal", {"72", "-1", "10", "3", "20", "1"}, 0, 1, 3, 2},
+      {"horizontal beyond int32", {"72", "-99999999999", "10", "3", "20", "1"}, 0, 1, 3, 2},
+      {"height beyond a double", {"40", "1e400", "1", "A"}, 0, 0, INFINITY, INFINITY},
       {"unknown vertical: y is 0", {"73", "9", "10", "3", "20", "1"}, 3, 0, 3, 1},
   };
   for (const auto& c : cases) {
@@ -128,7 +130,7 @@ TEST(ReadText, LongValuesAreSkipped) {
 }
 
 TEST(ReadText, ColourPrecedenceAndNoLineType) {
-  const std::vector<LayerSpec> layers = {{"RED", 1, 10}};
+  const std::vector<TestLayer> layers = {{"RED", 1, 10}};
   const struct {
     const char* name;
     std::initializer_list<std::string> groups;

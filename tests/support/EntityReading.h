@@ -11,7 +11,7 @@
 #include "reader/DxfReader.h"
 #include "tests/support/TestSupport.h"
 
-struct LayerSpec {
+struct TestLayer {
   const char* name;
   int32_t colourNumber;
   int32_t lineType;
@@ -23,7 +23,7 @@ class EntityReading {
  public:
   // `text` starts with the entity's "0" group, which is made current.
   explicit EntityReading(std::string text, int32_t capacity = 8,
-                         const std::vector<LayerSpec>& layers = {})
+                         const std::vector<TestLayer>& layers = {})
       : text_(std::move(text)), buffer_(MemoryBuff(text_)) {
     if (capacity > 0) {
       state_->entityCapacity = capacity;
@@ -34,7 +34,7 @@ class EntityReading {
     started_ = ReadGroup(state_.get(), &buffer_);
   }
 
-  static void SetLayers(DxfReadState* state, const std::vector<LayerSpec>& layers) {
+  static void SetLayers(DxfReadState* state, const std::vector<TestLayer>& layers) {
     if (layers.empty()) return;
     auto* table = static_cast<DxfLayer*>(
         DxfAllocLocked(static_cast<uint32_t>(layers.size() * sizeof(DxfLayer))));
