@@ -118,6 +118,9 @@ struct DxfReadState {
   HGLOBAL entityTable;   // movable block of entityCapacity DxfEntity records, or null
   int32_t entityCapacity;
   DxfGroup group;        // the current group
+  // The table's records, locked once when the table is made and unlocked by the release:
+  // the release then reaches every attached block without a lock that could fail.
+  unsigned char* entityRecords;
   // INSERT expansion bookkeeping; the count pass works on a copy with its own.
   int32_t insertCount;                     // INSERTs expanded so far in this pass
   int32_t insertDepth;                     // INSERTs being expanded right now

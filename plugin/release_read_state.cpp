@@ -7,21 +7,23 @@ void ReleaseReadState(DxfReadState* state, int built) {
   DxfFreeLocked(state->layers);
   DxfFreeLocked(state->dxfBlocks);
   if (state->entityTable != nullptr) {
-    if (built == 0) {
-      // The builder never ran: the entities' attached blocks are still the table's.
-      auto* table = static_cast<unsigned char*>(GlobalLock(state->entityTable));
-      if (table != nullptr) {
-        for (int32_t i = 0; i < state->entityCount; ++i) {
-          auto* entity = reinterpret_cast<DxfEntity*>(table + kDxfEntitySize * static_cast<uint32_t>(i));
-          if (entity->attachData != nullptr) {
-            DxfFreeLocked(entity->attachData);
-            entity->attachSize = 0;
-            entity->attachData = nullptr;
-          }
+    // The records stay locked from the table's making to here, so this walk cannot be
+    // refused a lock and leak the attached blocks.
+    bool pinned = state->entityRecords != nullptr;
+    unsigned char* table =
+        pinned ? state->entityRecords : static_cast<unsigned char*>(GlobalLock(state->entityTable));
+    if (built == 0 && table != nullptr) {
+      // The builder did not take them: the entities' attached blocks are still the table's.
+      for (int32_t i = 0; i < state->entityCount; ++i) {
+        auto* entity = reinterpret_cast<DxfEntity*>(table + kDxfEntitySize * static_cast<uint32_t>(i));
+        if (entity->attachData != nullptr) {
+          DxfFreeLocked(entity->attachData);
+          entity->attachSize = 0;
+          entity->attachData = nullptr;
         }
-        GlobalUnlock(state->entityTable);
       }
     }
+    if (table != nullptr) GlobalUnlock(state->entityTable);
     GlobalFree(state->entityTable);
   }
   DxfFreeLocked(state);

@@ -27,6 +27,12 @@ int ReadEntitiesSection(DxfReadState* state, FileBuff* buffer, uint32_t progress
   }
   state->entityTable = GlobalAlloc(kDxfMemFlags, size);
   if (state->entityTable == nullptr) return DxfFail(kDxfOutOfMemory);
+  state->entityRecords = static_cast<unsigned char*>(GlobalLock(state->entityTable));
+  if (state->entityRecords == nullptr) {
+    GlobalFree(state->entityTable);
+    state->entityTable = nullptr;
+    return DxfFail(kDxfOutOfMemory);
+  }
 
   for (;;) {
     if (state->group.code != 0) {

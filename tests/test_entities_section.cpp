@@ -99,8 +99,9 @@ TEST(EntitiesSection, RecordsInFileOrderAtExactCapacity) {
     EXPECT_STREQ(r.group().value, "ENDSEC");
     int32_t dataBlocks = 0;
     for (int kind : c.kinds) dataBlocks += kind == kDxfPolyline || kind == kDxfText;
-    EXPECT_EQ(GvzMemGetStats().liveLocks, 1 + dataBlocks)
-        << "only the state and the data blocks stay locked";
+    int32_t table = c.kinds.empty() ? 0 : 1;
+    EXPECT_EQ(GvzMemGetStats().liveLocks, 1 + table + dataBlocks)
+        << "only the state, the table's records and the data blocks stay locked";
   }
 }
 
@@ -262,9 +263,9 @@ TEST(EntitiesSection, EachAllocationOrLockFailsInTurn) {
         EXPECT_EQ(result, 1);
         EXPECT_EQ(r.Kinds(), kEveryKindRecords);
         // Every operation was made to fail once: the count's copy (allocation and lock), the
-        // table, a lock of it per record, the arc's samples, the polyline's head and its
-        // growth, the text block.
-        EXPECT_EQ(n - 1, 2 + 1 + 8 + 2 + 4 + 2);
+        // table and its lasting lock, a lock of it per record, the arc's samples, the
+        // polyline's head and its growth, the text block.
+        EXPECT_EQ(n - 1, 2 + 2 + 8 + 2 + 4 + 2);
         break;
       }
       EXPECT_EQ(result, 0);

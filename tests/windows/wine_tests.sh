@@ -53,5 +53,19 @@ for f in "${samples[@]}"; do
   fi
 done
 
+# The Windows gvzdxf.exe converts to the same bytes as the Linux one (it finds its DLLs
+# through WINEPATH; GVZDXF_PLUGIN is cleared so it loads the DLL, not the Linux library).
+for f in examples/*.dxf; do
+  [ -f "$f" ] || continue
+  name=$(basename "$f" .dxf)
+  "$linux/tools/gvzdxf" convert "$f" "$work/$name.cli-linux.dxf" >/dev/null 2>&1 || true
+  GVZDXF_PLUGIN= wine "$mingw/tools/gvzdxf.exe" convert "$f" "$work/$name.cli-win.dxf" >/dev/null 2>&1 || true
+  if [ -f "$work/$name.cli-linux.dxf" ] && cmp -s "$work/$name.cli-linux.dxf" "$work/$name.cli-win.dxf"; then
+    ok
+  else
+    bad "gvzdxf.exe converted $f to other bytes than the Linux gvzdxf (or wrote nothing)"
+  fi
+done
+
 echo "wine: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

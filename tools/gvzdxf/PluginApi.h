@@ -15,14 +15,14 @@ using GVDxfFileSaveFn = int32_t(GVAPI*)(const char*, HGLOBAL, uint32_t, uint32_t
                                         uint32_t);
 
 struct PluginApi {
+  std::string program;  // argv[0]: the plug-in is looked for beside it
   void* library = nullptr;
   GVDxfFileInfoFn fileInfo = nullptr;
   GVDxfFileLoadFn fileLoad = nullptr;
   GVDxfFileSaveFn fileSave = nullptr;
 };
 
-// Loads the plug-in from beside the program (or GVZDXF_PLUGIN); false with a message.
-bool LoadPlugin(const char* argv0, PluginApi* api, std::string* error);
-
-// What an error code means, in words a person can act on.
-const char* DescribeError(int32_t code);
+// Loads the plug-in named by GVZDXF_PLUGIN, else the one beside the program, else (on
+// Linux) the one beside the kit's library, else (on Windows) the one LoadLibrary's search
+// finds; false with a message.
+bool LoadPlugin(PluginApi* api, std::string* error);

@@ -27,13 +27,14 @@ const char kPluginName[] = "libGvzDxf.so";
 
 }  // namespace
 
-bool LoadPlugin(const char* argv0, PluginApi* api, std::string* error) {
+bool LoadPlugin(PluginApi* api, std::string* error) {
   const char* chosen = std::getenv("GVZDXF_PLUGIN");
-  std::string path = chosen != nullptr && *chosen != '\0'
-                         ? std::string(chosen)
-                         : DirectoryOf(argv0) + "/" + kPluginName;
+  bool named = chosen != nullptr && *chosen != '\0';
+  std::string path = named ? std::string(chosen) : DirectoryOf(api->program.c_str()) + "/" +
+                                                       kPluginName;
 #if defined(_WIN32)
   HMODULE lib = LoadLibraryA(path.c_str());
+  if (lib == nullptr && !named) lib = LoadLibraryA(kPluginName);
   if (lib == nullptr) {
     *error = "cannot load the plug-in " + path;
     return false;
@@ -47,6 +48,21 @@ bool LoadPlugin(const char* argv0, PluginApi* api, std::string* error) {
       reinterpret_cast<void*>(GetProcAddress(lib, "_GVDxfFileSave")));
 #else
   void* lib = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (lib == nullptr && !named) {
+    // A build tree keeps the libraries in another directory than the program: look
+    // beside the kit's library, which the program is linked with.
+    std::string besideError = dlerror();
+    Dl_info kit{};
+    if (dladdr(reinterpret_cast<void*>(&GetErrorStatus), &kit) != 0 && kit.dli_fname != nullptr) {
+      std::string besideKit = DirectoryOf(kit.dli_fname) + "/" + kPluginName;
+      lib = dlopen(besideKit.c_str(), RTLD_NOW | RTLD_LOCAL);
+      if (lib == nullptr) dlerror();
+    }
+    if (lib == nullptr) {
+      *error = "cannot load the plug-in " + path + ": " + besideError;
+      return false;
+    }
+  }
   if (lib == nullptr) {
     const char* why = dlerror();
     *error = "cannot load the plug-in " + path + (why != nullptr ? std::string(": ") + why : "");
@@ -62,17 +78,4 @@ bool LoadPlugin(const char* argv0, PluginApi* api, std::string* error) {
     return false;
   }
   return true;
-}
-
-const char* DescribeError(int32_t code) {
-  switch (code) {
-    case 0: return "success";
-    case 1: return "stopped by the user";
-    case 2: return "the drawing ends too early or lacks a section it needs";
-    case 3: return "out of memory";
-    case 5: return "nothing to save";
-    case 6: return "not a readable DXF file";
-    case 7: return "not an image made by the DXF plug-in";
-    default: return "unknown error";
-  }
 }

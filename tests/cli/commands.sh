@@ -1,0 +1,118 @@
+# Every command on the sample drawings, the help, the usage errors and the messages of
+# files that fail.
+source "$(dirname "$0")/helpers.bash"
+
+# The records of a drawing by kind, as info prints them.
+record_lines() { sed -n '/records:/,/extents:/p' "$TMP/out" | grep -v extents; }
+
+for name in floorplan mechanical model3d; do
+  dxf="$EXAMPLES/$name.dxf"
+  expect 0 "$GVZ" info "$dxf"
+  expect_in out "$dxf: DXF file"
+  expect_in out "device: "
+  record_lines > "$TMP/$name.kinds"
+  [ -s "$TMP/$name.kinds" ] || fail "info $name printed no records"
+
+  # A converted drawing loads again into the same records.
+  expect 0 "$GVZ" convert "$dxf" "$TMP/$name.out.dxf"
+  expect_in out "$TMP/$name.out.dxf"
+  expect 0 "$GVZ" info "$TMP/$name.out.dxf"
+  record_lines | diff "$TMP/$name.kinds" - >/dev/null ||
+    fail "$name: the converted drawing holds other records: $(record_lines)"
+
+  expect 0 "$GVZ" render "$dxf" "$TMP/$name.svg"
+  python3 -c 'import sys, xml.etree.ElementTree as E
+root = E.parse(sys.argv[1]).getroot()
+assert root.tag == "{http://www.w3.org/2000/svg}svg", root.tag' "$TMP/$name.svg" ||
+    fail "$name: the SVG does not parse as SVG"
+
+  expect 0 "$GVZ" dump "$dxf"
+  cp "$TMP/out" "$TMP/$name.json"
+  python3 -c 'import json, sys
+d = json.load(open(sys.argv[1]))
+assert d["header"]["tag"] == "VECTOR_DXF"
+assert len(d["records"]) == d["header"]["blockCount"] > 0' "$TMP/$name.json" ||
+    fail "$name: the dump is not the image as JSON"
+  expect 0 "$GVZ" dump "$dxf"
+  cmp -s "$TMP/out" "$TMP/$name.json" || fail "$name: two dumps of one drawing differ"
+done
+
+# The texts of the pictures in UTF-8, special codes drawn as their characters.
+grep -qF 'Café corner' "$TMP/floorplan.svg" || fail "the code page 1252 text is not decoded"
+grep -qF 'Stairs 35°' "$TMP/floorplan.svg" || fail "%%d is not a degree sign"
+grep -qF '72 m²' "$TMP/floorplan.svg" || fail "\\U+00B2 is not decoded"
+grep -qF 'フランジ板 (鋼)' "$TMP/mechanical.svg" || fail "the Shift-JIS title is not decoded"
+grep -qF '120±0.1' "$TMP/mechanical.svg" || fail "%%p is not a plus-minus sign"
+grep -qF '⌀40 H7' "$TMP/mechanical.svg" || fail "%%c is not a diameter sign"
+# White walls on a dark page.
+grep -qF '<rect width="800" height="577" fill="#000000"/>' "$TMP/floorplan.svg" ||
+  fail "the floor plan's white walls are not on a dark page"
+# The dump keeps the text's bytes as read, only decoded.
+grep -qF '"value":"Stairs 35%%d"' "$TMP/floorplan.json" || fail "the dump changed a text"
+
+# The pictures shown in the README are what render draws now.
+for name in floorplan mechanical; do
+  cmp -s "$TMP/$name.svg" "$EXAMPLES/$name.svg" ||
+    fail "examples/$name.svg is not what render draws; render it again"
+done
+
+# --size fits the drawing into that many pixels.
+expect 0 "$GVZ" render --size 400x400 "$EXAMPLES/floorplan.dxf" "$TMP/small.svg"
+grep -qF 'width="400" height="288"' "$TMP/small.svg" || fail "--size is not used"
+
+# Help and version.
+expect 0 "$GVZ" --version
+expect_in out "gvzdxf "
+expect 0 "$GVZ" --help
+expect_in out "usage: gvzdxf COMMAND"
+for command in info convert render dump; do
+  expect 0 "$GVZ" "$command" --help
+  expect_in out "usage: gvzdxf $command"
+done
+
+# Usage errors: status 2 and the usage on stderr, before any file is touched.
+while IFS= read -r args; do
+  # shellcheck disable=SC2086
+  expect 2 "$GVZ" $args
+  expect_in err "usage: gvzdxf"
+done <<'CASES'
+
+frob
+info
+info --bogus a.dxf
+convert a.dxf
+convert --jobs 0 --out-dir d a.dxf
+convert --jobs many --out-dir d a.dxf
+render a.dxf
+render --size 0x5 a.dxf b.svg
+render --size 800 a.dxf b.svg
+render --background mauve a.dxf b.svg
+dump a.dxf b.dxf
+CASES
+
+# Failed files: status 1, the file named and what is wrong with it.
+: > "$TMP/empty.dxf"
+printf 'hello\n' > "$TMP/note.dxf"
+expect 1 "$GVZ" info "$TMP/missing.dxf"
+expect_in err "$TMP/missing.dxf: identification failed: cannot open the file (error 6)"
+expect 1 "$GVZ" render "$TMP/empty.dxf" "$TMP/empty.svg"
+expect_in err "$TMP/empty.dxf: load failed: the file is empty (error 6)"
+[ -e "$TMP/empty.svg" ] && fail "a failed render left a picture"
+expect 1 "$GVZ" dump "$TMP/note.dxf"
+expect_in err "$TMP/note.dxf: load failed: not a DXF file (error 6)"
+
+# A save that cannot write says so, with no line number of the load before it.
+expect 1 "$GVZ" convert "$EXAMPLES/mechanical.dxf" "$TMP/no/such/dir/out.dxf"
+expect_in err "gvzdxf: $TMP/no/such/dir/out.dxf: save failed: cannot write the file (error 6)"
+
+# A drawing cut off inside its ENTITIES section: the line where reading stopped.
+head -n 700 "$EXAMPLES/floorplan.dxf" > "$TMP/cut.dxf"
+expect 1 "$GVZ" convert "$TMP/cut.dxf" "$TMP/cut.out.dxf"
+expect_in err "gvzdxf: $TMP/cut.dxf: line 700: load failed: the drawing ends too early"
+[ -e "$TMP/cut.out.dxf" ] && fail "a failed convert left an output file"
+# One bad file does not stop the others, but the status says so.
+expect 1 "$GVZ" info "$EXAMPLES/model3d.dxf" "$TMP/cut.dxf" "$EXAMPLES/mechanical.dxf"
+expect_in out "$EXAMPLES/mechanical.dxf: DXF file"
+expect_in err "line 700"
+
+finish

@@ -1,0 +1,8 @@
+// Writing a whole output file so that a failure leaves nothing half written.
+#pragma once
+
+#include <string>
+
+// Writes `content` beside `path` and then moves it into place; false with *error set when
+// that fails, and then `path` is as it was.
+bool WriteWholeFile(const std::string& path, const std::string& content, std::string* error);

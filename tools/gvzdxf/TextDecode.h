@@ -1,0 +1,34 @@
+// Texts of a drawing as a person reads them: 8-bit bytes of a code page turned into UTF-8.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// Windows code page numbers; 65001 is UTF-8.
+constexpr int kCodePageShiftJis = 932;
+constexpr int kCodePageWestern = 1252;
+constexpr int kCodePageUtf8 = 65001;
+
+// The code page a $DWGCODEPAGE value names ("ANSI_932", "DOS850", ...), or 0.
+int CodePageOfName(const std::string& name);
+// The code page of a font's character set (128 Shift-JIS, 0 Western, ...).
+int CodePageOfCharSet(uint8_t charSet);
+// The code page the HEADER section of a DXF file names in $DWGCODEPAGE, or 0 when the
+// file names none (or cannot be read).
+int ReadDrawingCodePage(const std::string& fileName);
+
+// The bytes in UTF-8. A byte (or byte pair) that the code page does not define becomes
+// U+FFFD; nothing else changes. An unknown code page is read as Western European.
+std::string DecodeToUtf8(const char* bytes, size_t size, int codePage);
+
+// Replaces the drawing's escapes in UTF-8 text by what they stand for: \U+XXXX by that
+// character, %%d, %%p and %%c by the degree, plus-minus and diameter signs, %%% by a
+// percent sign; the underline and overline switches %%u and %%o are dropped.
+std::string ExpandSpecialCodes(const std::string& utf8);
+
+// DecodeToUtf8, then ExpandSpecialCodes: the text as it is drawn.
+std::string DecodeDxfText(const char* bytes, size_t size, int codePage);
+
+// Appends code point cp in UTF-8; one that is not a character becomes U+FFFD.
+void AppendUtf8(std::string* out, uint32_t cp);

@@ -1,0 +1,135 @@
+// gvzdxf convert: load drawings and save them again, one or many, on N threads.
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "kit/GvzKitHost.h"
+#include "tools/gvzdxf/Cli.h"
+#include "tools/gvzdxf/Messages.h"
+#include "tools/gvzdxf/ProgressBar.h"
+#include "tools/gvzdxf/StopSignal.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Job {
+  std::string in;
+  std::string out;
+  bool done = false;
+  bool ok = false;
+};
+
+// True when both names reach the same file (an output must never replace its input).
+bool SameFile(const std::string& a, const std::string& b) {
+  std::error_code error;
+  bool same = fs::equivalent(a, b, error);
+  return !error && same;
+}
+
+// Converts one file on the calling thread; the plug-in and the kit's error status
+// share nothing with other threads. Returns the message to print.
+std::string ConvertOne(const PluginApi& api, const CommandLine& line, Job* job) {
+  if (SameFile(job->in, job->out)) {
+    return "gvzdxf: " + job->in + ": not converted: the output would replace the input";
+  }
+  std::string message;
+  HGLOBAL image = LoadDrawing(api, job->in, line.width, line.height, &message);
+  if (image == nullptr) return message;
+  int32_t saved = api.fileSave(job->out.c_str(), image, 0, 0, 0, 0);
+  if (saved == 0) message = DescribeFailure(job->out, "save");
+  _GVFreeVectImage(image);
+  if (saved == 0) return message;
+  job->ok = true;
+  return job->in + " -> " + job->out;
+}
+
+}  // namespace
+
+int RunConvert(PluginApi* plugin, const std::vector<std::string>& args) {
+  CommandLine line;
+  int status = kExitOk;
+  if (!ParseCommandLine("convert", args, kOptSize | kOptOutDir | kOptJobs, &line, &status)) {
+    return status;
+  }
+  if (line.help) {
+    PrintCommandHelp("convert", true);
+    return kExitOk;
+  }
+  std::vector<Job> jobs;
+  if (line.outDir.empty()) {
+    if (line.files.size() != 2) {
+      return UsageError("convert", "convert needs IN and OUT, or --out-dir DIR and inputs");
+    }
+    jobs.push_back(Job{line.files[0], line.files[1]});
+  } else {
+    if (line.files.empty()) return UsageError("convert", "convert needs at least one input");
+    std::map<std::string, std::string> outputs;  // output name -> the input that makes it
+    for (const std::string& in : line.files) {
+      std::string out = (fs::path(line.outDir) / fs::path(in).filename()).string();
+      auto [it, fresh] = outputs.emplace(out, in);
+      if (!fresh) {
+        return UsageError("convert", "'" + it->second + "' and '" + in + "' would both be " +
+                                         "written to " + out);
+      }
+      jobs.push_back(Job{in, out});
+    }
+  }
+  if (!OpenPlugin(plugin)) return kExitFailed;
+  const PluginApi& api = *plugin;
+  if (!line.outDir.empty()) {
+    std::error_code error;
+    fs::create_directories(line.outDir, error);
+    if (error) {
+      std::fprintf(stderr, "gvzdxf: %s: cannot make the directory: %s\n", line.outDir.c_str(),
+                   error.message().c_str());
+      return kExitFailed;
+    }
+  }
+
+  int threads = line.jobs < static_cast<int>(jobs.size()) ? line.jobs
+                                                           : static_cast<int>(jobs.size());
+  // The kit's bar shows one operation at a time; with threads one bar counts the files.
+  if (threads > 1) GvzSetProgressBar(0);
+  BatchProgress progress(threads > 1 ? static_cast<int>(jobs.size()) : 0);
+  progress.Start();
+  std::atomic<size_t> next{0};
+  auto work = [&]() {
+    for (;;) {
+      if (StopWasRequested()) return;
+      size_t i = next.fetch_add(1);
+      if (i >= jobs.size()) return;
+      std::string message = ConvertOne(api, line, &jobs[i]);
+      jobs[i].done = true;
+      bool ok = jobs[i].ok;
+      progress.FileDone([&]() {
+        std::fprintf(ok ? stdout : stderr, "%s\n", message.c_str());
+        std::fflush(ok ? stdout : stderr);
+      });
+    }
+  };
+  if (threads <= 1) {
+    work();
+  } else {
+    std::vector<std::thread> pool;
+    for (int t = 0; t < threads; ++t) pool.emplace_back(work);
+    for (std::thread& t : pool) t.join();
+  }
+  if (threads > 1) GvzSetProgressBar(1);
+
+  size_t skipped = 0;
+  for (const Job& job : jobs) {
+    if (!job.ok) status = kExitFailed;
+    if (!job.done) ++skipped;
+  }
+  if (skipped != 0) {
+    std::fprintf(stderr, "gvzdxf: stopped; %u file(s) not converted\n",
+                 static_cast<unsigned>(skipped));
+  }
+  return status;
+}

@@ -1,0 +1,65 @@
+// Error messages: the file, where reading stopped, and what the code means.
+#include <cstring>
+#include <string>
+
+#include "kit/GvzKitHost.h"
+#include "plugin/GvzCom.h"
+#include "tools/gvzdxf/Messages.h"
+
+namespace {
+
+// GetVectFileType's numbers for an ASCII and for a binary DXF file.
+constexpr int32_t kAsciiDxfType = 4;
+constexpr int32_t kBinaryDxfType = 5;
+
+// Error 6 covers every file the plug-in cannot read; says which case it is when the
+// whole file is the trouble, or "" when the reader stopped inside it.
+std::string WhyNotReadable(const std::string& file) {
+  int32_t handle = DataFileReadOpen(file.c_str());
+  if (handle == -1) return "cannot open the file";
+  std::string reason;
+  if (DataFileSize(handle) == 0) {
+    reason = "the file is empty";
+  } else {
+    int32_t type = GetVectFileType(handle);
+    if (type == kBinaryDxfType) {
+      reason = "binary DXF is not supported";
+    } else if (type != kAsciiDxfType) {
+      reason = "not a DXF file";
+    }
+  }
+  DataFileClose(handle);
+  return reason;
+}
+
+}  // namespace
+
+const char* DescribeError(int32_t code) {
+  switch (code) {
+    case 0: return "success";
+    case 1: return "stopped by the user";
+    case 2: return "the drawing ends too early or lacks a section it needs";
+    case 3: return "out of memory";
+    case 5: return "nothing to save";
+    case 6: return "not a readable DXF file";
+    case 7: return "not an image made by the DXF plug-in";
+    default: return "unknown error";
+  }
+}
+
+std::string DescribeFailure(const std::string& file, const char* what) {
+  int32_t code = GetErrorStatus();
+  std::string reason;
+  bool reading = std::strcmp(what, "save") != 0;
+  if (code == 6) reason = reading ? WhyNotReadable(file) : "cannot write the file";
+  bool fileLevel = !reason.empty();  // the file itself is the trouble, not a line of it
+  if (reason.empty()) reason = DescribeError(code);
+  std::string message = "gvzdxf: " + file + ": ";
+  int32_t line = GetLastLineNumber();
+  // The line counts only when the reader stopped on the file's content.
+  if (reading && !fileLevel && (code == 2 || code == 6) && line > 0) {
+    message += "line " + std::to_string(line) + ": ";
+  }
+  message += std::string(what) + " failed: " + reason + " (error " + std::to_string(code) + ")";
+  return message;
+}

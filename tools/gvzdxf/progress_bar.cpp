@@ -1,0 +1,46 @@
+// The batch progress bar.
+#include <cstdio>
+
+#if defined(_WIN32)
+#include <io.h>
+#define GVZ_ISATTY _isatty
+#define GVZ_FILENO _fileno
+#else
+#include <unistd.h>
+#define GVZ_ISATTY isatty
+#define GVZ_FILENO fileno
+#endif
+
+#include "tools/gvzdxf/ProgressBar.h"
+
+BatchProgress::BatchProgress(int total)
+    : total_(total), enabled_(total > 1 && GVZ_ISATTY(GVZ_FILENO(stderr)) != 0) {}
+
+BatchProgress::~BatchProgress() {
+  std::lock_guard<std::mutex> hold(mutex_);
+  Clear();
+}
+
+void BatchProgress::Start() {
+  std::lock_guard<std::mutex> hold(mutex_);
+  Draw();
+}
+
+void BatchProgress::Draw() {
+  if (!enabled_) return;
+  constexpr int kWidth = 40;
+  char bar[kWidth + 1];
+  int filled = total_ > 0 ? done_ * kWidth / total_ : kWidth;
+  for (int i = 0; i < kWidth; ++i) bar[i] = i < filled ? '#' : '.';
+  bar[kWidth] = '\0';
+  std::fprintf(stderr, "\r[%s] %d/%d files", bar, done_, total_);
+  std::fflush(stderr);
+  drawn_ = true;
+}
+
+void BatchProgress::Clear() {
+  if (!drawn_) return;
+  std::fprintf(stderr, "\r%70s\r", "");
+  std::fflush(stderr);
+  drawn_ = false;
+}
