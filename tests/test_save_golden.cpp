@@ -188,8 +188,10 @@ TEST(SaveGolden, DrawingsSaveToTheirExpectedBytesAndLoadBackTheSame) {
 
 TEST(SaveGolden, SampleDrawingsLoadBackTheSame) {
   int files = 0;
-  for (const char* dir : {"/samples", "/ezdxf"}) {
-    for (const auto& entry : std::filesystem::directory_iterator(std::string(GVZ_TEST_DATA) + dir)) {
+  for (const std::string& dir : {std::string(GVZ_TEST_DATA) + "/samples",
+                                 std::string(GVZ_TEST_DATA) + "/ezdxf",
+                                 std::string(GVZ_SOURCE_DIR) + "/examples"}) {
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
       if (entry.path().extension() != ".dxf") continue;
       SCOPED_TRACE(entry.path().string());
       ++files;

@@ -8,6 +8,7 @@ from collections import Counter
 try:
     import ezdxf
     from ezdxf import recover
+    from ezdxf.audit import AuditError
 except ImportError as error:  # the package is installed by the setup script
     print(f"ezdxf is not available: {error}", file=sys.stderr)
     sys.exit(2)
@@ -17,10 +18,14 @@ def check(path):
     """Returns the entity counts of a file; raises on any read error."""
     doc = ezdxf.readfile(path)  # strict reading: DXFStructureError on bad structure
     counts = Counter(entity.dxftype() for entity in doc.modelspace())
-    # The recovery reader audits the file and reports what it had to repair.
+    # The recovery reader audits the file and reports what it had to repair. Texts are
+    # written byte for byte as the drawing held them, and an AC1006 file names no code
+    # page, so bytes of another code page (a Shift-JIS title) do not decode as the default
+    # one: that is reported, but it is no fault of the file's structure.
     _, auditor = recover.readfile(path)
-    if auditor.has_errors:
-        raise ValueError("; ".join(str(e.message) for e in auditor.errors))
+    errors = [e for e in auditor.errors if e.code != AuditError.DECODING_ERROR]
+    if errors:
+        raise ValueError("; ".join(str(e.message) for e in errors))
     return counts
 
 
