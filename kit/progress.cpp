@@ -6,17 +6,8 @@
 #include <chrono>
 #include <cstdio>
 
-#if defined(_WIN32)
-#include <io.h>
-#define GVZ_ISATTY _isatty
-#define GVZ_FILENO _fileno
-#else
-#include <unistd.h>
-#define GVZ_ISATTY isatty
-#define GVZ_FILENO fileno
-#endif
-
 #include "kit/GvzKitHost.h"
+#include "platform/Terminal.h"
 #include "plugin/GvzCom.h"
 
 namespace {
@@ -99,7 +90,7 @@ int32_t GVAPI PercentProgress(int32_t current, int32_t total, int32_t firstPerce
     int32_t percent = PercentOf(current, total, firstPercent, lastPercent);
     if (percent != d.lastPercent &&
         std::chrono::steady_clock::now() - d.openedAt >= kBarDelay &&
-        GVZ_ISATTY(GVZ_FILENO(stderr))) {
+        StderrIsTerminal()) {
       DrawBar(percent);
       d.drawn = true;
       d.lastPercent = percent;

@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "platform/FaultCountdown.h"
 #include "platform/GlobalMemory.h"
 #include "platform/MemoryTestSeams.h"
 
@@ -34,9 +35,7 @@ struct Registry {
   std::unordered_map<const DataPrefix*, Block*> byData;  // for GlobalHandle
   int64_t bytes = 0;
   int64_t locks = 0;
-  uint32_t faultMask = 0;
-  int32_t faultCountdown = 0;
-  int32_t faultFired = 0;
+  FaultCountdown fault;
 };
 
 Registry& TheRegistry() {
@@ -44,14 +43,8 @@ Registry& TheRegistry() {
   return *registry;
 }
 
-// Called with the mutex held: 1 when this operation is the armed fault.
-bool FaultNow(Registry& r, uint32_t op) {
-  if ((r.faultMask & op) == 0 || r.faultCountdown <= 0) return false;
-  if (--r.faultCountdown > 0) return false;
-  r.faultMask = 0;
-  r.faultFired = 1;
-  return true;
-}
+// Called with the mutex held: true when this operation is the armed fault.
+bool FaultNow(Registry& r, uint32_t op) { return r.fault.Fires(op); }
 
 unsigned char* DataOf(Block* b) { return reinterpret_cast<unsigned char*>(b->prefix + 1); }
 
@@ -178,15 +171,13 @@ GvzMemStats GVAPI GvzMemGetStats(void) {
 void GVAPI GvzMemFailNth(uint32_t opMask, int32_t n) {
   Registry& r = TheRegistry();
   std::lock_guard<std::mutex> hold(r.mutex);
-  r.faultMask = n > 0 ? opMask : 0;
-  r.faultCountdown = n;
-  r.faultFired = 0;
+  r.fault.Arm(opMask, n);
 }
 
 int32_t GVAPI GvzMemFaultFired(void) {
   Registry& r = TheRegistry();
   std::lock_guard<std::mutex> hold(r.mutex);
-  return r.faultFired;
+  return r.fault.fired;
 }
 
 }  // extern "C"

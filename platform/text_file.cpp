@@ -65,6 +65,7 @@ int32_t GVAPI TextFileReplace(const char* from, const char* to) {
 #include <mutex>
 #include <new>
 
+#include "platform/FaultCountdown.h"
 #include "platform/TextFileTestSeams.h"
 
 struct GvzTextFile {
@@ -76,9 +77,7 @@ namespace {
 struct Seams {
   std::mutex mutex;
   GvzTextFileStats stats{};
-  uint32_t faultMask = 0;
-  int32_t faultCountdown = 0;
-  int32_t faultFired = 0;
+  FaultCountdown fault;
 };
 
 Seams& TheSeams() {
@@ -91,11 +90,7 @@ bool CountAndFault(uint32_t op, int32_t GvzTextFileStats::*counter) {
   Seams& s = TheSeams();
   std::lock_guard<std::mutex> hold(s.mutex);
   ++(s.stats.*counter);
-  if ((s.faultMask & op) == 0 || s.faultCountdown <= 0) return false;
-  if (--s.faultCountdown > 0) return false;
-  s.faultMask = 0;
-  s.faultFired = 1;
-  return true;
+  return s.fault.Fires(op);
 }
 
 void CountOpenFiles(int32_t delta) {
@@ -168,15 +163,13 @@ void GVAPI GvzTextFileResetStats(void) {
 void GVAPI GvzTextFileFailNth(uint32_t opMask, int32_t n) {
   Seams& s = TheSeams();
   std::lock_guard<std::mutex> hold(s.mutex);
-  s.faultMask = n > 0 ? opMask : 0;
-  s.faultCountdown = n;
-  s.faultFired = 0;
+  s.fault.Arm(opMask, n);
 }
 
 int32_t GVAPI GvzTextFileFaultFired(void) {
   Seams& s = TheSeams();
   std::lock_guard<std::mutex> hold(s.mutex);
-  return s.faultFired;
+  return s.fault.fired;
 }
 
 }  // extern "C"

@@ -6,9 +6,9 @@
 #include <cstdint>
 
 #include "plugin/DxfRecords.h"
+#include "reader/DxfReader.h"
 
 constexpr int32_t kDxfMaxInsertCount = 1280000;  // INSERT expansions in one pass
-constexpr int32_t kDxfMaxRecords = 1280000;      // entity records of a load (CountEntity)
 
 // Reads the INSERT's groups up to the group of code 0 that ends it, into `insert` (set
 // up with InitInsert by the caller): group 2 the block name, 10 and 20 the insertion

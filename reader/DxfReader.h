@@ -52,6 +52,7 @@ int32_t GetLayerLineTypeNo(const DxfReadState* state);
 [[nodiscard]] int ReadEntitiesSection(DxfReadState* state, FileBuff* buffer, uint32_t progress);
 
 // --- count pass (count_entities.cpp, count_insert.cpp)
+constexpr int32_t kDxfMaxRecords = 1280000;  // entity records of one load, at the most
 // Returns 1 with *count set, or 0 after an error code was set.
 [[nodiscard]] int CountEntities(DxfReadState* state, FileBuff buffer, int32_t* count);
 [[nodiscard]] int CountEntity(DxfReadState* copy, FileBuff* buffer, int polyline);

@@ -7,7 +7,6 @@
 #include "reader/DxfReader.h"
 
 namespace {
-constexpr int32_t kMaxEntityRecords = 1280000;
 
 int IsName(const DxfGroup& group, const char* name) {
   return group.code == 0 && std::strcmp(group.value, name) == 0;
@@ -33,7 +32,7 @@ int CountEntity(DxfReadState* copy, FileBuff* buffer, int polyline) {
   do {
     if (!ReadGroup(copy, buffer)) return 0;
   } while (polyline ? !IsName(copy->group, "SEQEND") : copy->group.code != 0);
-  if (copy->entityCount >= kMaxEntityRecords) return DxfFail(kDxfBadFile);
+  if (copy->entityCount >= kDxfMaxRecords) return DxfFail(kDxfBadFile);
   ++copy->entityCount;
   return 1;
 }

@@ -1,20 +1,11 @@
 // The batch progress bar.
 #include <cstdio>
 
-#if defined(_WIN32)
-#include <io.h>
-#define GVZ_ISATTY _isatty
-#define GVZ_FILENO _fileno
-#else
-#include <unistd.h>
-#define GVZ_ISATTY isatty
-#define GVZ_FILENO fileno
-#endif
-
+#include "platform/Terminal.h"
 #include "tools/gvzdxf/ProgressBar.h"
 
 BatchProgress::BatchProgress(int total)
-    : total_(total), enabled_(total > 1 && GVZ_ISATTY(GVZ_FILENO(stderr)) != 0) {}
+    : total_(total), enabled_(total > 1 && StderrIsTerminal()) {}
 
 BatchProgress::~BatchProgress() {
   std::lock_guard<std::mutex> hold(mutex_);
