@@ -104,24 +104,7 @@ TEST(BlocksSection, AFailedAllocationIsOutOfMemory) {
 }
 
 // ---------------------------------------------------------------------------------------
-// INSERT expansion, through the readers of a load: HEADER to ENTITIES.
-
-int ReadDrawing(DxfReadState* state, const std::string& text) {
-  struct Section {
-    const char* name;
-    int (*read)(DxfReadState*, FileBuff*);
-  };
-  const Section sections[] = {
-      {"HEADER", ReadHeaderSection}, {"TABLES", ReadTablesSection}, {"BLOCKS", ReadBlocksSection}};
-  FileBuff b = MemoryBuff(text);
-  for (const Section& section : sections) {
-    if (FindSection(state, section.name, &b) && !section.read(state, &b)) return 0;
-  }
-  RecordingProgress progress;
-  SetErrorStatus(0);
-  if (!FindSection(state, "ENTITIES", &b)) return 0;
-  return ReadEntitiesSection(state, &b, progress.handle());
-}
+// INSERT expansion, through the readers of a load: HEADER to ENTITIES (ReadDrawing).
 
 // A drawing of a BLOCKS section with `blocks` and an ENTITIES section with `entities`.
 std::string Drawing(const std::string& blocks, const std::string& entities) {

@@ -18,21 +18,6 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kTolerance = 1e-6;
 
-int ReadDrawing(DxfReadState* state, const std::string& text) {
-  struct Section {
-    const char* name;
-    int (*read)(DxfReadState*, FileBuff*);
-  };
-  const Section sections[] = {
-      {"HEADER", ReadHeaderSection}, {"TABLES", ReadTablesSection}, {"BLOCKS", ReadBlocksSection}};
-  FileBuff b = MemoryBuff(text);
-  for (const Section& section : sections) {
-    if (FindSection(state, section.name, &b) && !section.read(state, &b)) return 0;
-  }
-  RecordingProgress progress;
-  if (!FindSection(state, "ENTITIES", &b)) return 0;
-  return ReadEntitiesSection(state, &b, progress.handle());
-}
 
 void ExpectNear(double got, double want, const char* what) {
   EXPECT_NEAR(got, want, kTolerance) << what;

@@ -51,6 +51,10 @@ class StateHolder {
   int built_ = 0;
 };
 
+// Reads a whole drawing into the state as a load does, without building an image: the
+// HEADER, TABLES and BLOCKS sections that are there, then ENTITIES. 1, or 0 after a code.
+int ReadDrawing(DxfReadState* state, const std::string& text);
+
 // A progress object that records its calls and stops (returns 0) at call `stopAt`
 // (1-based; 0 never stops).
 struct RecordingProgress {

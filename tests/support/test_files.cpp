@@ -9,6 +9,7 @@
 
 #include "plugin/DxfMemory.h"
 #include "plugin/DxfPlugin.h"
+#include "reader/DxfReader.h"
 #include "tests/support/TestSupport.h"
 
 std::string Dxf(std::initializer_list<const char*> lines) {
@@ -73,3 +74,20 @@ int32_t GVAPI RecordProgress(GvzProgress* self, int32_t current, int32_t total, 
 }  // namespace
 
 RecordingProgress::RecordingProgress() { base.report = RecordProgress; }
+
+int ReadDrawing(DxfReadState* state, const std::string& text) {
+  struct Section {
+    const char* name;
+    int (*read)(DxfReadState*, FileBuff*);
+  };
+  const Section sections[] = {
+      {"HEADER", ReadHeaderSection}, {"TABLES", ReadTablesSection}, {"BLOCKS", ReadBlocksSection}};
+  FileBuff b = MemoryBuff(text);
+  for (const Section& section : sections) {
+    if (FindSection(state, section.name, &b) && !section.read(state, &b)) return 0;
+  }
+  RecordingProgress progress;
+  SetErrorStatus(0);
+  if (!FindSection(state, "ENTITIES", &b)) return 0;
+  return ReadEntitiesSection(state, &b, progress.handle());
+}
