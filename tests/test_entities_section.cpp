@@ -237,9 +237,9 @@ TEST(EntitiesSectionLoad, EachMemoryOperationFailsInTurn) {
     GvzMemFailNth(0, 0);
     if (!fired) {
       ExpectReadEverything(image);
-      // At least the state, the count's copy, the table and its locks, the arc's samples,
-      // the polyline's head and growth, the text block.
-      EXPECT_GT(n, 21);
+      // At least the state, the count's copy, the table and its locks, the polyline's head
+      // and growth, the text block.
+      EXPECT_GT(n, 19);
       break;
     }
     EXPECT_EQ(image, nullptr);
@@ -263,9 +263,9 @@ TEST(EntitiesSection, EachAllocationOrLockFailsInTurn) {
         EXPECT_EQ(result, 1);
         EXPECT_EQ(r.Kinds(), kEveryKindRecords);
         // Every operation was made to fail once: the count's copy (allocation and lock), the
-        // table and its lasting lock, a lock of it per record, the arc's samples, the
-        // polyline's head and its growth, the text block.
-        EXPECT_EQ(n - 1, 2 + 2 + 8 + 2 + 4 + 2);
+        // table and its lasting lock, a lock of it per record, the polyline's head and its
+        // growth, the text block.
+        EXPECT_EQ(n - 1, 2 + 2 + 8 + 4 + 2);
         break;
       }
       EXPECT_EQ(result, 0);

@@ -33,7 +33,50 @@ TEST(GetArcBounds, SamplesWholeDegreesFromTheStart) {
   }
 }
 
-TEST(ReadArc, FieldsExtentsAndFailedSamples) {
+// The rectangle of every sample, taken one by one: what GetArcBounds must equal exactly.
+void BoundsOfEverySample(double cx, double cy, double r, double start, double end, Pnt3d out[2]) {
+  SetNormAngle(&start);
+  SetNormAngle(&end);
+  if (start > end) end += 360.0;
+  int n = static_cast<int>(end - start + 0.5);
+  if (n < 1) n = 1;
+  out[0] = Pnt3d{INFINITY, INFINITY, 0};
+  out[1] = Pnt3d{-INFINITY, -INFINITY, 0};
+  for (int i = 0; i < n; ++i) {
+    double a = (start + i) * (3.14159265358979323846 / 180.0);
+    double x = cx + r * std::cos(a);
+    double y = cy + r * std::sin(a);
+    out[0].x = std::fmin(out[0].x, x);
+    out[0].y = std::fmin(out[0].y, y);
+    out[1].x = std::fmax(out[1].x, x);
+    out[1].y = std::fmax(out[1].y, y);
+  }
+}
+
+TEST(GetArcBounds, EqualsTheRectangleOfEverySample) {
+  // Angles on, next to and between the quadrant directions, fractions, both turns, and
+  // negative radii.
+  const double angles[] = {0,     0.25,  0.5,   1,     44.5,   89,    89.5,  90,   90.5,
+                           135.3, 179.5, 180,   180.5, 269.99, 270,   270.01, 300,  359.4,
+                           359.5, 359.9, 360,   -0.5,  -90,    -179.5, 450.5, 721};
+  for (double radius : {10.0, -3.5, 1e-3, 2.5e6}) {
+    for (double start : angles) {
+      for (double end : angles) {
+        SCOPED_TRACE(testing::Message() << radius << " " << start << " " << end);
+        Pnt3d got[2];
+        Pnt3d want[2];
+        ASSERT_EQ(GetArcBounds(7.25, -3.0, radius, start, end, got), 1);
+        BoundsOfEverySample(7.25, -3.0, radius, start, end, want);
+        EXPECT_EQ(got[0].x, want[0].x);
+        EXPECT_EQ(got[0].y, want[0].y);
+        EXPECT_EQ(got[1].x, want[1].x);
+        EXPECT_EQ(got[1].y, want[1].y);
+      }
+    }
+  }
+}
+
+TEST(ReadArc, FieldsAndExtents) {
   const std::string text = Dxf({"0", "ARC", "10", "1", "20", "2", "40", "10", "50", "0", "51",
                                 "90", "39", "2", "8", "L", "0", "ENDSEC"});
   EntityReading r(text, 1, {{"L", 1, 7}});
@@ -51,13 +94,6 @@ TEST(ReadArc, FieldsExtentsAndFailedSamples) {
   EXPECT_EQ(r.state()->extMax.x, 11.0);
   EXPECT_NEAR(r.state()->extMax.y, 2 + 10 * Sin(89), 1e-12);
   EXPECT_EQ(r.LocksLeft(), 0);
-
-  // The sample block cannot be allocated: error 3, the table unlocked.
-  EntityReading failing(text, 1);
-  GvzMemFailNth(kGvzMemAlloc, 1);
-  EXPECT_EQ(failing.Read(ReadArc), 0);
-  EXPECT_EQ(GetErrorStatus(), 3);
-  EXPECT_EQ(failing.LocksLeft(), 0);
 }
 
 TEST(ReadArc, PlacedArcStillRunsCounterClockwise) {
