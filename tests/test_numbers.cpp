@@ -1,0 +1,80 @@
+// Lenient conversion of group values: the longest valid prefix, no number gives 0, never
+// undefined behaviour, and the reals bit for bit as from_chars reads them.
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+
+#include "reader/DxfReader.h"
+
+namespace {
+
+TEST(DxfToReal, Cases) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const struct {
+    const char* text;
+    double value;
+  } cases[] = {
+      // plain numbers and prefixes
+      {"0", 0.0},          {"12.5", 12.5},     {"  -3", -3.0},       {"+7.25", 7.25},
+      {".5", 0.5},         {"-.5", -0.5},      {"1.", 1.0},          {"1250.000000", 1250.0},
+      {"12abc", 12.0},     {"1.2.3", 1.2},     {"4 5", 4.0},         {"\t8", 8.0},
+      // exponents
+      {"1e3", 1000.0},     {"2.5E-2", 0.025},  {"1e", 1.0},          {"-1e-400", -0.0},
+      {"1e400", inf},      {"-1e400", -inf},
+      // no number
+      {"", 0.0},           {"abc", 0.0},       {"-", 0.0},           {".", 0.0},
+      {"+-1", 0.0},        {"inf", 0.0},       {"nan", 0.0},         {"-inf", 0.0},
+      {"e5", 0.0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    double got = DxfToReal(c.text);
+    EXPECT_EQ(got, c.value);
+    EXPECT_EQ(std::signbit(got), std::signbit(c.value));
+  }
+}
+
+// Any decimal text reads to the same bits as from_chars gives.
+TEST(DxfToReal, SameBitsAsFromChars) {
+  std::mt19937 random(12345);
+  auto digit = [&] { return static_cast<char>('0' + random() % 10); };
+  for (int i = 0; i < 200000; ++i) {
+    std::string text;
+    if (random() % 3 == 0) text += '-';
+    int whole = static_cast<int>(random() % 21);
+    int fraction = static_cast<int>(random() % 24);
+    for (int k = 0; k < whole; ++k) text += digit();
+    if (fraction > 0 || whole == 0) {
+      text += '.';
+      for (int k = 0; k < (fraction == 0 ? 1 : fraction); ++k) text += digit();
+    }
+    if (random() % 8 == 0) text += "e" + std::to_string(static_cast<int>(random() % 40) - 20);
+    double want = 0.0;
+    std::from_chars(text.data(), text.data() + text.size(), want);
+    double got = DxfToReal(text.c_str());
+    ASSERT_EQ(std::memcmp(&got, &want, sizeof got), 0) << text;
+  }
+}
+
+TEST(DxfToInt, Cases) {
+  const struct {
+    const char* text;
+    int32_t value;
+  } cases[] = {
+      {"0", 0},        {" 70", 70},           {"-5", -5},          {"+3", 3},
+      {"12.9", 12},    {"x", 0},              {"", 0},             {"2147483647", INT32_MAX},
+      {"2147483648", INT32_MAX},              {"-2147483648", INT32_MIN},
+      {"-99999999999999999999999", INT32_MIN}, {"99999999999999999999999", INT32_MAX},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(DxfToInt(c.text), c.value);
+  }
+}
+
+}  // namespace
