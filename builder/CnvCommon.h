@@ -61,3 +61,13 @@ inline void SetParamWord(MetaBlock* record, int word, int32_t value) {
 // Passes an entity's attached block on to its record (the image owns it from a
 // successful build on).
 void TakeAttachedBlock(MetaBlock* record, const DxfEntity* entity);
+
+// Copies the first `count` (0 to 4) corners of a 3DFACE or SOLID payload, whose corners
+// start at payload offset `cornersOffset`, into the record's points, in their order.
+inline void CopyCorners(MetaBlock* record, const DxfEntity* entity, size_t cornersOffset,
+                        int32_t count) {
+  for (int32_t k = 0; k < count; ++k) {
+    record->points[k] =
+        LoadPnt3d(PayloadAt(entity, cornersOffset + sizeof(Pnt3d) * static_cast<size_t>(k)));
+  }
+}

@@ -16,10 +16,7 @@ int CnvDxf3dFace(const DxfEntity* e, VectImageHeader* h, int32_t i, DrawInfo* d)
   if (record == nullptr) return 0;
 
   record->pointCount = count;
-  for (int32_t k = 0; k < count; ++k) {
-    record->points[k] = LoadPnt3d(
-        PayloadAt(e, offsetof(Dxf3DFacePayload, corners) + sizeof(Pnt3d) * static_cast<size_t>(k)));
-  }
+  CopyCorners(record, e, offsetof(Dxf3DFacePayload, corners), count);
   SetParamWord(record, 2, e->payload.face.lineType);
   SetParamWord(record, 3, e->payload.face.edgeFlags);
   SetDrawKind(record, kEmrPolyline);

@@ -19,10 +19,7 @@ int CnvDxfSolid(const DxfEntity* e, VectImageHeader* h, int32_t i, DrawInfo* d) 
   if (record == nullptr) return 0;
 
   record->pointCount = count;
-  for (int32_t k = 0; k < count; ++k) {
-    record->points[k] = LoadPnt3d(
-        PayloadAt(e, offsetof(DxfSolidPayload, corners) + sizeof(Pnt3d) * static_cast<size_t>(k)));
-  }
+  CopyCorners(record, e, offsetof(DxfSolidPayload, corners), count);
   // A SOLID lists its last two corners crosswise; the polygon follows the outline.
   if (count > 3) {
     Pnt3d third = record->points[2];
