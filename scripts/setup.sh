@@ -13,10 +13,9 @@ need_arch_i386() {
 PACKAGES=(
   g++-multilib cmake ninja-build
   libgtest-dev:i386 libbenchmark-dev:i386
-  g++-mingw-w64-i686 wine wine32:i386
+  g++-mingw-w64-i686 g++-mingw-w64-i686-posix wine wine32:i386
   clang libclang-rt-14-dev
   librsvg2-bin python3-ezdxf librecad
-  xvfb xauth
 )
 
 APT_UPDATED=${APT_UPDATED:-1}
