@@ -1,29 +1,19 @@
 #!/usr/bin/env bash
-# Installs every Debian package that the builds and tests need, when it is missing.
-# Safe to run again: it asks apt only for what is not installed yet.
+# Installs every Debian package that the builds and tests need, when it is missing
+# (as root, with apt-get). Safe to run again: it asks apt only for what is not installed.
 set -euo pipefail
 
-need_arch_i386() {
-  if ! dpkg --print-foreign-architectures | grep -qx i386; then
-    dpkg --add-architecture i386
-    APT_UPDATED=0
-  fi
-}
-
 PACKAGES=(
-  g++-multilib cmake ninja-build
-  libgtest-dev:i386 libbenchmark-dev:i386
-  g++-mingw-w64-i686 g++-mingw-w64-i686-posix wine wine32:i386
-  clang libclang-rt-14-dev
-  librsvg2-bin python3-ezdxf librecad
+  g++-multilib cmake ninja-build                  # the Linux i386 build
+  libgtest-dev:i386 libbenchmark-dev:i386         # tests and benchmarks, i386 libraries
+  g++-mingw-w64-i686 g++-mingw-w64-i686-posix     # the Windows i686 build
+  wine wine32:i386                                # running it
+  clang libclang-rt-14-dev                        # the libFuzzer targets
+  librsvg2-bin python3-ezdxf librecad             # other programs that check our output
 )
 
-APT_UPDATED=${APT_UPDATED:-1}
-if [ "$(id -u)" -ne 0 ]; then
-  SUDO=sudo
-else
-  SUDO=
-fi
+SUDO=
+[ "$(id -u)" -eq 0 ] || SUDO=sudo
 
 missing=()
 for p in "${PACKAGES[@]}"; do
@@ -31,13 +21,12 @@ for p in "${PACKAGES[@]}"; do
     missing+=("$p")
   fi
 done
-
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
-fi
+[ ${#missing[@]} -eq 0 ] && exit 0
 
 echo "setup: installing ${missing[*]}" >&2
-$SUDO bash -c "$(declare -f need_arch_i386); need_arch_i386"
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+  $SUDO dpkg --add-architecture i386
+fi
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -qq
 $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
