@@ -42,6 +42,9 @@ int32_t GetDxfLineTypeNo(const char* name);
 int32_t GetDxfPenStyle(int32_t lineType);
 uint32_t GetLayerColor(const DxfReadState* state);
 int32_t GetLayerLineTypeNo(const DxfReadState* state);
+// The first layer whose name is the current group's value, or null: one search serves an
+// entity's colour and line type alike.
+const DxfLayer* FindLayer(const DxfReadState* state);
 
 // --- sections
 [[nodiscard]] int ReadHeaderSection(DxfReadState* state, FileBuff* buffer);

@@ -41,16 +41,6 @@ constexpr int32_t kPenStyles[25] = {
     4, 4, 4,                    // PHANTOM
 };
 
-// The first layer whose name is the current group's value, or null.
-const DxfLayer* FindLayer(const DxfReadState* state) {
-  if (state->layers == nullptr) return nullptr;
-  for (int32_t i = 0; i < state->layerCount; ++i) {
-    const DxfLayer& layer = state->layers[i];
-    if (std::strncmp(layer.name, state->group.value, kDxfLayerNameSize) == 0) return &layer;
-  }
-  return nullptr;
-}
-
 }  // namespace
 
 uint32_t GetDxfShadeColor(int32_t colourNumber) {
@@ -81,6 +71,15 @@ int32_t GetDxfLineTypeNo(const char* name) {
 int32_t GetDxfPenStyle(int32_t lineType) {
   if (lineType < 0 || lineType > 24) return 0;
   return kPenStyles[lineType];
+}
+
+const DxfLayer* FindLayer(const DxfReadState* state) {
+  if (state->layers == nullptr) return nullptr;
+  for (int32_t i = 0; i < state->layerCount; ++i) {
+    const DxfLayer& layer = state->layers[i];
+    if (std::strncmp(layer.name, state->group.value, kDxfLayerNameSize) == 0) return &layer;
+  }
+  return nullptr;
 }
 
 uint32_t GetLayerColor(const DxfReadState* state) {

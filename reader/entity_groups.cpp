@@ -20,12 +20,17 @@ int ApplyAttributeGroup(const DxfReadState* state, DxfEntityAttributes* attribut
       attributes->lineType = GetDxfLineTypeNo(group.value);
       attributes->lineTypeGiven = 1;
       return 1;
-    case kLayerCode:
-      if (!attributes->colourGiven) attributes->colour = GetLayerColor(state);
+    case kLayerCode: {
+      // One search of the layer table for both attributes; no layer gives 0 and 0.
+      const DxfLayer* layer = FindLayer(state);
+      if (!attributes->colourGiven) {
+        attributes->colour = layer != nullptr ? GetDxfColor(layer->colourNumber) : 0;
+      }
       if (withLineType && !attributes->lineTypeGiven) {
-        attributes->lineType = GetLayerLineTypeNo(state);
+        attributes->lineType = layer != nullptr ? layer->lineType : 0;
       }
       return 1;
+    }
     default:
       return 0;
   }
