@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs every Debian package that the builds and tests need, when it is missing
 # (as root, with apt-get). Safe to run again: it asks apt only for what is not installed.
+#   bash scripts/setup.sh           what the builds and tests need
+#   bash scripts/setup.sh --bench   that, and what the benchmark command needs besides
 set -euo pipefail
 
 PACKAGES=(
@@ -11,6 +13,12 @@ PACKAGES=(
   clang libclang-rt-14-dev                        # the libFuzzer targets
   librsvg2-bin python3-ezdxf librecad             # other programs that check our output
 )
+if [ "${1:-}" = "--bench" ]; then
+  PACKAGES+=(
+    libdxflib-dev                                 # the peer reader and writer (native)
+    strace                                        # system calls of a load
+  )
+fi
 
 SUDO=
 [ "$(id -u)" -eq 0 ] || SUDO=sudo
