@@ -26,18 +26,28 @@ inline KitLineTrack* TrackOf(const FileBuff* buff) {
   return reinterpret_cast<KitLineTrack*>(static_cast<uintptr_t>(buff->kitWord5));
 }
 
-// The first CR or LF in [p, end), or end. Four bytes a step while four remain: DXF lines
-// are short, and a memchr call per line costs more than it saves. With the nine-digit fast
-// path of GetNumberToRtn: 8% fewer instructions for a whole load (callgrind, 100000
-// entities: 2001 M against 2169 M).
+// The first CR or LF in [p, end), or end. Sixteen bytes a step while sixteen remain (SSE2
+// on both targets), then four, then one: a DXF line mostly ends within its first sixteen
+// bytes, and a memchr call per line costs more than it saves.
 inline const char* FindLineEnd(const char* p, const char* end) {
+#if defined(__SSE2__)
+  const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i cr = _mm_set1_epi8('\r');
+  while (end - p >= 16) {
+    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    int hit = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, lf), _mm_cmpeq_epi8(bytes, cr)));
+    if (hit != 0) return p + __builtin_ctz(static_cast<unsigned>(hit));
+    p += 16;
+  }
+#endif
   while (end - p >= 4) {
     uint32_t word;
     std::memcpy(&word, p, sizeof word);
-    // A byte of (word ^ c) is zero where word has the byte c.
-    uint32_t lf = word ^ 0x0A0A0A0Au;
-    uint32_t cr = word ^ 0x0D0D0D0Du;
-    uint32_t hit = ((lf - 0x01010101u) & ~lf) | ((cr - 0x01010101u) & ~cr);
+    // A byte of (word ^ c) is zero where word has the byte c; the lowest such byte is
+    // found exactly (a false hit can only lie above a true one).
+    uint32_t lf4 = word ^ 0x0A0A0A0Au;
+    uint32_t cr4 = word ^ 0x0D0D0D0Du;
+    uint32_t hit = ((lf4 - 0x01010101u) & ~lf4) | ((cr4 - 0x01010101u) & ~cr4);
     hit &= 0x80808080u;
     if (hit != 0) return p + (__builtin_ctz(hit) >> 3);  // little-endian: first byte lowest
     p += 4;
@@ -166,7 +176,18 @@ int32_t GVAPI GetStringToRtn(FileBuff* buff, char* text, int32_t size) {
   if (buff == nullptr || !TakeLine(buff, &start, &length)) return 0;
   if (text != nullptr && size > 0) {
     uint32_t keep = length < static_cast<uint32_t>(size - 1) ? length : static_cast<uint32_t>(size - 1);
-    std::memcpy(text, buff->data + start, keep);
+    const char* from = buff->data + start;
+#if defined(__SSE2__)
+    // Most values are short: one 16-byte move, within the data and within the caller's
+    // buffer, instead of a memcpy call; the NUL then ends the text.
+    if (keep < 16 && size >= 16 && buff->size - start >= 16) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(text),
+                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(from)));
+      text[keep] = '\0';
+      return 1;
+    }
+#endif
+    std::memcpy(text, from, keep);
     text[keep] = '\0';
   }
   return 1;
