@@ -49,12 +49,13 @@ def syscalls(argv):
     log = os.path.join(OUT, "strace.txt")
     subprocess.run(["strace", "-c", "-f", "-o", log] + argv, check=True,
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    calls = 0
     with open(log) as f:
-        for line in f:
+        for line in f:  # one summary for each mode, 64-bit (the exec) and 32-bit
             fields = line.split()
             if fields and fields[-1] == "total":
-                return int(fields[3])
-    return 0
+                calls += int(fields[3])
+    return calls
 
 
 def rounds(programs):

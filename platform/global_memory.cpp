@@ -5,11 +5,12 @@
 // what is still allocated.
 #if !defined(_WIN32)
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
-#include <unordered_map>
-#include <unordered_set>
+#include <thread>
+#include <vector>
 
 #include "platform/FaultCountdown.h"
 #include "platform/GlobalMemory.h"
@@ -29,19 +30,103 @@ struct Block {
   int32_t locks;
 };
 
+// Pointers to pointers (or a set of pointers: Value unused), by open addressing with
+// linear probing in a table of a power of two. Every global memory call looks a block up:
+// the standard containers divided to hash and allocated a node per block, which with the
+// mutex made this stand-in 11% of a load.
+template <typename Key, typename Value>
+class PointerTable {
+ public:
+  struct Slot {
+    Key key;  // null: empty
+    Value second;
+  };
+
+  size_t size() const { return used_; }
+  Slot* end() const { return nullptr; }
+  Slot* find(Key key) {
+    if (used_ == 0) return nullptr;
+    for (size_t i = Home(key);; i = (i + 1) & mask_) {
+      if (slots_[i].key == key) return &slots_[i];
+      if (slots_[i].key == nullptr) return nullptr;
+    }
+  }
+  size_t count(Key key) { return find(key) != nullptr ? 1 : 0; }
+  void insert(Key key) { emplace(key, Value{}); }
+  void emplace(Key key, Value value) {
+    if ((used_ + 1) * 2 > slots_.size()) Grow();
+    size_t i = Home(key);
+    while (slots_[i].key != nullptr && slots_[i].key != key) i = (i + 1) & mask_;
+    if (slots_[i].key == nullptr) ++used_;
+    slots_[i] = Slot{key, value};
+  }
+  size_t erase(Key key) {
+    Slot* found = find(key);
+    if (found == nullptr) return 0;
+    // Moves back every later entry of the run that the hole would cut off from its home.
+    size_t hole = static_cast<size_t>(found - slots_.data());
+    for (size_t j = (hole + 1) & mask_; slots_[j].key != nullptr; j = (j + 1) & mask_) {
+      size_t home = Home(slots_[j].key);
+      bool between = hole <= j ? (hole < home && home <= j) : (hole < home || home <= j);
+      if (!between) {
+        slots_[hole] = slots_[j];
+        hole = j;
+      }
+    }
+    slots_[hole].key = nullptr;
+    --used_;
+    return 1;
+  }
+
+ private:
+  size_t Home(Key key) const {
+    uint32_t h = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(key) >> 4) * 0x9E3779B1u;
+    return (h ^ (h >> 16)) & mask_;
+  }
+  void Grow() {
+    std::vector<Slot> old(slots_.size() < 64 ? 64 : slots_.size() * 2, Slot{nullptr, Value{}});
+    old.swap(slots_);
+    mask_ = slots_.size() - 1;
+    used_ = 0;
+    for (const Slot& slot : old) {
+      if (slot.key != nullptr) emplace(slot.key, slot.second);
+    }
+  }
+
+  std::vector<Slot> slots_;
+  size_t mask_ = 0;
+  size_t used_ = 0;
+};
+
+// The registry's lock: every call holds it for a few instructions only, so a waiting
+// thread spins briefly and then yields instead of sleeping in the kernel.
+class SpinLock {
+ public:
+  void lock() {
+    for (int tries = 0; flag_.exchange(true, std::memory_order_acquire); ++tries) {
+      if (tries >= 64) std::this_thread::yield();
+    }
+  }
+  void unlock() { flag_.store(false, std::memory_order_release); }
+
+ private:
+  std::atomic<bool> flag_{false};
+};
+
 struct Registry {
-  std::mutex mutex;
-  std::unordered_set<Block*> live;
-  std::unordered_map<const DataPrefix*, Block*> byData;  // for GlobalHandle
+  SpinLock mutex;
+  PointerTable<Block*, char> live;
+  PointerTable<const DataPrefix*, Block*> byData;  // for GlobalHandle
   int64_t bytes = 0;
   int64_t locks = 0;
   FaultCountdown fault;
 };
 
-Registry& TheRegistry() {
-  static Registry* registry = new Registry;  // never destroyed: usable during exit
-  return *registry;
-}
+// Made when the library is loaded and never destroyed: usable during exit, and no guard
+// of a function-local static to test on every call.
+Registry* const gRegistry = new Registry;
+
+Registry& TheRegistry() { return *gRegistry; }
 
 // Called with the mutex held: true when this operation is the armed fault.
 bool FaultNow(Registry& r, uint32_t op) { return r.fault.Fires(op); }
@@ -63,7 +148,7 @@ extern "C" {
 
 HGLOBAL GVAPI GlobalAlloc(UINT flags, SIZE_T bytes) {
   Registry& r = TheRegistry();
-  std::lock_guard<std::mutex> hold(r.mutex);
+  std::lock_guard<SpinLock> hold(r.mutex);
   if (FaultNow(r, kGvzMemAlloc)) return nullptr;
   Block* b = new (std::nothrow) Block{nullptr, bytes, flags, 0};
   if (b == nullptr) return nullptr;
@@ -80,7 +165,7 @@ HGLOBAL GVAPI GlobalAlloc(UINT flags, SIZE_T bytes) {
 
 HGLOBAL GVAPI GlobalReAlloc(HGLOBAL mem, SIZE_T bytes, UINT flags) {
   Registry& r = TheRegistry();
-  std::lock_guard<std::mutex> hold(r.mutex);
+  std::lock_guard<SpinLock> hold(r.mutex);
   Block* b = static_cast<Block*>(mem);
   if (b == nullptr || r.live.count(b) == 0) return nullptr;
   if (FaultNow(r, kGvzMemReAlloc)) return nullptr;
@@ -109,7 +194,7 @@ HGLOBAL GVAPI GlobalReAlloc(HGLOBAL mem, SIZE_T bytes, UINT flags) {
 
 void* GVAPI GlobalLock(HGLOBAL mem) {
   Registry& r = TheRegistry();
-  std::lock_guard<std::mutex> hold(r.mutex);
+  std::lock_guard<SpinLock> hold(r.mutex);
   Block* b = static_cast<Block*>(mem);
   if (b == nullptr || r.live.count(b) == 0) return nullptr;
   if (FaultNow(r, kGvzMemLock)) return nullptr;
@@ -120,7 +205,7 @@ void* GVAPI GlobalLock(HGLOBAL mem) {
 
 BOOL GVAPI GlobalUnlock(HGLOBAL mem) {
   Registry& r = TheRegistry();
-  std::lock_guard<std::mutex> hold(r.mutex);
+  std::lock_guard<SpinLock> hold(r.mutex);
   Block* b = static_cast<Block*>(mem);
   if (b == nullptr || r.live.count(b) == 0 || b->locks == 0) return 0;
   --b->locks;
@@ -131,7 +216,7 @@ BOOL GVAPI GlobalUnlock(HGLOBAL mem) {
 HGLOBAL GVAPI GlobalHandle(const void* mem) {
   if (mem == nullptr) return nullptr;
   Registry& r = TheRegistry();
-  std::lock_guard<std::mutex> hold(r.mutex);
+  std::lock_guard<SpinLock> hold(r.mutex);
   const DataPrefix* prefix = reinterpret_cast<const DataPrefix*>(
       reinterpret_cast<uintptr_t>(mem) - sizeof(DataPrefix));
   // Looked up, never dereferenced: a foreign address gives null.
@@ -142,7 +227,7 @@ HGLOBAL GVAPI GlobalHandle(const void* mem) {
 HGLOBAL GVAPI GlobalFree(HGLOBAL mem) {
   if (mem == nullptr) return nullptr;
   Registry& r = TheRegistry();
-  std::lock_guard<std::mutex> hold(r.mutex);
+  std::lock_guard<SpinLock> hold(r.mutex);
   Block* b = static_cast<Block*>(mem);
   if (r.live.erase(b) == 0) return mem;  // not a live handle: Windows returns it back
   r.bytes -= b->size;
@@ -155,7 +240,7 @@ HGLOBAL GVAPI GlobalFree(HGLOBAL mem) {
 
 SIZE_T GVAPI GlobalSize(HGLOBAL mem) {
   Registry& r = TheRegistry();
-  std::lock_guard<std::mutex> hold(r.mutex);
+  std::lock_guard<SpinLock> hold(r.mutex);
   Block* b = static_cast<Block*>(mem);
   if (b == nullptr || r.live.count(b) == 0) return 0;
   return b->size;
@@ -163,20 +248,20 @@ SIZE_T GVAPI GlobalSize(HGLOBAL mem) {
 
 GvzMemStats GVAPI GvzMemGetStats(void) {
   Registry& r = TheRegistry();
-  std::lock_guard<std::mutex> hold(r.mutex);
+  std::lock_guard<SpinLock> hold(r.mutex);
   return GvzMemStats{static_cast<int32_t>(r.live.size()), static_cast<int32_t>(r.bytes),
                      static_cast<int32_t>(r.locks)};
 }
 
 void GVAPI GvzMemFailNth(uint32_t opMask, int32_t n) {
   Registry& r = TheRegistry();
-  std::lock_guard<std::mutex> hold(r.mutex);
+  std::lock_guard<SpinLock> hold(r.mutex);
   r.fault.Arm(opMask, n);
 }
 
 int32_t GVAPI GvzMemFaultFired(void) {
   Registry& r = TheRegistry();
-  std::lock_guard<std::mutex> hold(r.mutex);
+  std::lock_guard<SpinLock> hold(r.mutex);
   return r.fault.fired;
 }
 

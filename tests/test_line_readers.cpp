@@ -111,11 +111,15 @@ TEST(LineReaders, EndOfData) {
 }
 
 // The line number of the last line read, for files of every kind of line end and of many
-// lengths (the count steps over the data in blocks: each length puts the line ends at
-// other places in them), against the lines counted one by one.
+// lengths (the count steps over the data in blocks of 16 bytes and sums its counters
+// every 4080 bytes: each length puts the line ends at other places in them), against the
+// lines counted one by one.
 TEST(LineReaders, LastLineNumberAfterTheBufferIsFreed) {
   const char* const ends[] = {"\n", "\r\n", "\r"};
-  for (int lines = 1; lines <= 40; ++lines) {
+  std::vector<int> sizes;
+  for (int lines = 1; lines <= 40; ++lines) sizes.push_back(lines);
+  sizes.push_back(3001);
+  for (int lines : sizes) {
     std::string text;
     for (int i = 0; i < lines; ++i) {
       text += std::string(static_cast<size_t>((i * 7 + lines) % 5), 'x');
@@ -123,7 +127,7 @@ TEST(LineReaders, LastLineNumberAfterTheBufferIsFreed) {
     }
     // A CR and then an LF that starts the next line: one line end each.
     if (lines % 4 == 0) text += "\r\n";
-    SCOPED_TRACE(text);
+    SCOPED_TRACE(lines);
     TempFile file(text);
     int32_t handle = DataFileReadOpen(file.path());
     ASSERT_NE(handle, -1);
