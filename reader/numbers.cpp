@@ -39,41 +39,43 @@ double DxfToReal(const char* text) {
   // would (a whole load of 100000 entities: 10% fewer instructions under callgrind,
   // 1792 M against 2001 M).
   //
-  // The digits are found first and gathered once: the last nine in a 32-bit word, the
-  // ones before them (at most ten) in a 64-bit one, so that a 32-bit target does no 64-bit
-  // arithmetic per digit.
-  const char* intBegin = p;
+  // The first nine digits are gathered in a 32-bit word, so that a 32-bit target does no
+  // 64-bit arithmetic for them; only a tenth and later digit widen the sum.
+  uint32_t low = 0;
+  int digits = 0;
   const char* s = p;
-  while (IsDigit(*s)) ++s;
-  const char* intEnd = s;
-  const char* fracBegin = s;
-  if (*s == '.') {
-    fracBegin = ++s;
-    while (IsDigit(*s)) ++s;
+  while (digits < 9 && IsDigit(*s)) {
+    low = low * 10 + static_cast<uint32_t>(*s++ - '0');
+    ++digits;
   }
-  const char* fracEnd = s;
-  int fraction = static_cast<int>(fracEnd - fracBegin);
-  int digits = static_cast<int>(intEnd - intBegin) + fraction;
-  if (digits <= 19 && *s != 'e' && *s != 'E' && *s != '.' &&
+  uint64_t m = low;
+  while (digits < 19 && IsDigit(*s)) {
+    m = m * 10 + static_cast<uint32_t>(*s++ - '0');
+    ++digits;
+  }
+  int fraction = 0;
+  if (*s == '.') {
+    ++s;
+    if (digits < 9) {  // m is still low
+      while (digits < 9 && IsDigit(*s)) {
+        low = low * 10 + static_cast<uint32_t>(*s++ - '0');
+        ++digits;
+        ++fraction;
+      }
+      m = low;
+    }
+    while (digits < 19 && IsDigit(*s)) {
+      m = m * 10 + static_cast<uint32_t>(*s++ - '0');
+      ++digits;
+      ++fraction;
+    }
+  }
+  if (!IsDigit(*s) && *s != 'e' && *s != 'E' && *s != '.' && m <= kExactIntegerLimit &&
       fraction < static_cast<int>(sizeof kPowersOfTen / sizeof kPowersOfTen[0])) {
-    const char* d = intBegin;
-    auto nextDigit = [&]() -> uint32_t {
-      if (d == intEnd) d = fracBegin;
-      return static_cast<uint32_t>(*d++ - '0');
-    };
-    uint64_t high = 0;
-    for (int i = digits - 9; i > 0; --i) high = high * 10 + nextDigit();
-    uint32_t low = 0;
-    for (int i = digits < 9 ? digits : 9; i > 0; --i) low = low * 10 + nextDigit();
-    if (digits <= 9) {  // every integer of nine digits is an exact double
-      double value = static_cast<double>(low) / kPowersOfTen[fraction];
-      return negative ? -value : value;
-    }
-    uint64_t m = high * 1000000000u + low;  // below 10^19 < 2^64
-    if (m <= kExactIntegerLimit) {
-      double value = static_cast<double>(static_cast<int64_t>(m)) / kPowersOfTen[fraction];
-      return negative ? -value : value;
-    }
+    // Nine digits or fewer: m is low.
+    double whole = digits <= 9 ? static_cast<double>(low) : static_cast<double>(static_cast<int64_t>(m));
+    double value = whole / kPowersOfTen[fraction];
+    return negative ? -value : value;
   }
 
   double value = 0.0;
