@@ -33,6 +33,9 @@ HGLOBAL ReadAndBuild(DxfReadState* state, FileBuff* buffer, int32_t width, int32
   }
   if (!FindSection(state, "ENTITIES", buffer)) return nullptr;
   if (!ReadEntitiesSection(state, buffer, progress)) return nullptr;
+  // Reading is over: the file's copy goes before the image is made, so that the two are
+  // never in memory together (the driver's own FreeFileBuff then finds nothing to free).
+  FreeFileBuff(buffer);
   // A failed build leaves in the table only the attached blocks that the image did not
   // take (and freed), so the release frees those: `built` is set on success alone.
   HGLOBAL image = BuildVectImage(state, width, height, progress);
