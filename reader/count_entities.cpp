@@ -28,12 +28,19 @@ int CountSection(DxfReadState* copy, FileBuff* buffer) {
 
 }  // namespace
 
-int CountEntity(DxfReadState* copy, FileBuff* buffer, int polyline) {
+int CountOneEntity(DxfReadState* copy, FileBuff* buffer, int32_t* records) {
   do {
     if (!ReadGroup(copy, buffer)) return 0;
-  } while (polyline ? !IsName(copy->group, "SEQEND") : copy->group.code != 0);
-  if (copy->entityCount >= kDxfMaxRecords) return DxfFail(kDxfBadFile);
-  ++copy->entityCount;
+  } while (copy->group.code != 0);
+  *records = 1;
+  return 1;
+}
+
+int CountUpToSeqend(DxfReadState* copy, FileBuff* buffer, int32_t* records) {
+  do {
+    if (!ReadGroup(copy, buffer)) return 0;
+  } while (!IsName(copy->group, "SEQEND"));
+  *records = 1;
   return 1;
 }
 

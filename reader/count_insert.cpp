@@ -48,7 +48,7 @@ namespace {
 
 }  // namespace
 
-int CountInsertEntities(DxfReadState* copy, FileBuff* buffer) {
+int CountInsert(DxfReadState* copy, FileBuff* buffer) {
   DxfInsert insert;
   InitInsert(&insert);
   if (!ReadInsertGroups(copy, buffer, &insert)) return 0;
@@ -78,4 +78,11 @@ int CountInsertEntities(DxfReadState* copy, FileBuff* buffer) {
   }
   buffer->readPos = resume;
   return 1;
+}
+
+int CountInsertEntity(DxfReadState* copy, FileBuff* buffer, int32_t* records) {
+  // The block's records were added by its walk; CountInsert leaves readPos at the group
+  // that ended the INSERT: read it again.
+  *records = 0;
+  return CountInsert(copy, buffer) && ReadGroup(copy, buffer);
 }

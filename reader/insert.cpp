@@ -42,3 +42,8 @@ int ReadInsert(DxfReadState* state, FileBuff* buffer, const DxfInsert* outer) {
   buffer->readPos = resume;
   return result;
 }
+
+int ReadInsertEntity(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement) {
+  // ReadInsert leaves readPos at the group that ended the INSERT: read it again.
+  return ReadInsert(state, buffer, placement) && ReadGroup(state, buffer);
+}
