@@ -88,11 +88,3 @@ struct DxfNameRow {
   int (*count)(DxfReadState* copy, FileBuff* buffer, int32_t* records);
 };
 const DxfNameRow* FindDxfName(const char* name);
-
-// The entity dispatch shared by the ENTITIES loop and the block loop of an INSERT: for a
-// name of the table it calls the row's reader and sets *dispatched to 1; for any other
-// name it does nothing and sets *dispatched to 0.
-[[nodiscard]] int ReadDxfEntity(DxfReadState* state, FileBuff* buffer,
-                                const DxfInsert* placement, int* dispatched);
-// The same for the count pass: the row's count rule, added to the copy's entityCount.
-[[nodiscard]] int CountDxfEntity(DxfReadState* copy, FileBuff* buffer, int* dispatched);

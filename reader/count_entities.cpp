@@ -5,25 +5,12 @@
 #include "plugin/DxfErrors.h"
 #include "plugin/DxfMemory.h"
 #include "reader/DxfReader.h"
+#include "reader/EntityWalk.h"
 
 namespace {
 
 int IsName(const DxfGroup& group, const char* name) {
   return group.code == 0 && std::strcmp(group.value, name) == 0;
-}
-
-int CountSection(DxfReadState* copy, FileBuff* buffer) {
-  for (;;) {
-    if (copy->group.code != 0) {
-      if (!ReadGroup(copy, buffer)) return 0;
-    } else if (std::strcmp(copy->group.value, "ENDSEC") == 0) {
-      return 1;
-    } else {
-      int dispatched = 0;
-      if (!CountDxfEntity(copy, buffer, &dispatched)) return 0;
-      if (!dispatched && !ReadGroup(copy, buffer)) return 0;
-    }
-  }
 }
 
 }  // namespace
@@ -49,7 +36,8 @@ int CountEntities(DxfReadState* state, FileBuff buffer, int32_t* count) {
   if (copy == nullptr) return DxfFail(kDxfOutOfMemory);
   std::memcpy(copy, state, sizeof *copy);
   copy->entityCount = 0;
-  int result = CountSection(copy, &buffer);
+  DxfCountVisitor visitor{copy, &buffer};
+  int result = WalkEntities(copy, &buffer, "ENDSEC", visitor);
   if (result) *count = copy->entityCount;
   DxfFreeLocked(copy);
   return result;

@@ -3,7 +3,6 @@
 // same groups and the count matches the records handed out.
 #include <cstring>
 
-#include "plugin/DxfErrors.h"
 #include "reader/DxfReader.h"
 
 namespace {
@@ -19,22 +18,4 @@ const DxfNameRow* FindDxfName(const char* name) {
     if (std::strcmp(name, row.dxfName) == 0) return &row;
   }
   return nullptr;
-}
-
-int ReadDxfEntity(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement,
-                  int* dispatched) {
-  const DxfNameRow* row = FindDxfName(state->group.value);
-  *dispatched = row != nullptr;
-  return row == nullptr || row->read(state, buffer, placement);
-}
-
-int CountDxfEntity(DxfReadState* copy, FileBuff* buffer, int* dispatched) {
-  const DxfNameRow* row = FindDxfName(copy->group.value);
-  *dispatched = row != nullptr;
-  if (row == nullptr) return 1;
-  int32_t records = 0;
-  if (!row->count(copy, buffer, &records)) return 0;
-  if (records > kDxfMaxRecords - copy->entityCount) return DxfFail(kDxfBadFile);
-  copy->entityCount += records;
-  return 1;
 }
