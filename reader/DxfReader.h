@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "plugin/DxfKinds.h"
+#include "plugin/DxfPenStyles.h"
 #include "plugin/DxfRecords.h"
 
 // --- groups and sections (group_reader.cpp, find_section.cpp)
@@ -40,7 +41,6 @@ void ComposePlacement(DxfInsert* inner, const DxfInsert* outer);
 uint32_t GetDxfColor(int32_t colourNumber);
 uint32_t GetDxfShadeColor(int32_t colourNumber);
 int32_t GetDxfLineTypeNo(const char* name);
-int32_t GetDxfPenStyle(int32_t lineType);
 uint32_t GetLayerColor(const DxfReadState* state);
 int32_t GetLayerLineTypeNo(const DxfReadState* state);
 // The first layer whose name is the current group's value, or null: one search serves an
