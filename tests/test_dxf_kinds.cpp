@@ -88,8 +88,8 @@ TEST(DxfKinds, EveryNameIsCountedReadConvertedAndWritten) {
       ASSERT_EQ(state->entityCount, 4);
       EXPECT_EQ(state->entityCapacity, 4);
       for (int32_t i = 0; i < 4; ++i) {
-        const auto* e = reinterpret_cast<const DxfEntity*>(state->entityRecords +
-                                                           kDxfEntitySize * static_cast<uint32_t>(i));
+        const unsigned char* at = state->entityRecords + kDxfEntitySize * static_cast<uint32_t>(i);
+        const auto* e = reinterpret_cast<const DxfEntity*>(at);
         EXPECT_EQ(e->kind, name.kind) << i;
       }
     }
