@@ -14,6 +14,7 @@
 
 #include "platform/FaultCountdown.h"
 #include "platform/GlobalMemory.h"
+#include "platform/LargeBlocks.h"
 #include "platform/MemoryTestSeams.h"
 
 namespace {
@@ -21,6 +22,7 @@ namespace {
 // The data of a block is preceded by this prefix, so GlobalHandle finds the handle.
 struct alignas(16) DataPrefix {
   struct Block* owner;
+  uint32_t large;  // 1: from AllocLargeBlock
 };
 
 struct Block {
@@ -133,13 +135,25 @@ bool FaultNow(Registry& r, uint32_t op) { return r.fault.Fires(op); }
 
 unsigned char* DataOf(Block* b) { return reinterpret_cast<unsigned char*>(b->prefix + 1); }
 
+size_t DataBytes(uint32_t size) { return sizeof(DataPrefix) + (size == 0 ? 1 : size); }
+
 DataPrefix* NewData(Block* owner, uint32_t size, bool zero) {
-  size_t total = sizeof(DataPrefix) + (size == 0 ? 1 : size);
-  void* raw = zero ? std::calloc(1, total) : std::malloc(total);
+  size_t total = DataBytes(size);
+  bool large = total >= kLargeBlockBytes;
+  void* raw = large ? AllocLargeBlock(total) : zero ? std::calloc(1, total) : std::malloc(total);
   if (raw == nullptr) return nullptr;
   DataPrefix* prefix = static_cast<DataPrefix*>(raw);
   prefix->owner = owner;
+  prefix->large = large ? 1 : 0;
   return prefix;
+}
+
+void FreeData(DataPrefix* prefix, uint32_t size) {
+  if (prefix->large != 0) {
+    FreeLargeBlock(prefix, DataBytes(size));
+  } else {
+    std::free(prefix);
+  }
 }
 
 }  // namespace
@@ -184,7 +198,7 @@ HGLOBAL GVAPI GlobalReAlloc(HGLOBAL mem, SIZE_T bytes, UINT flags) {
     }
   }
   r.byData.erase(b->prefix);
-  std::free(b->prefix);
+  FreeData(b->prefix, b->size);
   b->prefix = fresh;
   r.byData.emplace(fresh, b);
   r.bytes += static_cast<int64_t>(bytes) - b->size;
@@ -233,7 +247,7 @@ HGLOBAL GVAPI GlobalFree(HGLOBAL mem) {
   r.bytes -= b->size;
   r.locks -= b->locks;
   r.byData.erase(b->prefix);
-  std::free(b->prefix);
+  FreeData(b->prefix, b->size);
   delete b;
   return nullptr;
 }
