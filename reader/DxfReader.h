@@ -73,6 +73,10 @@ constexpr int32_t kDxfMaxRecords = 1280000;  // entity records of one load, at t
 [[nodiscard]] int ReadPolyline(DxfReadState* state, FileBuff* buffer,
                                const DxfInsert* placement);
 [[nodiscard]] int ReadText(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement);
+// MTEXT: one TEXT record for each line that holds a character (read_mtext.cpp).
+[[nodiscard]] int ReadMtext(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement);
+// Passes over an MTEXT and counts its records, as ReadMtext makes them.
+[[nodiscard]] int CountMtext(DxfReadState* copy, FileBuff* buffer);
 // `outer` is the placement of the block that holds the INSERT (the identity at top level);
 // the block's entities are placed by the INSERT, then by `outer`.
 [[nodiscard]] int ReadInsert(DxfReadState* state, FileBuff* buffer, const DxfInsert* outer);

@@ -29,6 +29,7 @@ const ReaderEntry* FindReader(const char* name) {
 }
 
 int IsInsert(const char* name) { return std::strcmp(name, "INSERT") == 0; }
+int IsMtext(const char* name) { return std::strcmp(name, "MTEXT") == 0; }
 
 }  // namespace
 
@@ -38,6 +39,7 @@ int ReadDxfEntity(DxfReadState* state, FileBuff* buffer, const DxfInsert* placem
   if (const ReaderEntry* entry = FindReader(state->group.value)) {
     return entry->read(state, buffer, placement);
   }
+  if (IsMtext(state->group.value)) return ReadMtext(state, buffer, placement);
   if (IsInsert(state->group.value)) {
     // ReadInsert leaves readPos at the group that ended the INSERT: read it again.
     return ReadInsert(state, buffer, placement) && ReadGroup(state, buffer);
@@ -51,6 +53,7 @@ int CountDxfEntity(DxfReadState* copy, FileBuff* buffer, int* dispatched) {
   if (const ReaderEntry* entry = FindReader(copy->group.value)) {
     return CountEntity(copy, buffer, entry->polyline);
   }
+  if (IsMtext(copy->group.value)) return CountMtext(copy, buffer);
   if (IsInsert(copy->group.value)) {
     return CountInsertEntities(copy, buffer) && ReadGroup(copy, buffer);
   }

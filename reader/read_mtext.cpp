@@ -1,0 +1,241 @@
+// MTEXT as TEXT records, one for each line of its content that holds a character. The
+// lines are not wrapped: they break where the content says. Line i lies (5/3 x height x
+// the line-spacing factor of group 44) x i below the first, along the text's turn; the
+// attachment point (group 71) says which corner or side of the lines' box the insertion
+// point is, and each line becomes a TEXT justified to the top at its left end, centre or
+// right end accordingly.
+#include <cmath>
+#include <cstring>
+
+#include "plugin/DxfErrors.h"
+#include "plugin/DxfMemory.h"
+#include "reader/EntityGroups.h"
+#include "reader/MtextScanner.h"
+#include "reader/Placement.h"
+#include "reader/TextEncoding.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kDegreesPerRadian = 180.0 / kPi;
+constexpr double kLineSpacing = 5.0 / 3.0;  // baseline to baseline, in text heights
+constexpr int32_t kTopToBottom = 3;        // group 72: the lines run down the page
+constexpr int32_t kTopJustify = 3;         // TEXT group 73: the point is the text's top
+static_assert(kDxfMtextLineSize <= kDxfTextSize, "a line fits a TEXT's value");
+
+// What the groups of one MTEXT give, besides its content.
+struct MtextGroups {
+  DxfEntityAttributes attributes;
+  Pnt3d insertion = {0.0, 0.0, 0.0};
+  Pnt3d direction = {0.0, 0.0, 0.0};  // groups 11, 21: the text's x axis; wins over 50
+  double height = 1.0;
+  double rotation = 0.0;
+  double spacingFactor = 1.0;
+  int32_t attachment = 1;
+  int32_t flow = 1;
+  char styleName[kDxfStyleNameSize] = "STANDARD";
+};
+
+// Group 101 starts an embedded object whose groups (a second 10, 40, 71, ...) describe
+// columns, not the entity: nothing after it is the MTEXT's own.
+struct MtextWalk {
+  int embedded = 0;
+  // 1 when the group carries content (group 3 pieces, then group 1).
+  int IsContent(const DxfGroup& group) {
+    if (group.code == 101) embedded = 1;
+    return !embedded && (group.code == 1 || group.code == 3);
+  }
+};
+
+void ApplyMtextGroup(const DxfGroup& group, MtextGroups* m) {
+  Pnt3d points[2] = {m->insertion, m->direction};
+  if (ApplyPointGroup(group, points, 2, 1)) {
+    m->insertion = points[0];
+    m->direction = points[1];
+    return;
+  }
+  switch (group.code) {
+    case 7:
+      if (strnlen(group.value, kDxfValueSize) < sizeof m->styleName) {
+        std::memcpy(m->styleName, group.value, strnlen(group.value, kDxfValueSize) + 1);
+      }
+      break;
+    case 40: m->height = DxfToReal(group.value); break;
+    case 44: m->spacingFactor = DxfToReal(group.value); break;
+    case 50: m->rotation = DxfToReal(group.value); break;
+    case 71: m->attachment = DxfToInt(group.value); break;
+    case 72: m->flow = DxfToInt(group.value); break;
+    default: break;
+  }
+}
+
+// Hands each line that ends within `value` to onLine.
+template <typename OnLine>
+void ScanContent(DxfMtextScanner* scanner, const char* value, OnLine onLine) {
+  size_t n = strnlen(value, kDxfValueSize);
+  size_t at = 0;
+  while (at < n) {
+    at += DxfScanMtext(scanner, value + at, n - at);
+    if (scanner->lineEnded) onLine(*scanner);
+  }
+}
+
+// Where the lines go, before the placement of an enclosing INSERT.
+struct MtextLayout {
+  Pnt3d origin;     // the insertion point
+  double xx, xy;    // the text's x axis (unit)
+  double yx, yy;    // its y axis (unit), towards the top of the text
+  double rotation;  // the turn of the x axis, degrees
+  double height;
+  double spacing;   // from one line to the next
+  double firstTop;  // from the insertion point to the top of the first line, along y
+  int32_t column;   // 0 left, 1 centre, 2 right: the TEXT's horizontal justification
+};
+
+MtextLayout MakeLayout(const MtextGroups& m, int32_t lineCount) {
+  MtextLayout l;
+  l.origin = m.insertion;
+  double dx = m.direction.x;
+  double dy = m.direction.y;
+  double length = std::sqrt(dx * dx + dy * dy);
+  if (length > 0.0 && std::isfinite(length)) {
+    l.xx = dx / length;
+    l.xy = dy / length;
+    if (dy == 0.0) {
+      l.rotation = dx > 0.0 ? 0.0 : 180.0;
+    } else if (dx == 0.0) {
+      l.rotation = dy > 0.0 ? 90.0 : 270.0;
+    } else {
+      l.rotation = std::atan2(dy, dx) * kDegreesPerRadian;
+    }
+  } else {
+    l.rotation = std::isfinite(m.rotation) ? m.rotation : 0.0;
+    TurnOf(l.rotation, &l.xx, &l.xy);
+  }
+  if (m.flow == kTopToBottom) {
+    // The lines run down and follow each other leftwards.
+    double xx = l.xx;
+    l.xx = l.xy;
+    l.xy = -xx;
+    l.rotation -= 90.0;
+  }
+  l.yx = -l.xy;
+  l.yy = l.xx;
+  l.height = m.height;
+  double factor = m.spacingFactor > 0.0 && std::isfinite(m.spacingFactor) ? m.spacingFactor : 1.0;
+  l.spacing = kLineSpacing * m.height * factor;
+  int32_t attachment = m.attachment >= 1 && m.attachment <= 9 ? m.attachment : 1;
+  int32_t row = (attachment - 1) / 3;  // 0 top, 1 middle, 2 bottom
+  l.column = (attachment - 1) % 3;
+  double boxHeight = (lineCount - 1) * l.spacing + m.height;
+  l.firstTop = row == 0 ? 0.0 : (row == 1 ? boxHeight * 0.5 : boxHeight);
+  return l;
+}
+
+// The point at distances x along the text's x axis and y along its y axis.
+Pnt3d LayoutPoint(const MtextLayout& l, double x, double y) {
+  return Pnt3d{l.origin.x + x * l.xx + y * l.yx, l.origin.y + x * l.xy + y * l.yy, l.origin.z};
+}
+
+// Line `index` as a TEXT record, unless it is empty.
+int AddLineRecord(DxfReadState* state, const DxfMtextScanner& line, int32_t index,
+                  const MtextGroups& m, const MtextLayout& l, const DxfInsert* placement) {
+  if (line.lineLength == 0) return 1;
+  DxfEntity* e = NewEntity(state);
+  if (e == nullptr) return 0;
+  e->kind = kDxfText;
+  e->attachSize = static_cast<int32_t>(kDxfTextDataSize);
+  std::memset(e->payload.bytes, 0, sizeof e->payload.bytes);
+  auto* text = static_cast<DxfTextData*>(DxfAllocLocked(kDxfTextDataSize));
+  if (text == nullptr) {
+    GlobalUnlock(state->entityTable);
+    return DxfFail(kDxfOutOfMemory);
+  }
+  e->attachData = text;
+  InitTextData(text);
+  GlobalUnlock(state->entityTable);
+
+  double top = l.firstTop - index * l.spacing;
+  Pnt3d points[2] = {LayoutPoint(l, 0.0, top), LayoutPoint(l, 0.0, top)};
+  PlacePoints(points, 2, placement);
+  text->colour = static_cast<int32_t>(m.attributes.colour);
+  text->height = PlaceHeight(placement, l.height);
+  text->rotation = PlaceTurn(placement, l.rotation);
+  text->hJustify = l.column;
+  text->vJustify = kTopJustify;
+  text->firstPoint = points[0];
+  text->secondPoint = points[1];
+  std::memcpy(text->styleName, m.styleName, sizeof text->styleName);
+  std::memcpy(text->text, line.line, static_cast<size_t>(line.lineLength) + 1);
+
+  // The line's box, from its estimated width.
+  double width = line.lineWidth * l.height;
+  double left = l.column == 0 ? 0.0 : (l.column == 1 ? -0.5 * width : -width);
+  Pnt3d box[4] = {LayoutPoint(l, left, top), LayoutPoint(l, left + width, top),
+                  LayoutPoint(l, left, top - l.height), LayoutPoint(l, left + width, top - l.height)};
+  PlacePoints(box, 4, placement);
+  for (Pnt3d& corner : box) corner.z = 0.0;
+  ExtendExtents(state, box, 4);
+  return 1;
+}
+
+}  // namespace
+
+int CountMtext(DxfReadState* copy, FileBuff* buffer) {
+  DxfMtextScanner scanner;
+  DxfInitMtextScanner(&scanner, DxfTextCodePage(copy));
+  int32_t records = 0;
+  auto countLine = [&](const DxfMtextScanner& line) {
+    if (line.lineLength > 0) ++records;
+  };
+  MtextWalk walk;
+  if (!ReadEntityGroups(copy, buffer, [&](const DxfGroup& group) {
+        if (walk.IsContent(group)) ScanContent(&scanner, group.value, countLine);
+      })) {
+    return 0;
+  }
+  DxfFinishMtext(&scanner);
+  countLine(scanner);
+  if (records > kDxfMaxRecords - copy->entityCount) return DxfFail(kDxfBadFile);
+  copy->entityCount += records;
+  return 1;
+}
+
+int ReadMtext(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement) {
+  // First the groups and the number of lines, then, from the same groups again, the lines.
+  const uint32_t start = buffer->readPos;
+  const int32_t codePage = DxfTextCodePage(state);
+  MtextGroups m;
+  DxfMtextScanner scanner;
+  DxfInitMtextScanner(&scanner, codePage);
+  int32_t lineCount = 1;
+  MtextWalk walk;
+  if (!ReadEntityGroups(state, buffer, [&](const DxfGroup& group) {
+        if (walk.IsContent(group)) {
+          ScanContent(&scanner, group.value, [&](const DxfMtextScanner&) { ++lineCount; });
+        } else if (!walk.embedded && !ApplyAttributeGroup(state, &m.attributes, 0)) {
+          ApplyMtextGroup(group, &m);
+        }
+      })) {
+    return 0;
+  }
+  const MtextLayout layout = MakeLayout(m, lineCount);
+
+  buffer->readPos = start;
+  DxfInitMtextScanner(&scanner, codePage);
+  int32_t index = 0;
+  int result = 1;
+  auto addLine = [&](const DxfMtextScanner& line) {
+    if (result) result = AddLineRecord(state, line, index, m, layout, placement);
+    ++index;
+  };
+  MtextWalk again;
+  if (!ReadEntityGroups(state, buffer, [&](const DxfGroup& group) {
+        if (again.IsContent(group)) ScanContent(&scanner, group.value, addLine);
+      })) {
+    return 0;
+  }
+  DxfFinishMtext(&scanner);
+  addLine(scanner);
+  return result;
+}
