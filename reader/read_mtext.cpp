@@ -171,8 +171,9 @@ int AddLineRecord(DxfReadState* state, const DxfMtextScanner& line, int32_t inde
   // The line's box, from its estimated width.
   double width = line.lineWidth * l.height;
   double left = l.column == 0 ? 0.0 : (l.column == 1 ? -0.5 * width : -width);
+  double bottom = top - l.height;
   Pnt3d box[4] = {LayoutPoint(l, left, top), LayoutPoint(l, left + width, top),
-                  LayoutPoint(l, left, top - l.height), LayoutPoint(l, left + width, top - l.height)};
+                  LayoutPoint(l, left, bottom), LayoutPoint(l, left + width, bottom)};
   PlacePoints(box, 4, placement);
   for (Pnt3d& corner : box) corner.z = 0.0;
   ExtendExtents(state, box, 4);

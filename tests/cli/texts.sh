@@ -1,0 +1,29 @@
+# Texts as the drawing wrote them: an AC1021-and-later drawing is UTF-8 whatever its
+# $DWGCODEPAGE says, an older one is in its code page, and the escapes of an MTEXT come
+# out in the drawing's own encoding ("?" where its page has no such character).
+source "$(dirname "$0")/helpers.bash"
+
+texts="$SOURCE_DIR/tests/data/texts"
+
+# expect_svg NAME TEXT...: the picture of texts/NAME.dxf draws each TEXT whole.
+expect_svg() {
+  local name=$1
+  shift
+  expect 0 "$GVZ" render "$texts/$name.dxf" "$TMP/$name.svg"
+  for want in "$@"; do
+    grep -qF -- ">$want</text>" "$TMP/$name.svg" || fail "$name.svg does not draw '$want'"
+  done
+}
+
+expect_svg utf8_r2010 "日本語テキスト" "Größe ÄÖÜ €" "Привет, мир" "Ελληνικά" "café crème" \
+  "smile 😀" "Ärger 日" "zweite Zeile"
+expect_svg ansi1252_r12 "Größe ÄÖÜ €" "Ärger ?" "zweite Zeile"
+expect_svg ansi932_r12 "日本語テキスト" "?rger 日" "zweite Zeile"
+
+# dump decodes the same way.
+expect 0 "$GVZ" dump "$texts/utf8_r2010.dxf"
+expect_in out '"value":"Größe ÄÖÜ €"'
+expect 0 "$GVZ" dump "$texts/ansi932_r12.dxf"
+expect_in out '"value":"日本語テキスト"'
+
+finish
