@@ -36,17 +36,6 @@ struct MtextGroups {
   char styleName[kDxfStyleNameSize] = "STANDARD";
 };
 
-// Group 101 starts an embedded object whose groups (a second 10, 40, 71, ...) describe
-// columns, not the entity: nothing after it is the MTEXT's own.
-struct MtextWalk {
-  int embedded = 0;
-  // 1 when the group carries content (group 3 pieces, then group 1).
-  int IsContent(const DxfGroup& group) {
-    if (group.code == 101) embedded = 1;
-    return !embedded && (group.code == 1 || group.code == 3);
-  }
-};
-
 void ApplyMtextGroup(const DxfGroup& group, MtextGroups* m) {
   Pnt3d points[2] = {m->insertion, m->direction};
   if (ApplyPointGroup(group, points, 2, 1)) {
@@ -69,15 +58,36 @@ void ApplyMtextGroup(const DxfGroup& group, MtextGroups* m) {
   }
 }
 
-// Hands each line that ends within `value` to onLine.
-template <typename OnLine>
-void ScanContent(DxfMtextScanner* scanner, const char* value, OnLine onLine) {
-  size_t n = strnlen(value, kDxfValueSize);
-  size_t at = 0;
-  while (at < n) {
-    at += DxfScanMtext(scanner, value + at, n - at);
-    if (scanner->lineEnded) onLine(*scanner);
-  }
+// Reads the entity's groups up to the next group of code 0 and hands each line of its
+// content to onLine (the last one too) and every other group of the entity's own to
+// onGroup. Group 101 starts an embedded object whose groups (a second 10, 40, 71, ...)
+// describe columns, not the entity: nothing after it is the MTEXT's own. The count pass
+// and both walks of the reader go through here, so that they see the same lines.
+template <typename OnLine, typename OnGroup>
+[[nodiscard]] int WalkMtext(DxfReadState* state, FileBuff* buffer, OnLine onLine,
+                            OnGroup onGroup) {
+  DxfMtextScanner scanner;
+  DxfInitMtextScanner(&scanner, DxfTextCodePage(state));
+  int embedded = 0;
+  int result = ReadEntityGroups(state, buffer, [&](const DxfGroup& group) {
+    if (group.code == 101) embedded = 1;
+    if (embedded) return;
+    if (group.code != 1 && group.code != 3) {
+      onGroup(group);
+      return;
+    }
+    // Content: pieces in group 3, the last in group 1.
+    size_t n = strnlen(group.value, kDxfValueSize);
+    size_t at = 0;
+    while (at < n) {
+      at += DxfScanMtext(&scanner, group.value + at, n - at);
+      if (scanner.lineEnded) onLine(scanner);
+    }
+  });
+  if (!result) return 0;
+  DxfFinishMtext(&scanner);
+  onLine(scanner);
+  return 1;
 }
 
 // Where the lines go, before the placement of an enclosing INSERT.
@@ -183,20 +193,11 @@ int AddLineRecord(DxfReadState* state, const DxfMtextScanner& line, int32_t inde
 }  // namespace
 
 int CountMtext(DxfReadState* copy, FileBuff* buffer) {
-  DxfMtextScanner scanner;
-  DxfInitMtextScanner(&scanner, DxfTextCodePage(copy));
   int32_t records = 0;
   auto countLine = [&](const DxfMtextScanner& line) {
     if (line.lineLength > 0) ++records;
   };
-  MtextWalk walk;
-  if (!ReadEntityGroups(copy, buffer, [&](const DxfGroup& group) {
-        if (walk.IsContent(group)) ScanContent(&scanner, group.value, countLine);
-      })) {
-    return 0;
-  }
-  DxfFinishMtext(&scanner);
-  countLine(scanner);
+  if (!WalkMtext(copy, buffer, countLine, [](const DxfGroup&) {})) return 0;
   if (records > kDxfMaxRecords - copy->entityCount) return DxfFail(kDxfBadFile);
   copy->entityCount += records;
   return 1;
@@ -205,38 +206,25 @@ int CountMtext(DxfReadState* copy, FileBuff* buffer) {
 int ReadMtext(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement) {
   // First the groups and the number of lines, then, from the same groups again, the lines.
   const uint32_t start = buffer->readPos;
-  const int32_t codePage = DxfTextCodePage(state);
   MtextGroups m;
-  DxfMtextScanner scanner;
-  DxfInitMtextScanner(&scanner, codePage);
-  int32_t lineCount = 1;
-  MtextWalk walk;
-  if (!ReadEntityGroups(state, buffer, [&](const DxfGroup& group) {
-        if (walk.IsContent(group)) {
-          ScanContent(&scanner, group.value, [&](const DxfMtextScanner&) { ++lineCount; });
-        } else if (!walk.embedded && !ApplyAttributeGroup(state, &m.attributes, 0)) {
-          ApplyMtextGroup(group, &m);
-        }
-      })) {
+  int32_t lineCount = 0;
+  if (!WalkMtext(state, buffer, [&](const DxfMtextScanner&) { ++lineCount; },
+                 [&](const DxfGroup&) {
+                   if (!ApplyAttributeGroup(state, &m.attributes, 0)) {
+                     ApplyMtextGroup(state->group, &m);
+                   }
+                 })) {
     return 0;
   }
   const MtextLayout layout = MakeLayout(m, lineCount);
 
   buffer->readPos = start;
-  DxfInitMtextScanner(&scanner, codePage);
   int32_t index = 0;
   int result = 1;
   auto addLine = [&](const DxfMtextScanner& line) {
     if (result) result = AddLineRecord(state, line, index, m, layout, placement);
     ++index;
   };
-  MtextWalk again;
-  if (!ReadEntityGroups(state, buffer, [&](const DxfGroup& group) {
-        if (again.IsContent(group)) ScanContent(&scanner, group.value, addLine);
-      })) {
-    return 0;
-  }
-  DxfFinishMtext(&scanner);
-  addLine(scanner);
+  if (!WalkMtext(state, buffer, addLine, [](const DxfGroup&) {})) return 0;
   return result;
 }
