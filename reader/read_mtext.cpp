@@ -192,14 +192,13 @@ int AddLineRecord(DxfReadState* state, const DxfMtextScanner& line, int32_t inde
 
 }  // namespace
 
-int CountMtext(DxfReadState* copy, FileBuff* buffer) {
-  int32_t records = 0;
+int CountMtext(DxfReadState* copy, FileBuff* buffer, int32_t* records) {
+  int32_t lines = 0;  // the records: the lines that hold a character
   auto countLine = [&](const DxfMtextScanner& line) {
-    if (line.lineLength > 0) ++records;
+    if (line.lineLength > 0) ++lines;
   };
   if (!WalkMtext(copy, buffer, countLine, [](const DxfGroup&) {})) return 0;
-  if (records > kDxfMaxRecords - copy->entityCount) return DxfFail(kDxfBadFile);
-  copy->entityCount += records;
+  *records = lines;
   return 1;
 }
 
