@@ -20,6 +20,14 @@ expect_svg utf8_r2010 "日本語テキスト" "Größe ÄÖÜ €" "Привет
 expect_svg ansi1252_r12 "Größe ÄÖÜ €" "Ärger ?" "zweite Zeile"
 expect_svg ansi932_r12 "日本語テキスト" "?rger 日" "zweite Zeile"
 
+# MTEXT: every kind of code, cut into pieces; the page has no diameter sign, so it is an O
+# with a stroke, and the no-break space is the page's own.
+nbsp=$'\xc2\xa0'
+expect_svg mtext_r2000 "attach 5" "second line" "Bold big red under over strike slant wide track mid" \
+  "Ø50 ° ± 1/2 3/4 +0.1 -0.2 a${nbsp}b \\ {x} Ä €" "by direction" "factor 2" "down" "columns"
+expect 0 "$GVZ" info "$texts/mtext_r2000.dxf"
+expect_in out "TEXT      24"
+
 # dump decodes the same way.
 expect 0 "$GVZ" dump "$texts/utf8_r2010.dxf"
 expect_in out '"value":"Größe ÄÖÜ €"'
