@@ -15,7 +15,8 @@ constexpr int32_t kDxfCodePageShiftJis = 932;
 constexpr int32_t kDxfFirstUtf8Version = 1021;  // AC1021
 constexpr int kDxfMaxCharBytes = 4;              // bytes of one character, at the most
 
-// The number of a $ACADVER value ("AC1021" gives 1021), or 0 when it is not one.
+// The number of a $ACADVER value ("AC1021" gives 1021: "AC" and four digits), or 0 when
+// it is not one.
 int32_t DxfVersionNumber(const char* value);
 
 // The Windows code page a $DWGCODEPAGE value names ("ANSI_1252", "DOS850", "UTF8", ...),

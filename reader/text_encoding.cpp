@@ -74,8 +74,14 @@ int EncodeUtf8(uint32_t cp, char* out) {
 }  // namespace
 
 int32_t DxfVersionNumber(const char* value) {
-  if (value[0] != 'A' || value[1] != 'C' || std::strlen(value) != 6) return 0;
-  return WholeNumber(value + 2);
+  if (value[0] != 'A' || value[1] != 'C') return 0;
+  int32_t number = 0;
+  for (int i = 2; i < 6; ++i) {
+    if (value[i] < '0' || value[i] > '9') return 0;
+    number = number * 10 + (value[i] - '0');
+  }
+  // What follows the four digits (trailing blanks, say) must not be another digit.
+  return (value[6] >= '0' && value[6] <= '9') ? 0 : number;
 }
 
 int32_t DxfCodePageOfName(const char* name) {

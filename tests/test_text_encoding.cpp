@@ -25,7 +25,8 @@ TEST(TextEncoding, NamesAndVersions) {
   EXPECT_EQ(DxfVersionNumber("AC1009"), 1009);
   EXPECT_EQ(DxfVersionNumber("AC1032"), 1032);
   EXPECT_EQ(DxfVersionNumber("AC10"), 0);
-  EXPECT_EQ(DxfVersionNumber("AC1015 "), 0);
+  EXPECT_EQ(DxfVersionNumber("AC1015 "), 1015);
+  EXPECT_EQ(DxfVersionNumber("AC10150"), 0);
   EXPECT_EQ(DxfVersionNumber("R12"), 0);
 }
 
