@@ -27,6 +27,15 @@ expect_svg mtext_r2000 "attach 5" "second line" "Bold big red under over strike 
   "Ø50 ° ± 1/2 3/4 +0.1 -0.2 a${nbsp}b \\ {x} Ä €" "by direction" "factor 2" "down" "columns"
 expect 0 "$GVZ" info "$texts/mtext_r2000.dxf"
 expect_in out "TEXT      24"
+# Saved, they are TEXTs hanging from their tops, and come back where they were.
+expect 0 "$GVZ" convert "$texts/mtext_r2000.dxf" "$TMP/saved.dxf"
+expect 0 "$GVZ" render "$texts/mtext_r2000.dxf" "$TMP/before.svg"
+expect 0 "$GVZ" render "$TMP/saved.dxf" "$TMP/after.svg"
+# Where and how they are drawn (the saved colour is the writer's layer colour).
+grep -o '<text[^>]*>attach [0-9]' "$TMP/before.svg" | sed 's/ fill="[^"]*"//' >"$TMP/before.txt"
+grep -o '<text[^>]*>attach [0-9]' "$TMP/after.svg" | sed 's/ fill="[^"]*"//' >"$TMP/after.txt"
+[ "$(wc -l <"$TMP/before.txt")" = 9 ] || fail "the nine attachment texts are not drawn"
+cmp -s "$TMP/before.txt" "$TMP/after.txt" || fail "saved MTEXT lines move: $(diff "$TMP/before.txt" "$TMP/after.txt" | head -4)"
 
 # dump decodes the same way.
 expect 0 "$GVZ" dump "$texts/utf8_r2010.dxf"
