@@ -26,19 +26,10 @@ int IsIdentity(const DxfPlacement& p) {
          p.ty == 0.0;
 }
 
-// The direction, in degrees within one turn, of the unit vector at `degrees` after the
-// linear part of p.
-double PlacedDirection(const DxfPlacement& p, double degrees) {
-  double r = degrees / kDegreesPerRadian;
-  double dx = std::cos(r);
-  double dy = std::sin(r);
-  double a = std::atan2(p.yx * dx + p.yy * dy, p.xx * dx + p.xy * dy) * kDegreesPerRadian;
-  SetNormAngle(&a);
-  return a;
-}
-
 }  // namespace
 
+// Cosine and sine of a turn in degrees, exact for the quarter turns that drawings use
+// most. A rotation that is not a finite number turns nothing.
 void TurnOf(double degrees, double* c, double* s) {
   *c = 1.0;
   *s = 0.0;
@@ -59,6 +50,21 @@ void TurnOf(double degrees, double* c, double* s) {
     *s = std::sin(a / kDegreesPerRadian);
   }
 }
+
+namespace {
+
+// The direction, in degrees within one turn, of the unit vector at `degrees` after the
+// linear part of p.
+double PlacedDirection(const DxfPlacement& p, double degrees) {
+  double r = degrees / kDegreesPerRadian;
+  double dx = std::cos(r);
+  double dy = std::sin(r);
+  double a = std::atan2(p.yx * dx + p.yy * dy, p.xx * dx + p.xy * dy) * kDegreesPerRadian;
+  SetNormAngle(&a);
+  return a;
+}
+
+}  // namespace
 
 void InitInsert(DxfInsert* insert) {
   std::memset(insert, 0, sizeof *insert);
