@@ -5,10 +5,6 @@
 
 #include "plugin/DxfRecords.h"
 
-// Cosine and sine of a turn in degrees, exact for the quarter turns that drawings use
-// most. A rotation that is not a finite number turns nothing.
-void TurnOf(double degrees, double* c, double* s);
-
 // A radius under the placement: times the scale magnitude sqrt(|det|) of its linear part.
 double PlaceRadius(const DxfInsert* placement, double radius);
 

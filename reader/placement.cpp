@@ -26,8 +26,6 @@ int IsIdentity(const DxfPlacement& p) {
          p.ty == 0.0;
 }
 
-}  // namespace
-
 // Cosine and sine of a turn in degrees, exact for the quarter turns that drawings use
 // most. A rotation that is not a finite number turns nothing.
 void TurnOf(double degrees, double* c, double* s) {
@@ -50,8 +48,6 @@ void TurnOf(double degrees, double* c, double* s) {
     *s = std::sin(a / kDegreesPerRadian);
   }
 }
-
-namespace {
 
 // The direction, in degrees within one turn, of the unit vector at `degrees` after the
 // linear part of p.

@@ -90,47 +90,42 @@ template <typename OnLine, typename OnGroup>
   return 1;
 }
 
-// Where the lines go, before the placement of an enclosing INSERT.
+// Where the lines go: distances along the text's own axes (x along the lines, y towards
+// their tops, from the insertion point), and the map from those axes into the drawing.
 struct MtextLayout {
-  Pnt3d origin;     // the insertion point
-  double xx, xy;    // the text's x axis (unit)
-  double yx, yy;    // its y axis (unit), towards the top of the text
-  double rotation;  // the turn of the x axis, degrees
+  DxfInsert frame;  // the text's axes, then the placement of an enclosing INSERT
+  double z;         // the insertion point's
+  double rotation;  // the turn of the text's x axis, degrees
   double height;
   double spacing;   // from one line to the next
   double firstTop;  // from the insertion point to the top of the first line, along y
   int32_t column;   // 0 left, 1 centre, 2 right: the TEXT's horizontal justification
 };
 
-MtextLayout MakeLayout(const MtextGroups& m, int32_t lineCount) {
-  MtextLayout l;
-  l.origin = m.insertion;
+// The turn of the text's x axis: its direction (groups 11, 21) when that is a vector,
+// else its rotation (group 50).
+double TextTurn(const MtextGroups& m) {
   double dx = m.direction.x;
   double dy = m.direction.y;
-  double length = std::sqrt(dx * dx + dy * dy);
-  if (length > 0.0 && std::isfinite(length)) {
-    l.xx = dx / length;
-    l.xy = dy / length;
-    if (dy == 0.0) {
-      l.rotation = dx > 0.0 ? 0.0 : 180.0;
-    } else if (dx == 0.0) {
-      l.rotation = dy > 0.0 ? 90.0 : 270.0;
-    } else {
-      l.rotation = std::atan2(dy, dx) * kDegreesPerRadian;
-    }
-  } else {
-    l.rotation = std::isfinite(m.rotation) ? m.rotation : 0.0;
-    TurnOf(l.rotation, &l.xx, &l.xy);
+  if (!std::isfinite(dx) || !std::isfinite(dy) || (dx == 0.0 && dy == 0.0)) {
+    return std::isfinite(m.rotation) ? m.rotation : 0.0;
   }
-  if (m.flow == kTopToBottom) {
-    // The lines run down and follow each other leftwards.
-    double xx = l.xx;
-    l.xx = l.xy;
-    l.xy = -xx;
-    l.rotation -= 90.0;
-  }
-  l.yx = -l.xy;
-  l.yy = l.xx;
+  if (dy == 0.0) return dx > 0.0 ? 0.0 : 180.0;
+  if (dx == 0.0) return dy > 0.0 ? 90.0 : 270.0;
+  return std::atan2(dy, dx) * kDegreesPerRadian;
+}
+
+MtextLayout MakeLayout(const MtextGroups& m, int32_t lineCount, const DxfInsert* placement) {
+  MtextLayout l;
+  l.rotation = TextTurn(m);
+  // Top to bottom: the lines run down the page and follow each other leftwards.
+  if (m.flow == kTopToBottom) l.rotation -= 90.0;
+  InitInsert(&l.frame);
+  l.frame.insertPoint = Pnt2d{m.insertion.x, m.insertion.y};
+  l.frame.rotation = l.rotation;
+  MakePlacement(&l.frame);
+  ComposePlacement(&l.frame, placement);
+  l.z = m.insertion.z;
   l.height = m.height;
   double factor = m.spacingFactor > 0.0 && std::isfinite(m.spacingFactor) ? m.spacingFactor : 1.0;
   l.spacing = kLineSpacing * m.height * factor;
@@ -140,11 +135,6 @@ MtextLayout MakeLayout(const MtextGroups& m, int32_t lineCount) {
   double boxHeight = (lineCount - 1) * l.spacing + m.height;
   l.firstTop = row == 0 ? 0.0 : (row == 1 ? boxHeight * 0.5 : boxHeight);
   return l;
-}
-
-// The point at distances x along the text's x axis and y along its y axis.
-Pnt3d LayoutPoint(const MtextLayout& l, double x, double y) {
-  return Pnt3d{l.origin.x + x * l.xx + y * l.yx, l.origin.y + x * l.xy + y * l.yy, l.origin.z};
 }
 
 // Line `index` as a TEXT record, unless it is empty.
@@ -166,8 +156,8 @@ int AddLineRecord(DxfReadState* state, const DxfMtextScanner& line, int32_t inde
   GlobalUnlock(state->entityTable);
 
   double top = l.firstTop - index * l.spacing;
-  Pnt3d points[2] = {LayoutPoint(l, 0.0, top), LayoutPoint(l, 0.0, top)};
-  PlacePoints(points, 2, placement);
+  Pnt3d points[2] = {{0.0, top, l.z}, {0.0, top, l.z}};
+  PlacePoints(points, 2, &l.frame);
   text->colour = static_cast<int32_t>(m.attributes.colour);
   text->height = PlaceHeight(placement, l.height);
   text->rotation = PlaceTurn(placement, l.rotation);
@@ -182,10 +172,9 @@ int AddLineRecord(DxfReadState* state, const DxfMtextScanner& line, int32_t inde
   double width = line.lineWidth * l.height;
   double left = l.column == 0 ? 0.0 : (l.column == 1 ? -0.5 * width : -width);
   double bottom = top - l.height;
-  Pnt3d box[4] = {LayoutPoint(l, left, top), LayoutPoint(l, left + width, top),
-                  LayoutPoint(l, left, bottom), LayoutPoint(l, left + width, bottom)};
-  PlacePoints(box, 4, placement);
-  for (Pnt3d& corner : box) corner.z = 0.0;
+  Pnt3d box[4] = {{left, top, 0.0}, {left + width, top, 0.0}, {left, bottom, 0.0},
+                  {left + width, bottom, 0.0}};
+  PlacePoints(box, 4, &l.frame);
   ExtendExtents(state, box, 4);
   return 1;
 }
@@ -215,7 +204,7 @@ int ReadMtext(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement)
                  })) {
     return 0;
   }
-  const MtextLayout layout = MakeLayout(m, lineCount);
+  const MtextLayout layout = MakeLayout(m, lineCount, placement);
 
   buffer->readPos = start;
   int32_t index = 0;
