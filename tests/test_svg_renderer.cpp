@@ -275,6 +275,8 @@ TEST(TextDecode, SpecialCodes) {
       {"\\U+0041\\u+00e9 \\U+4E2D", "A\xC3\xA9 \xE4\xB8\xAD"},
       {"\\U+D800 \\U+0000", "\xEF\xBF\xBD \xEF\xBF\xBD"},  // not characters
       {"\\U+12 %% %%x 50%", "\\U+12 %% %%x 50%"},          // incomplete codes stay
+      {"\\U+D83D\\U+DE00 \\U+0001f600", "\xF0\x9F\x98\x80 \xF0\x9F\x98\x80"},  // above U+FFFF
+      {"\\U+DE00\\U+D83D", "\xEF\xBF\xBD\xEF\xBF\xBD"},       // halves out of order
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.in);
