@@ -29,8 +29,9 @@ int ReadDrawingCodePage(const std::string& fileName);
 std::string DecodeToUtf8(const char* bytes, size_t size, int codePage);
 
 // Replaces the drawing's escapes in UTF-8 text by what they stand for: \U+XXXX by that
-// character (two escapes of a surrogate pair, or \U+0001XXXX, by one above U+FFFF), %%d, %%p and %%c by the degree, plus-minus and diameter signs, %%% by a
-// percent sign; the underline and overline switches %%u and %%o are dropped.
+// character (two escapes of a surrogate pair, or \U+0001XXXX, by one above U+FFFF);
+// %%d, %%p and %%c by the degree, plus-minus and diameter signs, %%% by a percent sign;
+// the underline and overline switches %%u and %%o are dropped.
 std::string ExpandSpecialCodes(const std::string& utf8);
 
 // DecodeToUtf8, then ExpandSpecialCodes: the text as it is drawn.
