@@ -55,6 +55,7 @@
   NAME("SOLID", kDxfSolid, ReadSolid, CountOneEntity)                         \
   KIND(kDxfText, kMetaText, "TEXT", CnvDxfText, WriteDxfText)                 \
   NAME("TEXT", kDxfText, ReadText, CountOneEntity)                            \
+  NAME("MTEXT", kDxfText, ReadMtext, CountMtext)                              \
   NAME("INSERT", 0, ReadInsertEntity, CountInsertEntity)
 
 // Expands a column of the table to nothing.
