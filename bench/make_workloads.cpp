@@ -118,8 +118,8 @@ void Vertex(Drawing& d, double x, double y) {
   d.Real(30, 0.0);
 }
 
-// One entity of the mixed drawing: the eight kinds the reader knows, in turn.
-// Returns the TEXTs and vertices it wrote.
+// One entity of the mixed drawing: the eight kinds the reader knows, in turn; counts the
+// TEXTs and vertices it writes.
 void Mixed(Drawing& d, Numbers& n, int i, long* texts, long* vertices) {
   double x = n.Next(10000.0);
   double y = n.Next(10000.0);
@@ -194,47 +194,61 @@ bool Counts(const std::string& path, long records, long texts, long vertices) {
   return std::fclose(f) == 0;
 }
 
-bool Lines(const std::string& dir, const char* name, long count, bool crlf) {
+// DIR/NAME.dxf: the HEADER and TABLES sections, what `sections` writes, the end; and
+// DIR/NAME.counts from what `sections` counted.
+template <typename Sections>
+bool WriteDrawing(const std::string& dir, const char* name, bool crlf, Sections sections) {
+  long records = 0;
+  long texts = 0;
+  long vertices = 0;
   {
     Drawing d(dir + "/" + name + ".dxf", crlf);
     if (!d.ok()) return false;
     Numbers n;
     Header(d);
-    d.Text(0, "SECTION");
-    d.Text(2, "ENTITIES");
-    for (long i = 0; i < count; ++i) Line(d, n, static_cast<int>(i));
-    d.Text(0, "ENDSEC");
+    sections(d, n, &records, &texts, &vertices);
     d.Text(0, "EOF");
   }
-  return Counts(dir + "/" + name + ".counts", count, 0, 0);
+  return Counts(dir + "/" + name + ".counts", records, texts, vertices);
+}
+
+// The ENTITIES section of `count` entities, entity(i) writing each.
+template <typename Entity>
+void Entities(Drawing& d, long count, Entity entity) {
+  d.Text(0, "SECTION");
+  d.Text(2, "ENTITIES");
+  for (long i = 0; i < count; ++i) entity(i);
+  d.Text(0, "ENDSEC");
+}
+
+void BlockStart(Drawing& d, const char* name) {
+  d.Text(0, "BLOCK");
+  d.Text(8, "0");
+  d.Text(2, name);
+  d.Int(70, 0);
+  d.Real(10, 0.0);
+  d.Real(20, 0.0);
+}
+
+bool Lines(const std::string& dir, const char* name, long count, bool crlf) {
+  return WriteDrawing(dir, name, crlf, [count](Drawing& d, Numbers& n, long* records, long*, long*) {
+    Entities(d, count, [&](long i) { Line(d, n, static_cast<int>(i)); });
+    *records = count;
+  });
 }
 
 bool MixedKinds(const std::string& dir, const char* name, long count) {
-  long texts = 0;
-  long vertices = 0;
-  {
-    Drawing d(dir + "/" + name + ".dxf", true);
-    if (!d.ok()) return false;
-    Numbers n;
-    Header(d);
-    d.Text(0, "SECTION");
-    d.Text(2, "ENTITIES");
-    for (long i = 0; i < count; ++i) Mixed(d, n, static_cast<int>(i), &texts, &vertices);
-    d.Text(0, "ENDSEC");
-    d.Text(0, "EOF");
-  }
-  return Counts(dir + "/" + name + ".counts", count, texts, vertices);
+  return WriteDrawing(dir, name, true,
+                      [count](Drawing& d, Numbers& n, long* records, long* texts, long* vertices) {
+    Entities(d, count, [&](long i) { Mixed(d, n, static_cast<int>(i), texts, vertices); });
+    *records = count;
+  });
 }
 
 bool Polylines(const std::string& dir, const char* name, long count, int vertices) {
-  {
-    Drawing d(dir + "/" + name + ".dxf", true);
-    if (!d.ok()) return false;
-    Numbers n;
-    Header(d);
-    d.Text(0, "SECTION");
-    d.Text(2, "ENTITIES");
-    for (long i = 0; i < count; ++i) {
+  return WriteDrawing(dir, name, true,
+                      [count, vertices](Drawing& d, Numbers& n, long* records, long*, long* held) {
+    Entities(d, count, [&](long i) {
       d.Text(0, "POLYLINE");
       d.Text(8, kLayers[i % 5]);
       d.Int(66, 1);
@@ -243,29 +257,19 @@ bool Polylines(const std::string& dir, const char* name, long count, int vertice
       double y = n.Next(10000.0);
       for (int v = 0; v < vertices; ++v) Vertex(d, x + n.Next(100.0), y + n.Next(100.0));
       d.Text(0, "SEQEND");
-    }
-    d.Text(0, "ENDSEC");
-    d.Text(0, "EOF");
-  }
-  return Counts(dir + "/" + name + ".counts", count, 0, count * vertices);
+    });
+    *records = count;
+    *held = count * vertices;
+  });
 }
 
 // A block CELL of 12 entities, a block UNIT of 10 entities and 9 INSERTs of CELL
 // (118 records), and `count` INSERTs of UNIT, each placed, turned and scaled.
 bool Inserts(const std::string& dir, const char* name, long count) {
-  {
-    Drawing d(dir + "/" + name + ".dxf", true);
-    if (!d.ok()) return false;
-    Numbers n;
-    Header(d);
+  return WriteDrawing(dir, name, true, [count](Drawing& d, Numbers& n, long* records, long*, long*) {
     d.Text(0, "SECTION");
     d.Text(2, "BLOCKS");
-    d.Text(0, "BLOCK");
-    d.Text(8, "0");
-    d.Text(2, "CELL");
-    d.Int(70, 0);
-    d.Real(10, 0.0);
-    d.Real(20, 0.0);
+    BlockStart(d, "CELL");
     for (int i = 0; i < 12; ++i) {
       if (i % 3 == 2) {
         d.Text(0, "CIRCLE");
@@ -278,12 +282,7 @@ bool Inserts(const std::string& dir, const char* name, long count) {
       }
     }
     d.Text(0, "ENDBLK");
-    d.Text(0, "BLOCK");
-    d.Text(8, "0");
-    d.Text(2, "UNIT");
-    d.Int(70, 0);
-    d.Real(10, 0.0);
-    d.Real(20, 0.0);
+    BlockStart(d, "UNIT");
     for (int i = 0; i < 10; ++i) {
       if (i % 2 == 1) {
         d.Text(0, "ARC");
@@ -307,9 +306,7 @@ bool Inserts(const std::string& dir, const char* name, long count) {
     }
     d.Text(0, "ENDBLK");
     d.Text(0, "ENDSEC");
-    d.Text(0, "SECTION");
-    d.Text(2, "ENTITIES");
-    for (long i = 0; i < count; ++i) {
+    Entities(d, count, [&](long i) {
       d.Text(0, "INSERT");
       d.Text(8, kLayers[i % 5]);
       d.Text(2, "UNIT");
@@ -318,11 +315,9 @@ bool Inserts(const std::string& dir, const char* name, long count) {
       d.Real(41, 0.5 + n.Next(1.0));
       d.Real(42, 0.5 + n.Next(1.0));
       d.Real(50, n.Next(360.0));
-    }
-    d.Text(0, "ENDSEC");
-    d.Text(0, "EOF");
-  }
-  return Counts(dir + "/" + name + ".counts", count * 118, 0, 0);
+    });
+    *records = count * 118;
+  });
 }
 
 }  // namespace

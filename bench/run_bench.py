@@ -5,7 +5,8 @@
 Every program runs REPS times per drawing, the programs of a drawing taking turns (the
 order reversed every other round), and the table shows medians. Times are wall-clock
 seconds of whole processes; peak memory is the process's maximum resident set; system
-calls are counted by strace on one more run. Called by scripts/bench.sh.
+calls are counted by strace on one more run. The save and the writers are compared in
+CPU seconds (user and system). Called by scripts/bench.sh.
 """
 import os
 import platform
@@ -32,7 +33,8 @@ SAVE_PEERS = ("lines-crlf",)  # the writers' comparison: 500k LINEs
 
 
 def run(argv):
-    """Seconds and peak resident KiB of one whole process; fails loudly on a failure."""
+    """Wall-clock seconds, CPU seconds (user and system) and peak resident KiB of one
+    whole process; fails loudly on a failure."""
     start = time.perf_counter()
     proc = subprocess.Popen(argv, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     _, status, usage = os.wait4(proc.pid, 0)
@@ -41,7 +43,7 @@ def run(argv):
     proc.stderr.close()
     if status != 0:
         sys.exit(f"bench: {' '.join(argv)} failed ({status}): {err.strip()}")
-    return seconds, usage.ru_maxrss
+    return seconds, usage.ru_utime + usage.ru_stime, usage.ru_maxrss
 
 
 def syscalls(argv):
@@ -59,16 +61,19 @@ def syscalls(argv):
 
 
 def rounds(programs):
-    """{name: [seconds...]} and {name: peak KiB} over REPS alternating rounds."""
+    """{name: [seconds...]}, {name: [CPU seconds...]} and {name: peak KiB} over REPS
+    alternating rounds."""
     times = {name: [] for name, _ in programs}
+    cpu = {name: [] for name, _ in programs}
     peak = {name: 0 for name, _ in programs}
     for r in range(REPS):
         order = programs if r % 2 == 0 else list(reversed(programs))
         for name, argv in order:
-            s, kib = run(argv)
+            s, c, kib = run(argv)
             times[name].append(s)
+            cpu[name].append(c)
             peak[name] = max(peak[name], kib)
-    return times, peak
+    return times, cpu, peak
 
 
 def med(values):
@@ -111,12 +116,14 @@ def main():
             programs.append(("barewrite", [os.path.join(BIN, "bare_writer"), saved + ".bare", count]))
             programs.append(("dxflibwrite", [os.path.join(BIN, "dxflib_writer"), saved + ".peer", count]))
         print(f"bench: {title}", file=sys.stderr, flush=True)
-        times, peak = rounds(programs)
+        times, cpu, peak = rounds(programs)
         for extra in (saved, saved + ".bare", saved + ".peer"):
             if os.path.exists(extra):
                 os.remove(extra)
         load = med(times["load"])
-        save = med([c - l for c, l in zip(times["convert"], times["load"])])
+        # The save alone, as the CPU time a convert takes beyond a load, run for run: on
+        # a shared machine that is steadier than the difference of two wall-clock times.
+        save = med([c - l for c, l in zip(cpu["convert"], cpu["load"])])
         calls = syscalls([GVZDXF, "info", path]) - fixed_calls
         bound_mb = (size + 1200 * records + 1200 * texts + 120 * vertices + 16 * 2**20) / 2**20
         rows.append([
@@ -126,15 +133,15 @@ def main():
             fmt(med(times.get("dxflib"))), ratio(med(times.get("dxflib")), load),
             fmt(med(times.get("ezdxf"))),
             f"{load / records * 1e6:.2f}",
-            fmt(save), fmt(med(times.get("barewrite"))),
-            ratio(save, med(times.get("barewrite"))), fmt(med(times.get("dxflibwrite"))),
+            fmt(save), fmt(med(cpu.get("barewrite"))),
+            ratio(save, med(cpu.get("barewrite"))), fmt(med(cpu.get("dxflibwrite"))),
             f"{peak['load'] / 1024:.0f}", f"{bound_mb:.0f}",
             f"{calls}", f"{(size + 65535) // 65536}",
         ])
     head = ["drawing", "MiB", "records", "bare i386 s", "bare native s", "GvzDxf load s",
             "load / bare i386 (<= 2.5x)", "dxflib parse s", "dxflib / load (>= 5x)", "ezdxf read s",
-            "us a record", "GvzDxf save s", "bare snprintf writer s", "save / bare (<= 0.8x)",
-            "dxflib writer s", "peak MiB", "memory bound MiB", "load syscalls", "64 KiB blocks"]
+            "us a record", "GvzDxf save CPU s", "bare snprintf writer CPU s",
+            "save / bare (<= 0.8x)", "dxflib writer CPU s", "peak MiB", "memory bound MiB", "load syscalls", "64 KiB blocks"]
     cpu = "unknown CPU"
     try:
         with open("/proc/cpuinfo") as f:
