@@ -60,6 +60,26 @@ for dll in GvzDxf.dll GvzCom.dll; do
   fi
 done
 
+# The shipped DLLs: without symbols, and their header names Windows Vista (6.0), the
+# oldest with every function they import; gvzdxf.exe is large-address-aware.
+header() { i686-w64-mingw32-objdump -p "$1" | awk -v k="$2" '$1 == k { print $2 }'; }
+for dll in GvzDxf.dll GvzCom.dll; do
+  f=$mingw/$dll
+  version="$(header "$f" MajorOSystemVersion).$(header "$f" MinorOSystemVersion)"
+  subsystem="$(header "$f" MajorSubsystemVersion).$(header "$f" MinorSubsystemVersion)"
+  symbols=$(i686-w64-mingw32-objdump -t "$f" | grep -c '^\[' || true)
+  if [ "$version" = 6.0 ] && [ "$subsystem" = 6.0 ] && [ "$symbols" -eq 0 ]; then
+    ok
+  else
+    bad "$dll: Windows $version, subsystem $subsystem, $symbols symbols (want 6.0, 6.0, none)"
+  fi
+done
+if (( $(header "$mingw/tools/gvzdxf.exe" Characteristics) & 0x20 )); then
+  ok
+else
+  bad "gvzdxf.exe is not large-address-aware"
+fi
+
 # Compares one host command over a list of files between the plain Linux run and the
 # other runs: `compare WHAT COMMAND FILE...` (COMMAND dump or digest).
 compare() {
