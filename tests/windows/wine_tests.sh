@@ -121,6 +121,14 @@ compare_saves() {
 compare images dump "${drawings[@]}"
 compare_saves drawings "${drawings[@]}"
 
+# More TEXTs than a process gets movable blocks: the blocks beyond are fixed memory.
+python3 tests/windows/make_drawings.py --texts 70000 "$work/texts-70000.dxf"
+compare large digest "$work/texts-70000.dxf"
+compare_saves large "$work/texts-70000.dxf"
+if ! grep -q ': [0-9a-f]\{16\}$' "$work/wine.large"; then
+  bad "the drawing of 70000 TEXTs did not load under Wine: $(cat "$work/wine.large")"
+fi
+
 # The real drawings of the LibreCAD library, when installed: digests of the same dumps.
 if [ -d /usr/share/librecad ]; then
   find /usr/share/librecad -name '*.dxf' | sort >"$work/library.list"
