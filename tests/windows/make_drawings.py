@@ -174,10 +174,10 @@ def texts(n):
 
 
 def mixed(n):
-    """Every kind of entity, the block inserted every 50; long numbers and layer names
-    make each entity about 300 bytes, as in drawings exported by other programs."""
+    """Every kind of entity, the block inserted every 50; a comment before each and
+    numbers of 16 decimals make each entity about 300 bytes."""
     rnd = random.Random(4)
-    spelling = "%.12f"
+    spelling = "%.16f"
 
     def mark(d):
         d.group(0, "LINE")
@@ -199,6 +199,8 @@ def mixed(n):
         y = (i // 1000) * 1.5 + rnd.random()
         kind = i % 10
         layer = ("0", "AXES", "HIDDEN", "TEXT")[i % 4]
+        d.group(999, "entity %08X of the generated sample drawing, kind %d, on layer %-6s"
+                     " written with sixteen decimals" % (i, kind, layer))
         if i % 50 == 49:
             insert(d, "MARK", x, y, 1.0, 1.0, 30.0, spelling)
         elif kind in (0, 1, 2):
