@@ -13,6 +13,7 @@
 
 #include <emmintrin.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -67,6 +68,13 @@ inline Double2 TwoProduct(double a, double b) {
   return Double2{p, ((ah * bh - p) + ah * bl + al * bh) + al * bl};
 }
 
+// c[0] + z (c[1] + z (c[2] + ...)), the polynomial of the n coefficients at z.
+inline double Horner(const double* c, size_t n, double z) {
+  double p = c[n - 1];
+  for (size_t i = n - 1; i-- > 0;) p = c[i] + z * p;
+  return p;
+}
+
 // pi / 180 and 180 / pi as hi + lo.
 constexpr Double2 kRadiansPerDegree = {0.017453292519943295, 2.9486522708701687e-19};
 constexpr Double2 kDegreesPerRadian = {57.29577951308232, -1.9878495670576283e-15};
@@ -74,15 +82,11 @@ constexpr Double2 kDegreesPerRadian = {57.29577951308232, -1.9878495670576283e-1
 // sin(x) for x = hi + lo, |x| <= pi/4: the Taylor polynomial to x^17 (the next term is
 // below 2^-62 of the result).
 inline double SinKernel(Double2 x) {
+  static constexpr double kTaylor[] = {
+      -1.0 / 6.0,        1.0 / 120.0,        -1.0 / 5040.0,          1.0 / 362880.0,
+      -1.0 / 39916800.0, 1.0 / 6227020800.0, -1.0 / 1307674368000.0, 1.0 / 355687428096000.0};
   double z = x.hi * x.hi;
-  double p = -1.0 / 6.0 +
-             z * (1.0 / 120.0 +
-                  z * (-1.0 / 5040.0 +
-                       z * (1.0 / 362880.0 +
-                            z * (-1.0 / 39916800.0 +
-                                 z * (1.0 / 6227020800.0 +
-                                      z * (-1.0 / 1307674368000.0 +
-                                           z * (1.0 / 355687428096000.0)))))));
+  double p = Horner(kTaylor, sizeof kTaylor / sizeof kTaylor[0], z);
   // sin(hi + lo) = sin(hi) + lo cos(hi), with cos(hi) = 1 - z/2 as far as lo matters.
   return x.hi + (x.lo * (1.0 - 0.5 * z) + x.hi * z * p);
 }
@@ -90,15 +94,11 @@ inline double SinKernel(Double2 x) {
 // cos(x) for x = hi + lo, |x| <= pi/4: 1 - x^2/2 with x^2 exact, then the Taylor
 // polynomial to x^18.
 inline double CosKernel(Double2 x) {
+  static constexpr double kTaylor[] = {
+      1.0 / 24.0,        -1.0 / 720.0,         1.0 / 40320.0,          -1.0 / 3628800.0,
+      1.0 / 479001600.0, -1.0 / 87178291200.0, 1.0 / 20922789888000.0, -1.0 / 6402373705728000.0};
   Double2 z = TwoProduct(x.hi, x.hi);
-  double q = 1.0 / 24.0 +
-             z.hi * (-1.0 / 720.0 +
-                     z.hi * (1.0 / 40320.0 +
-                             z.hi * (-1.0 / 3628800.0 +
-                                     z.hi * (1.0 / 479001600.0 +
-                                             z.hi * (-1.0 / 87178291200.0 +
-                                                     z.hi * (1.0 / 20922789888000.0 +
-                                                             z.hi * (-1.0 / 6402373705728000.0)))))));
+  double q = Horner(kTaylor, sizeof kTaylor / sizeof kTaylor[0], z.hi);
   double half = 0.5 * z.hi;
   double w = 1.0 - half;
   double lost = (1.0 - w) - half;  // exact: what the subtraction rounded away
@@ -134,11 +134,10 @@ inline Double2 AtanDegreesOfUnit(Double2 t) {
     double rest = (((num.hi - back.hi) - back.lo) + num.lo - q * den.lo) / den.hi;
     u = FastTwoSum(q, rest);
   }
+  static constexpr double kTaylor[] = {-1.0 / 3.0,  1.0 / 5.0,  -1.0 / 7.0, 1.0 / 9.0,
+                                       -1.0 / 11.0, 1.0 / 13.0, -1.0 / 15.0};
   double z = u.hi * u.hi;
-  double p = -1.0 / 3.0 +
-             z * (1.0 / 5.0 +
-                  z * (-1.0 / 7.0 +
-                       z * (1.0 / 9.0 + z * (-1.0 / 11.0 + z * (1.0 / 13.0 + z * (-1.0 / 15.0))))));
+  double p = Horner(kTaylor, sizeof kTaylor / sizeof kTaylor[0], z);
   // atan(hi + lo) = atan(hi) + lo / (1 + hi^2).
   Double2 a = FastTwoSum(u.hi, u.lo * (1.0 - z) + u.hi * z * p);
   Double2 d = TwoProduct(a.hi, kDegreesPerRadian.hi);
@@ -235,9 +234,18 @@ inline void GvzSinCosDegrees(double degrees, double* sine, double* cosine) {
   double sa = s;
   double ca = c;
   switch (quadrant) {
-    case 1: sa = c; ca = -s; break;
-    case 2: sa = -s; ca = -c; break;
-    case 3: sa = -c; ca = s; break;
+    case 1:
+      sa = c;
+      ca = -s;
+      break;
+    case 2:
+      sa = -s;
+      ca = -c;
+      break;
+    case 3:
+      sa = -c;
+      ca = s;
+      break;
     default: break;
   }
   if (SignBit(degrees)) sa = -sa;

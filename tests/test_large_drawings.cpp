@@ -22,8 +22,8 @@ std::string ManyEntities() {
   std::string d = "0\nSECTION\n2\nENTITIES\n";
   char line[160];
   for (int i = 0; i < kTexts; ++i) {
-    std::snprintf(line, sizeof line, "0\nTEXT\n10\n%d.5\n20\n%d\n40\n1.5\n1\nLabel %05d\n",
-                  i % 500, i / 500, i);
+    std::snprintf(line, sizeof line, "0\nTEXT\n10\n%d.5\n20\n%d\n40\n1.5\n1\nLabel %05d\n", i % 500,
+                  i / 500, i);
     d += line;
   }
   for (int i = 0; i < kPolylines; ++i) {

@@ -142,8 +142,8 @@ TEST(PortableMaths, Atan2DegreesWithinOneUlp) {
   double worstX = 0.0;
   auto check = [&](double y, double x) {
     double v = GvzAtan2Degrees(y, x);
-    long double ref = std::atan2(static_cast<long double>(y), static_cast<long double>(x)) *
-                      180.0L / kPiL;
+    long double ref =
+        std::atan2(static_cast<long double>(y), static_cast<long double>(x)) * 180.0L / kPiL;
     double e = UlpError(v, ref);
     if (e > worst) worst = e, worstY = y, worstX = x;
   };
@@ -164,11 +164,23 @@ TEST(PortableMaths, Atan2DegreesExactOnAxesAndDiagonalsWithAtan2Signs) {
     double y, x, degrees;
   };
   const Case cases[] = {
-      {0.0, 2.0, 0.0},      {-0.0, 2.0, -0.0},    {0.0, -2.0, 180.0},  {-0.0, -2.0, -180.0},
-      {3.0, 0.0, 90.0},     {-3.0, 0.0, -90.0},   {0.0, 0.0, 0.0},     {0.0, -0.0, 180.0},
-      {5.0, 5.0, 45.0},     {5.0, -5.0, 135.0},   {-5.0, -5.0, -135.0}, {-5.0, 5.0, -45.0},
-      {1e300, 1e300, 45.0}, {1e-310, 1e-310, 45.0}, {INFINITY, 1.0, 90.0},
-      {1.0, -INFINITY, 180.0}, {-INFINITY, INFINITY, -45.0},
+      {0.0, 2.0, 0.0},
+      {-0.0, 2.0, -0.0},
+      {0.0, -2.0, 180.0},
+      {-0.0, -2.0, -180.0},
+      {3.0, 0.0, 90.0},
+      {-3.0, 0.0, -90.0},
+      {0.0, 0.0, 0.0},
+      {0.0, -0.0, 180.0},
+      {5.0, 5.0, 45.0},
+      {5.0, -5.0, 135.0},
+      {-5.0, -5.0, -135.0},
+      {-5.0, 5.0, -45.0},
+      {1e300, 1e300, 45.0},
+      {1e-310, 1e-310, 45.0},
+      {INFINITY, 1.0, 90.0},
+      {1.0, -INFINITY, 180.0},
+      {-INFINITY, INFINITY, -45.0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "atan2(" << c.y << ", " << c.x << ")");
@@ -195,9 +207,14 @@ TEST(PortableMaths, HypotWithinOneUlpWithoutOverflow) {
     double x, y, length;
   };
   const Case cases[] = {
-      {3.0, 4.0, 5.0},          {-3.0, 4.0, 5.0},          {0.0, -7.5, 7.5},
-      {1e-320, 0.0, 1e-320},    {1e300, 1e300, 1.4142135623730951e300},
-      {3e-300, 4e-300, 5e-300}, {1.0, 1e-30, 1.0},         {INFINITY, NAN, INFINITY},
+      {3.0, 4.0, 5.0},
+      {-3.0, 4.0, 5.0},
+      {0.0, -7.5, 7.5},
+      {1e-320, 0.0, 1e-320},
+      {1e300, 1e300, 1.4142135623730951e300},
+      {3e-300, 4e-300, 5e-300},
+      {1.0, 1e-30, 1.0},
+      {INFINITY, NAN, INFINITY},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "hypot(" << c.x << ", " << c.y << ")");
