@@ -90,8 +90,9 @@ extern "C" {
 HGLOBAL GVAPI GlobalAlloc(UINT flags, SIZE_T bytes) {
   Registry& r = TheRegistry();
   std::lock_guard<std::mutex> hold(r.mutex);
-  // The limit before the fault: with no movable block left, an armed fault falls on the
-  // caller's next try, the fixed block.
+  // The fixed retry right after an injected fault refused a movable block is refused
+  // too. The limit comes before the fault: with no movable block left, an armed fault
+  // falls on the fixed block the caller asks for next.
   bool movable = (flags & GMEM_MOVEABLE) != 0;
   bool retry = r.refuseFixedRetry;
   r.refuseFixedRetry = false;
