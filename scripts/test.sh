@@ -8,7 +8,7 @@ root=$PWD
 jobs=$(nproc 2>/dev/null || echo 2)
 [ "$jobs" -gt 8 ] && jobs=8
 
-bash scripts/setup.sh
+bash scripts/setup.sh test
 
 step() { printf '\n=== %s\n' "$*"; }
 
