@@ -8,8 +8,8 @@
 // A host's own progress object. A nonzero progress handle is the address of one; the kit's
 // PercentProgress hands each call to it and returns its answer (0 stops the load or save).
 struct GvzProgress {
-  int32_t(GVAPI* report)(GvzProgress* self, int32_t current, int32_t total,
-                         int32_t firstPercent, int32_t lastPercent);
+  int32_t(GVAPI* report)(GvzProgress* self, int32_t current, int32_t total, int32_t firstPercent,
+                         int32_t lastPercent);
 };
 
 extern "C" {
@@ -25,10 +25,10 @@ GVZCOM_API void GVAPI GvzSetProgressBar(int32_t enabled);
 
 // Test seams of the progress dialog, per thread.
 struct GvzDialogStats {
-  int32_t opens;        // PercentDlgOpen calls that succeeded
-  int32_t closes;       // PercentDlgClose calls
-  int32_t openFailures; // PercentDlgOpen calls that failed
-  uint32_t lastArgs[3]; // the arguments of the last PercentDlgOpen
+  int32_t opens;         // PercentDlgOpen calls that succeeded
+  int32_t closes;        // PercentDlgClose calls
+  int32_t openFailures;  // PercentDlgOpen calls that failed
+  uint32_t lastArgs[3];  // the arguments of the last PercentDlgOpen
 };
 GVZCOM_API GvzDialogStats GVAPI GvzGetDialogStats(void);
 GVZCOM_API void GVAPI GvzResetDialogStats(void);

@@ -68,6 +68,6 @@ int32_t KitClassifyVectData(const char* data, uint32_t size) {
     if (!NextLine(&c, &line, &length)) return kVectTypeUnknown;
     if (code == 999) continue;
     return (code == 0 && length == 7 && std::memcmp(line, "SECTION", 7) == 0) ? kVectTypeDxf
-                                                                             : kVectTypeUnknown;
+                                                                              : kVectTypeUnknown;
   }
 }

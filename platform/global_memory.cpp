@@ -132,8 +132,8 @@ HGLOBAL GVAPI GlobalHandle(const void* mem) {
   if (mem == nullptr) return nullptr;
   Registry& r = TheRegistry();
   std::lock_guard<std::mutex> hold(r.mutex);
-  const DataPrefix* prefix = reinterpret_cast<const DataPrefix*>(
-      reinterpret_cast<uintptr_t>(mem) - sizeof(DataPrefix));
+  const DataPrefix* prefix =
+      reinterpret_cast<const DataPrefix*>(reinterpret_cast<uintptr_t>(mem) - sizeof(DataPrefix));
   // Looked up, never dereferenced: a foreign address gives null.
   auto found = r.byData.find(prefix);
   return found == r.byData.end() ? nullptr : found->second;

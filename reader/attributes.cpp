@@ -10,7 +10,7 @@ namespace {
 
 // Colour numbers 1 to 15: the basic colours, then the dark ones.
 constexpr uint32_t kBasicColours[15] = {
-    0x0000FF, 0x00FFFF, 0x00FF00, 0xFFFF00, 0xFF0000, 0xFF00FF, 0xFFFFFF,  // 1..7
+    0x0000FF, 0x00FFFF, 0x00FF00, 0xFFFF00, 0xFF0000, 0xFF00FF, 0xFFFFFF,            // 1..7
     0x000000, 0x000080, 0x008080, 0x008000, 0x808000, 0x800000, 0x800080, 0x808080,  // 8..15
 };
 
@@ -24,10 +24,12 @@ constexpr uint32_t kHues[24] = {
 
 // Line-type names by number, from 1; every other name is 0, the continuous line.
 constexpr const char* kLineTypeNames[24] = {
+    // clang-format off
     "BORDER",   "BORDER2", "BORDERX2",  "CENTER",  "CENTER2", "CENTERX2",
     "DASHDOT",  "DASHDOT2", "DASHDOTX2", "DASHED", "DASHED2", "DASHEDX2",
     "DIVIDE",   "DIVIDE2", "DIVIDEX2",  "DOT",     "DOT2",    "DOTX2",
     "HIDDEN",   "HIDDEN2", "HIDDENX2",  "PHANTOM", "PHANTOM2", "PHANTOMX2",
+    // clang-format on
 };
 
 }  // namespace

@@ -31,8 +31,7 @@ int ApplyAttributeGroup(const DxfReadState* state, DxfEntityAttributes* attribut
       }
       return 1;
     }
-    default:
-      return 0;
+    default: return 0;
   }
 }
 

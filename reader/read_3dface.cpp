@@ -29,8 +29,7 @@ int Read3DFace(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement
   face.edgeFlags = edgeFlags;
   face.pointCount = pointCount;
   for (int i = 0; i < 4; ++i) {
-    StorePnt3d(PayloadAt(e, offsetof(Dxf3DFacePayload, corners) + sizeof(Pnt3d) * i),
-               corners[i]);
+    StorePnt3d(PayloadAt(e, offsetof(Dxf3DFacePayload, corners) + sizeof(Pnt3d) * i), corners[i]);
   }
 
   GlobalUnlock(state->entityTable);

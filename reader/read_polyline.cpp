@@ -101,8 +101,8 @@ int ReadPolylineBlock(DxfReadState* state, FileBuff* buffer, const DxfInsert* pl
   if (!GrowBlock(e, size)) return 0;
   head = static_cast<DxfPolylineHead*>(e->attachData);
   head->vertexCount = static_cast<int32_t>(count);
-  auto* vertices = reinterpret_cast<DxfVertex*>(static_cast<unsigned char*>(e->attachData) +
-                                                kDxfPolyRecordSize);
+  auto* vertices =
+      reinterpret_cast<DxfVertex*>(static_cast<unsigned char*>(e->attachData) + kDxfPolyRecordSize);
   head->vertices = vertices;
 
   DxfEntityAttributes attributes;

@@ -31,8 +31,7 @@ int ReadSolid(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement)
   solid.thickness = thickness;
   solid.pointCount = pointCount;
   for (int i = 0; i < 4; ++i) {
-    StorePnt3d(PayloadAt(e, offsetof(DxfSolidPayload, corners) + sizeof(Pnt3d) * i),
-               corners[i]);
+    StorePnt3d(PayloadAt(e, offsetof(DxfSolidPayload, corners) + sizeof(Pnt3d) * i), corners[i]);
   }
 
   GlobalUnlock(state->entityTable);

@@ -73,8 +73,7 @@ Pnt3d EstimateFarCorner(const DxfTextData& text) {
   return corner;
 }
 
-int ReadTextBlock(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement,
-                  DxfEntity* e) {
+int ReadTextBlock(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement, DxfEntity* e) {
   auto* text = static_cast<DxfTextData*>(DxfAllocLocked(kDxfTextDataSize));
   if (text == nullptr) return DxfFail(kDxfOutOfMemory);
   e->attachData = text;

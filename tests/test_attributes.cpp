@@ -57,10 +57,12 @@ TEST(DxfColor, KnownValues) {
   const struct {
     int32_t n;
     uint32_t rgb;
+    // clang-format off
   } cases[] = {{1, 0x0000FF},  {5, 0xFF0000},  {7, 0xFFFFFF},   {9, 0x000080}, {15, 0x808080},
                {16, 0x00003F}, {17, 0x00001F}, {18, 0},         {20, 0x0040FF}, {25, 0x00185F},
                {28, 0},        {29, 0},        {247, 0x08001F}, {249, 0},      {250, 0},
                {251, 0x333333}, {255, 0xFFFFFF}, {256, 0},      {0, 0},        {-3, 0}};
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.n);
     EXPECT_EQ(GetDxfColor(c.n), c.rgb);
@@ -68,11 +70,13 @@ TEST(DxfColor, KnownValues) {
 }
 
 TEST(DxfLineType, NamesAndPenStyles) {
+  // clang-format off
   const char* names[] = {"BORDER",  "BORDER2",  "BORDERX2",  "CENTER",  "CENTER2",
                          "CENTERX2", "DASHDOT", "DASHDOT2",  "DASHDOTX2", "DASHED",
                          "DASHED2", "DASHEDX2", "DIVIDE",    "DIVIDE2", "DIVIDEX2",
                          "DOT",     "DOT2",     "DOTX2",     "HIDDEN",  "HIDDEN2",
                          "HIDDENX2", "PHANTOM", "PHANTOM2",  "PHANTOMX2"};
+  // clang-format on
   const int32_t pens[] = {3, 3, 3, 3, 3, 3, 3, 3, 3, 1, 1, 1, 4, 4, 4, 2, 2, 2, 1, 1, 1, 4, 4, 4};
   for (int32_t i = 0; i < 24; ++i) {
     SCOPED_TRACE(names[i]);
@@ -107,11 +111,13 @@ TEST(LayerLookUp, Cases) {
     uint32_t colour;
     int32_t lineType;
   } cases[] = {
+      // clang-format off
       {"WALLS", 0x00FF00, 10},  // the first of two equal names counts
       {"walls", 0, 0},          // names are compared exactly
       {"OFF", 0, 4},            // a layer switched off draws black
       {"BYLAYER", 0, 2},
       {"DOORS", 0, 0},  // no such layer
+      // clang-format on
       {"", 0xFFFFFF, 19},  // an unfilled record's empty name matches an empty value
   };
   StateHolder state;

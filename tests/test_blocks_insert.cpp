@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "plugin/DxfMemory.h"
 #include "platform/MemoryTestSeams.h"
+#include "plugin/DxfMemory.h"
 #include "reader/DxfReader.h"
 #include "tests/support/TestSupport.h"
 
@@ -25,11 +25,13 @@ int ReadBlocks(DxfReadState* state, const std::string& body) {
 TEST(BlocksSection, TwoBlocksInFileOrder) {
   // A as a newer writer makes it (its name given twice); B has no base point of its own
   // and takes the first of its entities'.
+  // clang-format off
   std::string body = Dxf({"0", "BLOCK", "5", "20", "100", "AcDbEntity", "8", "0", "100",
                           "AcDbBlockBegin", "2", "A", "70", "0", "10", "1", "20", "1.5", "30",
                           "0", "3", "A", "0", "LINE", "2", "X", "10", "7", "20", "8", "0",
                           "ENDBLK", "0", "BLOCK", "8", "0", "2", "B", "70", "0", "0", "POINT",
                           "10", "3", "20", "4", "0", "ENDBLK", "0", "ENDSEC"});
+  // clang-format on
   StateHolder state;
   ASSERT_EQ(ReadBlocks(state.get(), body), 1);
   ASSERT_EQ(state->dxfBlockCount, 2);
@@ -112,10 +114,9 @@ std::string Drawing(const std::string& blocks, const std::string& entities) {
          Dxf({"0", "SECTION", "2", "ENTITIES"}) + entities + Dxf({"0", "ENDSEC", "0", "EOF"});
 }
 
-std::string Block(const std::string& name, double baseX, double baseY,
-                  const std::string& body) {
-  return "0\nBLOCK\n8\n0\n2\n" + name + "\n70\n0\n10\n" + std::to_string(baseX) +
-         "\n20\n" + std::to_string(baseY) + "\n30\n0\n" + body + "0\nENDBLK\n8\n0\n";
+std::string Block(const std::string& name, double baseX, double baseY, const std::string& body) {
+  return "0\nBLOCK\n8\n0\n2\n" + name + "\n70\n0\n10\n" + std::to_string(baseX) + "\n20\n" +
+         std::to_string(baseY) + "\n30\n0\n" + body + "0\nENDBLK\n8\n0\n";
 }
 
 struct Placing {
@@ -129,8 +130,8 @@ std::string Insert(const std::string& name, const Placing& p = {}) {
 }
 
 std::string Line(double x1, double y1, double x2, double y2) {
-  return "0\nLINE\n8\n0\n10\n" + std::to_string(x1) + "\n20\n" + std::to_string(y1) +
-         "\n11\n" + std::to_string(x2) + "\n21\n" + std::to_string(y2) + "\n";
+  return "0\nLINE\n8\n0\n10\n" + std::to_string(x1) + "\n20\n" + std::to_string(y1) + "\n11\n" +
+         std::to_string(x2) + "\n21\n" + std::to_string(y2) + "\n";
 }
 
 // The entity table of a read drawing, locked while the view lives.
@@ -189,8 +190,8 @@ TEST(InsertExpansion, TheInsertPlacesItsBlock) {
   for (const PlacementCase& c : cases) {
     SCOPED_TRACE(c.name);
     StateHolder state;
-    ASSERT_EQ(ReadDrawing(state.get(), Drawing(Block("A", 1, 1, Line(1, 1, 2, 1)),
-                                               Insert("A", c.placing))),
+    ASSERT_EQ(ReadDrawing(state.get(),
+                          Drawing(Block("A", 1, 1, Line(1, 1, 2, 1)), Insert("A", c.placing))),
               1);
     Entities e(state.get());
     ASSERT_EQ(e.count(), 1);
@@ -208,14 +209,16 @@ TEST(InsertExpansion, BlocksExpandInPlaceAndReadingGoesOn) {
                        Block("B", 0, 0, Line(5, 5, 6, 6)) + Block("A", 0, 0, Line(7, 7, 8, 8));
   std::string entities =
       Dxf({"0", "CIRCLE", "10", "0", "20", "0", "40", "1"}) + Insert("A", {3, 4, 1, 1, 0}) +
+      // clang-format off
       Dxf({"66", "1", "70", "3", "71", "3", "44", "9", "45", "9", "30", "5", "0", "ATTRIB",
            "1", "x", "2", "TAG", "10", "0", "20", "0", "0", "SEQEND"}) +
+      // clang-format on
       Dxf({"0", "POINT", "10", "9", "20", "9"}) + Insert("A", {-3, 0, 1, 1, 0});
   StateHolder state;
   ASSERT_EQ(ReadDrawing(state.get(), Drawing(blocks, entities)), 1);
   Entities e(state.get());
-  EXPECT_EQ(e.kinds(), (std::vector<int>{kDxfCircle, kDxfLine, kDxfLine, kDxfPoint, kDxfLine,
-                                         kDxfLine}));
+  EXPECT_EQ(e.kinds(),
+            (std::vector<int>{kDxfCircle, kDxfLine, kDxfLine, kDxfPoint, kDxfLine, kDxfLine}));
   ExpectXY(e.lineStart(1), 3, 4);
   ExpectXY(e.lineEnd(1), 4, 4);
   EXPECT_EQ(e.lineStart(2).z, 2.0);  // z stays as the block has it
@@ -249,8 +252,8 @@ TEST(InsertExpansion, ThreeLevelsWithTurnsAndScalesAtEachLevel) {
                        Block("MID", 0, 1, Insert("LEAF", leafInMid)) +
                        Block("TOP", -1, 0, Insert("MID", midInTop) + Line(0, 0, 1, 1));
   StateHolder state;
-  ASSERT_EQ(ReadDrawing(state.get(), Drawing(blocks, Insert("TOP", topInDrawing) +
-                                                         Insert("MID", leafInMid))),
+  ASSERT_EQ(ReadDrawing(state.get(),
+                        Drawing(blocks, Insert("TOP", topInDrawing) + Insert("MID", leafInMid))),
             1);
   Entities e(state.get());
   ASSERT_EQ(e.count(), 3);
@@ -283,14 +286,15 @@ struct ArcCase {
 TEST(InsertExpansion, MirroredArcsKeepTheirSpan) {
   // ARCB: a quarter arc from 0 to 90 degrees of radius 1 around the origin. A mirror
   // turns its sense, so it still runs counter-clockwise from the other end.
+  // clang-format off
   std::string blocks = Block("ARCB", 0, 0, Dxf({"0", "ARC", "10", "0", "20", "0", "40", "1",
                                                "50", "0", "51", "90"})) +
                        Block("MIRROR", 0, 0, Insert("ARCB", {0, 0, -1, 1, 0}));
+  // clang-format on
   const ArcCase cases[] = {
       {"mirrored in x", Insert("ARCB", {10, 0, -1, 1, 0}), 10, 0, 90, 180},
       {"mirrored in y", Insert("ARCB", {0, 10, 2, -2, 0}), 0, 10, 270, 0},
-      {"a mirror in a mirror is a half turn", Insert("MIRROR", {0, 0, 1, -1, 0}), 0, 0, 180,
-       270},
+      {"a mirror in a mirror is a half turn", Insert("MIRROR", {0, 0, 1, -1, 0}), 0, 0, 180, 270},
       {"mirrored and turned", Insert("MIRROR", {5, 5, 1, 1, 90}), 5, 5, 180, 270},
   };
   for (const ArcCase& c : cases) {
@@ -318,12 +322,13 @@ TEST(InsertExpansion, BadInsertsFailTheLoad) {
   const InsertFailure cases[] = {
       {"a missing block", Drawing(a, Insert("B")), 6},
       {"a name in another case", Drawing(Block("DOOR", 0, 0, ""), Insert("door")), 6},
+      // clang-format off
       {"no blocks at all", Dxf({"0", "SECTION", "2", "ENTITIES"}) + Insert("A") +
                                Dxf({"0", "ENDSEC"}), 6},
+      // clang-format on
       {"no block name", Drawing(a, Dxf({"0", "INSERT", "10", "0", "0", "ENDSEC"})), 6},
       {"a block name of 33 characters", Drawing(a, Insert(name33)), 6},
-      {"a layer name of 33 characters",
-       Drawing(a, "0\nINSERT\n2\nA\n8\n" + name33 + "\n"), 6},
+      {"a layer name of 33 characters", Drawing(a, "0\nINSERT\n2\nA\n8\n" + name33 + "\n"), 6},
       {"a nested INSERT of a missing block",
        Drawing(a + Block("C", 0, 0, Insert("B")), Insert("C")), 6},
       {"the data ends inside the INSERT",
@@ -380,8 +385,8 @@ std::string Fan(int levels) {
 struct RunawayCase {
   const char* name;
   std::string blocks;
-  std::string top;             // the INSERTs of the ENTITIES section
-  int32_t expansionsBefore;    // for the reading pass alone: expansions already made
+  std::string top;           // the INSERTs of the ENTITIES section
+  int32_t expansionsBefore;  // for the reading pass alone: expansions already made
 };
 
 std::vector<RunawayCase> RunawayCases() {
@@ -444,8 +449,7 @@ TEST(InsertExpansion, ABlockCountedBeforeMeetsTheLimitsAgain) {
   const InsertFailure cases[] = {
       {"too deep the second time",
        Drawing(deep + chain, Insert("C0") + Line(0, 0, 1, 1) + Insert("D0")), 6},
-      {"too many records", Drawing(Block("R", 0, 0, lines), manyInserts + Dxf({"0", "LINE"})),
-       6},
+      {"too many records", Drawing(Block("R", 0, 0, lines), manyInserts + Dxf({"0", "LINE"})), 6},
   };
   for (const InsertFailure& c : cases) {
     SCOPED_TRACE(c.name);
@@ -479,8 +483,7 @@ TEST(InsertExpansion, TheLimitsThemselvesAreAccepted) {
   }
   {
     StateHolder state;
-    EXPECT_EQ(ReadDrawing(state.get(), Drawing(blocks, top + Dxf({"0", "INSERT", "2", "E"}))),
-              0);
+    EXPECT_EQ(ReadDrawing(state.get(), Drawing(blocks, top + Dxf({"0", "INSERT", "2", "E"}))), 0);
     EXPECT_EQ(GetErrorStatus(), 6);
   }
 }

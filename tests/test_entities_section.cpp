@@ -47,6 +47,7 @@ class SectionReading {
 
 // Every kind the reader reads, among entities and names it does not read.
 const std::string kEveryKind = Section(Dxf({
+    // clang-format off
     "0", "LINE", "8", "0", "10", "0", "20", "0", "11", "10", "21", "5",
     "0", "ELLIPSE", "10", "1", "20", "1", "40", "0.5",
     "0", "POINT", "10", "3", "20", "4", "50", "10",
@@ -61,6 +62,7 @@ const std::string kEveryKind = Section(Dxf({
     "0", "SEQEND",
     "0", "TEXT", "10", "1", "20", "1", "40", "2", "1", "HELLO",
     "0", "LWPOLYLINE", "90", "2", "10", "0", "20", "0", "10", "1", "20", "1",
+    // clang-format on
 }));
 const std::vector<int> kEveryKindRecords = {kDxfLine,   kDxfPoint, kDxfCircle,   kDxfArc,
                                             kDxf3DFace, kDxfSolid, kDxfPolyline, kDxfText};
@@ -77,8 +79,10 @@ TEST(EntitiesSection, RecordsInFileOrderAtExactCapacity) {
       {"every kind, unknown names passed over", kEveryKind, kEveryKindRecords},
       {"a polyline of ten vertices is one record",
        Section(Dxf({"0", "POLYLINE", "0", "VERTEX", "0", "VERTEX", "0", "VERTEX", "0", "VERTEX",
+                    // clang-format off
                     "0", "VERTEX", "0", "VERTEX", "0", "VERTEX", "0", "VERTEX", "0", "VERTEX",
                     "0", "VERTEX", "0", "SEQEND", "0", "POINT"})),
+       // clang-format on
        {kDxfPolyline, kDxfPoint}},
       // A stray entity inside a polyline is part of the polyline in both passes.
       {"a stray LINE between the vertices",
@@ -126,8 +130,8 @@ TEST(EntitiesSection, FailuresAndTheirCodes) {
   } cases[] = {
       {"no ENDSEC", Dxf({"0", "SECTION", "2", "ENTITIES", "0", "LINE", "10", "1"}), 0, 0, 2},
       {"POLYLINE without SEQEND",
-       Dxf({"0", "SECTION", "2", "ENTITIES", "0", "POLYLINE", "0", "VERTEX", "0", "ENDSEC"}), 0,
-       0, 2},
+       Dxf({"0", "SECTION", "2", "ENTITIES", "0", "POLYLINE", "0", "VERTEX", "0", "ENDSEC"}), 0, 0,
+       2},
       {"INSERT of a block that is not there",
        Section(Dxf({"0", "LINE", "0", "INSERT", "2", "DOOR", "10", "1", "0", "LINE"})), 0, 0, 6},
       {"the count pass's state copy", kEveryKind, kGvzMemAlloc, 1, 3},

@@ -68,21 +68,19 @@ struct SectionCase {
 TEST(FindSection, Cases) {
   const SectionCase cases[] = {
       {"found", Dxf({"0", "SECTION", "2", "ENTITIES", "0", "LINE"}), "ENTITIES", 1, "LINE"},
-      {"lower case is another name", Dxf({"0", "SECTION", "2", "entities", "0", "EOF"}),
-       "ENTITIES", 0, nullptr},
+      {"lower case is another name", Dxf({"0", "SECTION", "2", "entities", "0", "EOF"}), "ENTITIES",
+       0, nullptr},
       {"code 5 before the name, found at the second SECTION",
        Dxf({"0", "SECTION", "5", "1A", "0", "SECTION", "2", "HEADER", "9", "$X"}), "HEADER", 1,
        "$X"},
       {"a SECTION taken as the name group is not examined again",
-       Dxf({"0", "SECTION", "0", "SECTION", "2", "HEADER", "0", "ENDSEC"}), "HEADER", 0,
-       nullptr},
+       Dxf({"0", "SECTION", "0", "SECTION", "2", "HEADER", "0", "ENDSEC"}), "HEADER", 0, nullptr},
       {"a comment before the name group",
-       Dxf({"0", "SECTION", "999", "note", "2", "BLOCKS", "0", "ENDSEC"}), "BLOCKS", 1,
-       "ENDSEC"},
+       Dxf({"0", "SECTION", "999", "note", "2", "BLOCKS", "0", "ENDSEC"}), "BLOCKS", 1, "ENDSEC"},
       {"absent", Dxf({"0", "SECTION", "2", "HEADER", "0", "ENDSEC", "0", "EOF"}), "TABLES", 0,
        nullptr},
-      {"blanks around the code", Dxf({"  0", "SECTION", "  2", "TABLES", "  0", "TABLE"}),
-       "TABLES", 1, "TABLE"},
+      {"blanks around the code", Dxf({"  0", "SECTION", "  2", "TABLES", "  0", "TABLE"}), "TABLES",
+       1, "TABLE"},
   };
   for (const SectionCase& c : cases) {
     SCOPED_TRACE(c.name);

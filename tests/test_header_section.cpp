@@ -27,9 +27,11 @@ void ExpectPoint(const Pnt3d& p, double x, double y, double z) {
 TEST(HeaderSection, BothCornersFixTheExtents) {
   // $EXTMIN gives no z, its groups come out of order, and the variable after it follows
   // without any group between: the pushed-back group is seen by the section loop.
+  // clang-format off
   std::string body = Dxf({"9", "$ACADVER", "1", "AC1009", "9", "$EXTMIN", "20", "-2", "10",
                           "-1", "9", "$EXTMAX", "10", "100", "20", "50", "30", "7", "0",
                           "ENDSEC", "0", "EOF"});
+  // clang-format on
   StateHolder state;
   ASSERT_EQ(ReadHeader(state.get(), body), 1);
   EXPECT_EQ(state->extentsFixed, 1);
@@ -49,8 +51,10 @@ TEST(HeaderSection, OneCornerStartsTheWideningWithoutFixing) {
 }
 
 TEST(HeaderSection, LimitsAndColourAreReadButNotKept) {
+  // clang-format off
   std::string body = Dxf({"9", "$LIMMIN", "10", "5", "20", "5", "9", "$LIMMAX", "10", "9",
                           "20", "9", "9", "$CECOLOR", "62", "3", "0", "ENDSEC"});
+  // clang-format on
   StateHolder state;
   ASSERT_EQ(ReadHeader(state.get(), body), 1);
   EXPECT_EQ(state->extentsFixed, 0);
@@ -84,8 +88,10 @@ TEST(HeaderSection, UnusableCornersCountAsNotGiven) {
 }
 
 TEST(HeaderSection, AnInfiniteCornerIsDroppedAndTheOtherStays) {
+  // clang-format off
   std::string body = Dxf({"9", "$EXTMIN", "10", "-3", "20", "4", "9", "$EXTMAX", "10",
                           "1e400", "20", "8", "0", "ENDSEC"});
+  // clang-format on
   StateHolder state;
   ASSERT_EQ(ReadHeader(state.get(), body), 1);
   EXPECT_EQ(state->extentsFixed, 0);
@@ -95,9 +101,11 @@ TEST(HeaderSection, AnInfiniteCornerIsDroppedAndTheOtherStays) {
 
 TEST(HeaderSection, ColourTakesTheEndsecAsItsValue) {
   // The ENDSEC after $CECOLOR is the colour's value group; the reading ends at the next.
+  // clang-format off
   std::string body = Dxf({"9", "$CECOLOR", "0", "ENDSEC", "0", "SECTION", "2", "TABLES", "9",
                           "$EXTMIN", "10", "1", "20", "1", "9", "$EXTMAX", "10", "2", "20",
                           "2", "0", "ENDSEC"});
+  // clang-format on
   StateHolder state;
   ASSERT_EQ(ReadHeader(state.get(), body), 1);
   EXPECT_EQ(state->extentsFixed, 1);
@@ -114,8 +122,7 @@ TEST(HeaderSection, Failures) {
   const FailureCase cases[] = {
       {"no ENDSEC", Dxf({"9", "$EXTMIN", "10", "1", "20", "1"}), 2},
       {"colour followed by the only ENDSEC", Dxf({"9", "$CECOLOR", "0", "ENDSEC"}), 2},
-      {"negative code in $EXTMIN", Dxf({"9", "$EXTMIN", "10", "1", "-5", "x", "0", "ENDSEC"}),
-       6},
+      {"negative code in $EXTMIN", Dxf({"9", "$EXTMIN", "10", "1", "-5", "x", "0", "ENDSEC"}), 6},
       {"negative code in $LIMMAX", Dxf({"9", "$LIMMAX", "-1", "x", "0", "ENDSEC"}), 6},
       {"colour value missing", Dxf({"9", "$CECOLOR"}), 2},
   };
@@ -142,10 +149,12 @@ TEST(HeaderSection, OnlyUsableHeaderExtentsHoldAgainstTheEntities) {
   };
   for (const ExtentsCase& c : cases) {
     SCOPED_TRACE(c.name);
+    // clang-format off
     std::string data = Dxf({"0", "SECTION", "2", "HEADER", "9", "$EXTMIN", "10", c.minX, "20",
                             c.minX, "9", "$EXTMAX", "10", c.maxX, "20", c.maxX, "0", "ENDSEC",
                             "0", "SECTION", "2", "ENTITIES", "0", "LINE", "10", "-5", "20",
                             "-5", "11", "500", "21", "500", "0", "ENDSEC", "0", "EOF"});
+    // clang-format on
     StateHolder state;
     FileBuff b = MemoryBuff(data);
     RecordingProgress progress;

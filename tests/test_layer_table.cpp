@@ -41,6 +41,7 @@ void ExpectLayers(const DxfReadState* state, std::initializer_list<Layer> layers
 
 TEST(LayerTable, ReadsEveryEntryAmongOtherTables) {
   // Entries as a newer writer makes them: handles, class markers, flags in group 70.
+  // clang-format off
   std::string body = Dxf({
       "0", "TABLE", "2", "LTYPE", "70", "1", "0", "LTYPE", "2", "DASHED", "70", "0", "0",
       "ENDTAB",
@@ -52,6 +53,7 @@ TEST(LayerTable, ReadsEveryEntryAmongOtherTables) {
       "0", "ENDTAB",
       "0", "TABLE", "2", "STYLE", "70", "1", "0", "STYLE", "2", "STANDARD", "0", "ENDTAB",
       "0", "ENDSEC"});
+  // clang-format on
   StateHolder state;
   ASSERT_EQ(ReadTables(state.get(), body), 1);
   ExpectLayers(state.get(), {{"0", 7, 0}, {"WALLS", 1, 10}, {"OFF", -4, 0}});
@@ -68,8 +70,10 @@ struct CountCase {
 // the table holds are read, in order, and no record is left empty.
 TEST(LayerTable, TheHeadsCountIsPassedOver) {
   const CountCase cases[] = {
+      // clang-format off
       {"no group 70", nullptr, 2}, {"70 = 0", "0", 2}, {"70 = 5, two entries", "5", 2},
       {"70 = 1, three entries", "1", 3}, {"70 = 1, no entry", "1", 0},
+      // clang-format on
   };
   const char* names[] = {"A", "B", "C"};
   for (const CountCase& c : cases) {
@@ -94,9 +98,11 @@ TEST(LayerTable, TheHeadsCountIsPassedOver) {
 }
 
 TEST(LayerTable, ALaterTableReplacesTheEarlierOne) {
+  // clang-format off
   std::string body = Dxf({"0", "TABLE", "2", "LAYER", "0", "LAYER", "2", "OLD", "0", "LAYER",
                           "2", "OLDER", "0", "ENDTAB", "0", "TABLE", "2", "LAYER", "0",
                           "LAYER", "2", "NEW", "62", "5", "0", "ENDTAB", "0", "ENDSEC"});
+  // clang-format on
   StateHolder state;
   ASSERT_EQ(ReadTables(state.get(), body), 1);
   ExpectLayers(state.get(), {{"NEW", 5, 0}});
@@ -104,9 +110,11 @@ TEST(LayerTable, ALaterTableReplacesTheEarlierOne) {
 
 TEST(LayerTable, WithoutEndtabTheTableEndsAtTheNextTableOrTheSectionsEnd) {
   // The LTYPE entry's groups 2 and 6 must not land in the last layer.
+  // clang-format off
   std::string nextTable = Dxf({"0", "TABLE", "2", "LAYER", "0", "LAYER", "2", "L1", "62", "3",
                                "0", "TABLE", "2", "LTYPE", "0", "LTYPE", "2", "DASHED", "6",
                                "DOT", "0", "ENDTAB", "0", "ENDSEC"});
+  // clang-format on
   std::string sectionEnd =
       Dxf({"0", "TABLE", "2", "LAYER", "0", "LAYER", "2", "L1", "62", "3", "0", "ENDSEC"});
   for (const std::string& body : {nextTable, sectionEnd}) {
@@ -127,8 +135,10 @@ TEST(LayerTable, ANameLongerThanTheRecordIsCut) {
 
 TEST(LayerTable, ATableHeadOtherThanLayerIsPassedOverWithItsGroup) {
   // The group after "0"/"TABLE" is passed over even when it is the section's end.
+  // clang-format off
   std::string body = Dxf({"0", "TABLE", "0", "ENDSEC", "0", "TABLE", "2", "LAYER", "0",
                           "LAYER", "2", "SEEN", "0", "ENDTAB", "0", "ENDSEC"});
+  // clang-format on
   StateHolder state;
   ASSERT_EQ(ReadTables(state.get(), body), 1);
   ExpectLayers(state.get(), {{"SEEN", 0, 0}});

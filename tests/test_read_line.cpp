@@ -47,9 +47,11 @@ TEST(ReadLine, ColourAndLineTypePrecedence) {
 }
 
 TEST(ReadLine, FieldsExtentsAndTheGroupLeftCurrent) {
+  // clang-format off
   EntityReading r(Dxf({"0", "LINE", "8", "WALLS", "62", "1", "10", "0", "20", "0", "11", "10",
                        "21", "5", "31", "-2.5", "39", "0.25", "999", "comment", "5", "1F",
                        "0", "CIRCLE"}),
+                  // clang-format on
                   2, kLayers);
   ASSERT_EQ(r.Read(ReadLine), 1);
   EXPECT_EQ(r.state()->entityCount, 1);
@@ -86,8 +88,10 @@ TEST(ReadLine, AnEmptyEntityIsAllZeroAtTheOrigin) {
 }
 
 TEST(ReadLine, NumbersThatAreNotNumbersOrOverflow) {
+  // clang-format off
   EntityReading r(Dxf({"0", "LINE", "10", "abc", "20", "1e999", "30", "-1e999", "11", " 7.5x",
                        "21", "", "39", "0x10", "0", "ENDSEC"}));
+  // clang-format on
   ASSERT_EQ(r.Read(ReadLine), 1);
   DxfEntity e = r.Record(0);
   Pnt3d start = PointAt(e, offsetof(DxfLinePayload, start));
@@ -118,8 +122,10 @@ TEST(ReadLine, CutOffOrTableFull) {
 TEST(ReadLine, PlacedByAnInsert) {
   // Block base (1, 1), inserted at (10, 10) turned a quarter counter-clockwise.
   const DxfInsert insert = MakeInsert(1, 1, 10, 10, 1, 1, 90);
+  // clang-format off
   EntityReading r(Dxf({"0", "LINE", "10", "1", "20", "1", "30", "2", "11", "2", "21", "1",
                        "31", "2", "39", "3", "0", "ENDSEC"}));
+  // clang-format on
   ASSERT_EQ(r.Read(ReadLine, &insert), 1);
   DxfEntity e = r.Record(0);
   Pnt3d start = PointAt(e, offsetof(DxfLinePayload, start));

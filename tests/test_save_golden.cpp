@@ -19,6 +19,7 @@ namespace {
 
 // LINE, POINT, CIRCLE, ARC (also across 0 degrees and from a negative start), 3DFACE with
 // four and three corners, SOLID with four and three, with colours and line types.
+// clang-format off
 const std::string kSimple = Dxf({
     "0", "SECTION", "2", "ENTITIES",
     "0", "LINE", "8", "0", "62", "1", "6", "HIDDEN", "39", "0.5",
@@ -39,10 +40,12 @@ const std::string kSimple = Dxf({
     "0", "SOLID", "8", "0", "62", "2", "10", "0", "20", "0", "11", "1", "21", "0",
     "12", "0", "22", "1", "13", "0", "23", "1",
     "0", "ENDSEC", "0", "EOF"});
+// clang-format on
 
 // A closed POLYLINE with widths and a bulge, one of 30 vertices (its points in parameter
 // memory), and TEXTs: plain, centred with an alignment point, long, and empty.
 std::string PolylineAndText() {
+  // clang-format off
   std::string dxf = Dxf({
       "0", "SECTION", "2", "ENTITIES",
       "0", "POLYLINE", "8", "0", "62", "1", "66", "1", "70", "1", "40", "0.1", "41", "0.2",
@@ -52,10 +55,12 @@ std::string PolylineAndText() {
       "0", "VERTEX", "8", "0", "10", "2", "20", "0", "70", "32",
       "0", "SEQEND",
       "0", "POLYLINE", "8", "0", "62", "5", "6", "DASHDOT", "66", "1"});
+  // clang-format on
   for (int k = 0; k < 30; ++k) {
     dxf += Dxf({"0", "VERTEX", "8", "0", "10"}) + std::to_string(k) + "\n20\n" +
            std::to_string(k * k * 0.01) + "\n";
   }
+  // clang-format off
   dxf += Dxf({
       "0", "SEQEND",
       "0", "TEXT", "8", "0", "62", "3", "10", "1", "20", "2", "30", "0", "40", "2.5",
@@ -64,11 +69,13 @@ std::string PolylineAndText() {
       "72", "1", "11", "7", "21", "8",
       "0", "TEXT", "8", "0", "10", "0", "20", "0", "40", "1", "1", "",
       "0", "ENDSEC", "0", "EOF"});
+  // clang-format on
   return dxf;
 }
 
 // Extents from the HEADER, colours and line types from the LAYER table, and an INSERT of a
 // block, scaled and turned.
+// clang-format off
 const std::string kLayersAndBlocks = Dxf({
     "0", "SECTION", "2", "HEADER",
     "9", "$EXTMIN", "10", "-10", "20", "-5", "30", "0",
@@ -90,8 +97,11 @@ const std::string kLayersAndBlocks = Dxf({
     "0", "INSERT", "8", "0", "2", "MARK", "10", "20", "20", "10", "41", "2", "42", "2",
     "50", "90",
     "0", "ENDSEC", "0", "EOF"});
+// clang-format on
 
-std::string Golden(const std::string& name) { return std::string(GVZ_TEST_DATA) + "/golden/" + name; }
+std::string Golden(const std::string& name) {
+  return std::string(GVZ_TEST_DATA) + "/golden/" + name;
+}
 
 // Saved bytes against a committed expected file; GVZ_UPDATE_GOLDEN=1 rewrites it.
 void ExpectGolden(const std::string& bytes, const std::string& name) {
@@ -105,7 +115,8 @@ void ExpectGolden(const std::string& bytes, const std::string& name) {
 
 class Image {
  public:
-  explicit Image(const std::string& path) : handle_(_GVDxfFileLoad(path.c_str(), 0, 0, 0, 0, 0, 0)) {
+  explicit Image(const std::string& path)
+      : handle_(_GVDxfFileLoad(path.c_str(), 0, 0, 0, 0, 0, 0)) {
     if (handle_ != nullptr) header_ = static_cast<VectImageHeader*>(GlobalLock(handle_));
   }
   ~Image() {
@@ -135,7 +146,7 @@ Pnt3d PointOf(const MetaBlock* r, int32_t k) {
 
 int32_t BasicColourOf(const MetaBlock* r) {
   int32_t c = GetNearColorNo(r->drawKind == kEmrExtTextOutA ? r->drawInfo.textColor
-                                                             : r->drawInfo.pen.colour);
+                                                            : r->drawInfo.pen.colour);
   return c == 0 ? 7 : c;
 }
 
@@ -188,9 +199,9 @@ TEST(SaveGolden, DrawingsSaveToTheirExpectedBytesAndLoadBackTheSame) {
 
 TEST(SaveGolden, SampleDrawingsLoadBackTheSame) {
   int files = 0;
-  for (const std::string& dir : {std::string(GVZ_TEST_DATA) + "/samples",
-                                 std::string(GVZ_TEST_DATA) + "/ezdxf",
-                                 std::string(GVZ_SOURCE_DIR) + "/examples"}) {
+  for (const std::string& dir :
+       {std::string(GVZ_TEST_DATA) + "/samples", std::string(GVZ_TEST_DATA) + "/ezdxf",
+        std::string(GVZ_SOURCE_DIR) + "/examples"}) {
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
       if (entry.path().extension() != ".dxf") continue;
       SCOPED_TRACE(entry.path().string());

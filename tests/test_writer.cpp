@@ -32,7 +32,8 @@ void* LockedBlock(uint32_t bytes) {
 class TestImage {
  public:
   explicit TestImage(int32_t records) {
-    handle_ = GlobalAlloc(kDxfMemFlags, kVectHeaderSize + kMetaBlockSize * static_cast<uint32_t>(records));
+    handle_ = GlobalAlloc(kDxfMemFlags,
+                          kVectHeaderSize + kMetaBlockSize * static_cast<uint32_t>(records));
     header_ = static_cast<VectImageHeader*>(GlobalLock(handle_));
     std::memcpy(header_->tag, kVectImageTag, sizeof kVectImageTag);
     header_->extMin = Pnt3d{-1.5, -2.25, 0.0};
@@ -81,8 +82,8 @@ class TestImage {
     return head;
   }
   static DxfVertex* VertexOf(DxfPolylineHead* head, int32_t k) {
-    return reinterpret_cast<DxfVertex*>(reinterpret_cast<unsigned char*>(head) + kDxfPolyRecordSize *
-                                                                                    static_cast<uint32_t>(1 + k));
+    return reinterpret_cast<DxfVertex*>(reinterpret_cast<unsigned char*>(head) +
+                                        kDxfPolyRecordSize * static_cast<uint32_t>(1 + k));
   }
 
   // A TEXT record: its text block inline when it fits, else in parameter memory.
@@ -126,7 +127,8 @@ class TempDir {
   std::string File(const std::string& name) const { return path_ + "/" + name; }
   std::vector<std::string> Names() const {
     std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(path_)) names.push_back(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(path_))
+      names.push_back(e.path().filename().string());
     return names;
   }
 
@@ -139,7 +141,9 @@ void WriteBytes(const std::string& path, const std::string& bytes) {
   out << bytes;
 }
 
-std::string Golden(const std::string& name) { return std::string(GVZ_TEST_DATA) + "/golden/" + name; }
+std::string Golden(const std::string& name) {
+  return std::string(GVZ_TEST_DATA) + "/golden/" + name;
+}
 
 // Compares saved bytes with a committed expected file; GVZ_UPDATE_GOLDEN=1 rewrites it.
 void ExpectGolden(const std::string& bytes, const std::string& name) {
@@ -196,22 +200,27 @@ TEST(SaveDxf, ImageWithoutRecordsGivesACompleteFile) {
   // Every line ends in CR LF, and there are no bare LFs.
   EXPECT_EQ(Count(bytes, "\n"), Count(bytes, "\r\n"));
   EXPECT_EQ(Count(bytes, "  0\r\nLAYER\r\n"), 35u);
-  EXPECT_NE(bytes.find("  0\r\nLAYER\r\n  2\r\n34\r\n 70\r\n    64\r\n 62\r\n     7\r\n  6\r\nPHANTOM2\r\n"),
-            std::string::npos);
+  EXPECT_NE(
+      bytes.find(
+          "  0\r\nLAYER\r\n  2\r\n34\r\n 70\r\n    64\r\n 62\r\n     7\r\n  6\r\nPHANTOM2\r\n"),
+      std::string::npos);
 }
 
 TEST(SaveDxf, EveryEntityKind) {
   TestImage image(18);
   // 3DFACE, four corners and three, dashed and dotted; edge flags in params word 3.
-  MetaBlock* face4 = image.Record(0, kMeta3DFace, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0.5}, {0, 1, 0.5}}, 1);
+  MetaBlock* face4 =
+      image.Record(0, kMeta3DFace, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0.5}, {0, 1, 0.5}}, 1);
   int32_t flags = 5;
   std::memcpy(face4->params + 12, &flags, 4);
   image.Record(1, kMeta3DFace, {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}}, 2, 0x00FFFF);
   // ARC of centre (10, 20, 5), radius 2, from 0 to 90 degrees, as the builder stores it.
+  // clang-format off
   image.Record(2, kMetaArc,
                {{8, 18, 5}, {12, 22, 0}, {10 + std::cos(0.0) * 2, 20 + std::sin(0.0) * 2, 0},
                 {10 + std::cos(90 * kDegree) * 2, 20 + std::sin(90 * kDegree) * 2, 0}},
                3, 0xFFFF00)->thickness = 0.25;
+  // clang-format on
   // CIRCLE of corners (0, 4) and (10, 0): centre (5, 2), radius the mean 3.5.
   image.Record(3, kMetaCircle, {{0, 4, 1.5}, {10, 0, 0}}, 4, 0xFF0000);
   MetaBlock* line = image.Record(4, kMetaLine, {{-1, -2, -3}, {4, 5, 6}}, 0, 0xFF00FF);
@@ -260,9 +269,11 @@ TEST(SaveDxf, EveryEntityKind) {
   centred->obliqueAngle = 15.0;
   std::strcpy(centred->styleName, "ROMANS");
   image.Text(13, {0, 0, 0}, {0, 0, 0}, "", 1.0, 0xFFFFFF);  // an empty text
+  // clang-format off
   image.Record(14, 1009, {{1, 1, 1}});                         // a type of no one's
   image.Record(15, kMetaPolyline, {{1, 1, 1}});                // no attached block
   image.Record(16, kMetaText, {{1, 1, 1}, {2, 2, 2}});         // no attached block
+  // clang-format on
   image.Record(17, kMetaLine, {{0, 0, 0}, {1, 1, 1}}, 7, 0x000080);
 
   RecordingProgress progress;
@@ -280,18 +291,19 @@ TEST(SaveDxf, EveryEntityKind) {
   EXPECT_NE(bytes.find("  0\r\nCIRCLE\r\n  8\r\n32\r\n 39\r\n0.000000\r\n 10\r\n5.000000\r\n"
                        " 20\r\n2.000000\r\n 30\r\n1.500000\r\n 40\r\n3.500000\r\n"),
             std::string::npos);
-  EXPECT_EQ(Values(bytes, " 50")[0], "0.000000");  // ARC start
+  EXPECT_EQ(Values(bytes, " 50")[0], "0.000000");   // ARC start
   EXPECT_EQ(Values(bytes, " 51")[0], "90.000000");  // ARC end
   // SOLID: corner 3 is the stored P3, corner 4 P2; with three points both are P2.
   // 3DFACE: corner 4 is P3, or P2 again with three points.
   EXPECT_EQ(Values(bytes, " 12"),
             (std::vector<std::string>{"1.000000", "2.000000", "0.000000", "1.000000"}));
-  EXPECT_EQ(Values(bytes, " 13"), (std::vector<std::string>{"0.000000", "2.000000", "1.000000",
-                                                            "1.000000"}));
+  EXPECT_EQ(Values(bytes, " 13"),
+            (std::vector<std::string>{"0.000000", "2.000000", "1.000000", "1.000000"}));
   EXPECT_EQ(Count(bytes, "VERTEX"), 33u);
   EXPECT_EQ(Count(bytes, "SEQEND"), 3u);
   EXPECT_EQ(Count(bytes, "\r\nTEXT\r\n"), 3u);
-  EXPECT_EQ(Values(bytes, "  1"), (std::vector<std::string>{"AC1006", "Hello", "Centred and long", ""}));
+  EXPECT_EQ(Values(bytes, "  1"),
+            (std::vector<std::string>{"AC1006", "Hello", "Centred and long", ""}));
   EXPECT_EQ(Values(bytes, " 11")[5], "3.000000");  // TEXT without justification: P1
   EXPECT_EQ(Values(bytes, " 11")[6], "5.000000");  // centred TEXT: P0
   // The record's height, made positive.
@@ -305,9 +317,11 @@ TEST(SaveDxf, LayerEncodesPenStyleAndBasicColour) {
     int32_t nearest;
   };
   const Case colours[] = {
+      // clang-format off
       {0x000000, 0}, {0x0000FF, 1}, {0x00FFFF, 2}, {0x00FF00, 3}, {0xFFFF00, 4},
       {0xFF0000, 5}, {0xFF00FF, 6}, {0xFFFFFF, 7},
       {0x808080, 7},    // grey: 381 to white, 384 to black
+      // clang-format on
       {0x000080, 1},    // dark red: 127 to red, 128 to black
       {0x7F7F7F, 0},    // a shade darker: 381 to black, 384 to white
       {0xAB0000FF, 1},  // the top byte is not a colour
@@ -325,9 +339,11 @@ TEST(SaveDxf, LayerEncodesPenStyleAndBasicColour) {
     int32_t layer;
   };
   const LayerCase layers[] = {
+      // clang-format off
       {0, 0x0000FF, 0, kEmrLineTo, 0},       {0, 0x000000, 0, kEmrLineTo, 6},  // black is 7
       {1, 0x00FF00, 0, kEmrPolyline, 9},     {4, 0xFFFFFF, 0, kEmrArc, 34},
       {5, 0x0000FF, 0, kEmrLineTo, 0},       {-1, 0xFF0000, 0, kEmrLineTo, 4},
+      // clang-format on
       {2, 0x0000FF, 0xFF0000, kEmrExtTextOutA, 18},  // TEXT: the text colour counts
       {2, 0x0000FF, 0xFF0000, kEmrPolygon, 14},
   };
@@ -457,7 +473,8 @@ TEST(SaveDxf, StopLeavesTheTargetAsItWas) {
 TEST(SaveDxf, ReadsNothingOutsideTheBlocksOfARecord) {
   TestImage image(7);
   // Five points but only two vertex records: the other three are written with zeros.
-  MetaBlock* shortBlock = image.Record(0, kMetaPolyline, {{1, 1, 0}, {2, 2, 0}, {3, 3, 0}, {4, 4, 0}, {5, 5, 0}});
+  MetaBlock* shortBlock =
+      image.Record(0, kMetaPolyline, {{1, 1, 0}, {2, 2, 0}, {3, 3, 0}, {4, 4, 0}, {5, 5, 0}});
   DxfPolylineHead* head = image.AttachPolyline(shortBlock, 2);
   TestImage::VertexOf(head, 0)->bulge = 0.25;
   TestImage::VertexOf(head, 1)->bulge = 0.5;
@@ -505,12 +522,14 @@ TEST(SaveDxf, ReadsNothingOutsideTheBlocksOfARecord) {
 }
 
 TEST(ArcAngles, AnglesComeBackWhateverTheMapsSigns) {
-  const double angles[] = {0.0, 1e-7, 30.0, 90.0, 135.5, 180.0, 269.999999, 300.0, 359.9999999,
-                           360.0, -90.0, -1e-9, 725.0};
+  const double angles[] = {0.0,   1e-7,        30.0,  90.0,  135.5, 180.0, 269.999999,
+                           300.0, 359.9999999, 360.0, -90.0, -1e-9, 725.0};
   const Pnt3d centres[] = {{0, 0, 0}, {10, 20, 5}, {-3500.25, 1234.5, 0}};
   const double radii[] = {0.01, 2.0, 1500.0};
+  // clang-format off
   const CrdMap maps[] = {{8, -8, 0, 0, 0, 0, {}}, {8, 8, 0, 0, 0, 0, {}},
                          {-8, -8, 0, 0, 0, 0, {}}, {-8, 8, 0, 0, 0, 0, {}}, {0, 0, 0, 0, 0, 0, {}}};
+  // clang-format on
   for (const CrdMap& map : maps) {
     CrdDir dir{};
     GetCrdDirFromMap(&map, &dir);

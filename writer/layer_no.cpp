@@ -41,8 +41,8 @@ int32_t GetNearColorNo(uint32_t rgb) {
 int32_t GetDxfLayerNo(const MetaBlock* record) {
   int32_t group = record->drawInfo.pen.style;
   if (group < 0 || group > 4) group = 0;
-  uint32_t source =
-      record->drawKind == kEmrExtTextOutA ? record->drawInfo.textColor : record->drawInfo.pen.colour;
+  uint32_t source = record->drawKind == kEmrExtTextOutA ? record->drawInfo.textColor
+                                                        : record->drawInfo.pen.colour;
   int32_t colour = GetNearColorNo(source);
   if (colour == 0) colour = 7;  // black is drawn as white on the layer colours
   return group * 7 + colour - 1;

@@ -6,8 +6,7 @@
 namespace {
 
 // Line-type names of the groups 0 to 4: solid, dash, dot, dash-dot, dash-dot-dot.
-constexpr const char* kGroupLineTypes[5] = {"CONTINUOUS", "HIDDEN2", "DOT2", "CENTER2",
-                                            "PHANTOM2"};
+constexpr const char* kGroupLineTypes[5] = {"CONTINUOUS", "HIDDEN2", "DOT2", "CENTER2", "PHANTOM2"};
 
 }  // namespace
 

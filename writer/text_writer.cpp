@@ -46,8 +46,9 @@ void WriteDxfText(DxfTextOut& out, const MetaBlock* record, const char* layer, C
   const Pnt3d align = data->hJustify == 0 && data->vJustify == 0 ? p1 : p0;
   const char* style = data->styleName;
   const void* styleEnd = std::memchr(style, '\0', sizeof data->styleName);
-  size_t styleLength = styleEnd != nullptr ? static_cast<size_t>(static_cast<const char*>(styleEnd) - style)
-                                           : sizeof data->styleName;
+  size_t styleLength = styleEnd != nullptr
+                           ? static_cast<size_t>(static_cast<const char*>(styleEnd) - style)
+                           : sizeof data->styleName;
   const double height = std::fabs(record->drawInfo.textHeight);  // stored negative
   out.Write("  0\nTEXT\n");
   out.Write("  8\n%s\n", layer);

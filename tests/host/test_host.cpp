@@ -45,9 +45,7 @@ void Check(bool ok, const char* what) {
 
 #if defined(_WIN32)
 HMODULE gLibrary = nullptr;
-void* ByName(const char* name) {
-  return reinterpret_cast<void*>(GetProcAddress(gLibrary, name));
-}
+void* ByName(const char* name) { return reinterpret_cast<void*>(GetProcAddress(gLibrary, name)); }
 void* ByOrdinal(int ordinal) {
   return reinterpret_cast<void*>(
       GetProcAddress(gLibrary, reinterpret_cast<LPCSTR>(static_cast<uintptr_t>(ordinal))));

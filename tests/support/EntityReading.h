@@ -62,9 +62,10 @@ class EntityReading {
   DxfEntity Record(int32_t i) const {
     DxfEntity e;
     DxfLockGuard lock(state_->entityTable);
-    std::memcpy(&e, static_cast<const unsigned char*>(lock.get()) +
-                        kDxfEntitySize * static_cast<uint32_t>(i),
-                sizeof e);
+    std::memcpy(
+        &e,
+        static_cast<const unsigned char*>(lock.get()) + kDxfEntitySize * static_cast<uint32_t>(i),
+        sizeof e);
     return e;
   }
 

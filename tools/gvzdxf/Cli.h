@@ -38,7 +38,7 @@ int UsageError(const std::string& command, const std::string& message);
 // The options a command was given, and its other arguments in order.
 struct CommandLine {
   std::vector<std::string> files;
-  int32_t width = 0;   // 0: the plug-in's default view size
+  int32_t width = 0;  // 0: the plug-in's default view size
   int32_t height = 0;
   std::string outDir;
   int jobs = 1;
@@ -61,5 +61,5 @@ bool ParseCommandLine(const std::string& command, const std::vector<std::string>
                       unsigned allowed, CommandLine* line, int* status);
 
 // Loads a drawing through the plug-in; nullptr with *message set when it fails.
-HGLOBAL LoadDrawing(const PluginApi& api, const std::string& file, int32_t width,
-                    int32_t height, std::string* message);
+HGLOBAL LoadDrawing(const PluginApi& api, const std::string& file, int32_t width, int32_t height,
+                    std::string* message);

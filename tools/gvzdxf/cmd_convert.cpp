@@ -92,8 +92,8 @@ int RunConvert(PluginApi* plugin, const std::vector<std::string>& args) {
     }
   }
 
-  int threads = line.jobs < static_cast<int>(jobs.size()) ? line.jobs
-                                                           : static_cast<int>(jobs.size());
+  int threads =
+      line.jobs < static_cast<int>(jobs.size()) ? line.jobs : static_cast<int>(jobs.size());
   // The kit's bar shows one operation at a time; with threads one bar counts the files.
   if (threads > 1) GvzSetProgressBar(0);
   BatchProgress progress(threads > 1 ? static_cast<int>(jobs.size()) : 0);

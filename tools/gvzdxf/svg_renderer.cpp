@@ -27,11 +27,13 @@ constexpr int32_t kAlignBottom = 8;
 
 // Dash patterns of the pen styles 1 to 4 (dash, dot, dash-dot, dash-dot-dot), in
 // multiples of the pen width; 0 ends a pattern.
+// clang-format off
 const int kDashPatterns[5][7] = {{0},
                                  {8, 4, 0},
                                  {2, 2, 0},
                                  {8, 3, 2, 3, 0},
                                  {8, 3, 2, 3, 2, 3, 0}};
+// clang-format on
 
 struct DevicePoint {
   double x;
@@ -40,8 +42,7 @@ struct DevicePoint {
 
 class Drawing {
  public:
-  Drawing(const VectImageHeader* header, const SvgOptions& options, int32_t width,
-          int32_t height)
+  Drawing(const VectImageHeader* header, const SvgOptions& options, int32_t width, int32_t height)
       : map_(header->crdMap), options_(options), width_(width), height_(height) {}
 
   DevicePoint ToDevice(const Pnt3d& p) const {
@@ -87,8 +88,7 @@ class Drawing {
       case kEmrExtTextOutA:
         if (!device.empty()) Text(device[0], r);
         break;
-      default:
-        break;
+      default: break;
     }
   }
 
@@ -133,8 +133,8 @@ class Drawing {
   }
 
   void Line(DevicePoint a, DevicePoint b, const DrawInfo& info) {
-    out_ += "<line x1=\"" + Num(a.x) + "\" y1=\"" + Num(a.y) + "\" x2=\"" + Num(b.x) +
-            "\" y2=\"" + Num(b.y) + "\"" + Stroke(info) + "/>\n";
+    out_ += "<line x1=\"" + Num(a.x) + "\" y1=\"" + Num(a.y) + "\" x2=\"" + Num(b.x) + "\" y2=\"" +
+            Num(b.y) + "\"" + Stroke(info) + "/>\n";
   }
 
   void Poly(const char* element, const std::vector<DevicePoint>& device, const DrawInfo& info,
@@ -164,8 +164,8 @@ class Drawing {
       open = true;
     }
     if (path.empty()) return;
-    out_ += "<path d=\"" + path + "\" fill=\"none\"" + Stroke(info) +
-            " stroke-linejoin=\"round\"/>\n";
+    out_ +=
+        "<path d=\"" + path + "\" fill=\"none\"" + Stroke(info) + " stroke-linejoin=\"round\"/>\n";
   }
 
   void Ellipse(DevicePoint a, DevicePoint b, const DrawInfo& info) {
@@ -217,8 +217,8 @@ class Drawing {
     double y = std::floor(p.y);
     if (x == width_) x = width_ - 1;
     if (y == height_) y = height_ - 1;
-    out_ += "<rect x=\"" + Num(x) + "\" y=\"" + Num(y) +
-            "\" width=\"1\" height=\"1\" fill=\"" + ColourText(colour) + "\"/>\n";
+    out_ += "<rect x=\"" + Num(x) + "\" y=\"" + Num(y) + "\" width=\"1\" height=\"1\" fill=\"" +
+            ColourText(colour) + "\"/>\n";
   }
 
   static std::string XmlText(const std::string& utf8) {
@@ -252,8 +252,8 @@ class Drawing {
     const DrawInfo& info = r.drawInfo;
     std::string bytes = RecordTextBytes(r);
     if (bytes.empty()) return;
-    int codePage = options_.codePage != 0 ? options_.codePage
-                                          : CodePageOfCharSet(info.font.charSet);
+    int codePage =
+        options_.codePage != 0 ? options_.codePage : CodePageOfCharSet(info.font.charSet);
     std::string text = XmlText(DecodeDxfText(bytes.data(), bytes.size(), codePage));
     double size = std::fabs(info.textHeight) * std::fabs(map_.scaleY);
     if (!(size > 0) || !std::isfinite(size)) {
@@ -275,13 +275,13 @@ class Drawing {
     }
     std::string rotate;
     if (info.font.escapement != 0) {
-      rotate = " transform=\"rotate(" + Num(-info.font.escapement / 10.0) + " " + Num(p.x) +
-               " " + Num(p.y) + ")\"";
+      rotate = " transform=\"rotate(" + Num(-info.font.escapement / 10.0) + " " + Num(p.x) + " " +
+               Num(p.y) + ")\"";
     }
     out_ += "<text x=\"" + Num(p.x) + "\" y=\"" + Num(p.y) + "\"" +
-            (dy != 0 ? " dy=\"" + Num(dy) + "\"" : std::string()) + " font-size=\"" +
-            Num(size) + "\"" + anchor + " fill=\"" + ColourText(info.textColor) + "\"" +
-            rotate + ">" + text + "</text>\n";
+            (dy != 0 ? " dy=\"" + Num(dy) + "\"" : std::string()) + " font-size=\"" + Num(size) +
+            "\"" + anchor + " fill=\"" + ColourText(info.textColor) + "\"" + rotate + ">" + text +
+            "</text>\n";
   }
 
   CrdMap map_;
@@ -345,10 +345,13 @@ bool ParseColour(const std::string& raw, uint32_t* colour, bool* transparent) {
     const char* name;
     uint32_t colour;
   };
+  // clang-format off
   static const Named kNames[] = {{"white", 0xFFFFFF}, {"black", 0x000000},
                                  {"grey", 0x808080},  {"gray", 0x808080},
                                  {"red", 0x0000FF},   {"green", 0x008000},
-                                 {"blue", 0xFF0000},  {"yellow", 0x00FFFF}};
+                                 // clang-format on
+                                 {"blue", 0xFF0000},
+                                 {"yellow", 0x00FFFF}};
   for (const Named& n : kNames) {
     if (text == n.name) {
       *colour = n.colour;
@@ -383,20 +386,21 @@ bool ParseColour(const std::string& raw, uint32_t* colour, bool* transparent) {
 std::string RenderSvg(const VectImageHeader* header, int32_t recordCount,
                       const SvgOptions& options) {
   int32_t width = header->viewMap.viewportExtX;
-  int32_t height = header->viewMap.viewportExtY == INT32_MIN ? kMaxPage
-                                                              : -header->viewMap.viewportExtY;
+  int32_t height =
+      header->viewMap.viewportExtY == INT32_MIN ? kMaxPage : -header->viewMap.viewportExtY;
   if (width < 1) width = 1;
   if (height < 1) height = 1;
   if (width > kMaxPage) width = kMaxPage;
   if (height > kMaxPage) height = kMaxPage;
   std::string w = std::to_string(width);
   std::string h = std::to_string(height);
-  std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                    "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + w +
-                    "\" height=\"" + h + "\" viewBox=\"0 0 " + w + " " + h + "\">\n";
+  std::string svg =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
+      w + "\" height=\"" + h + "\" viewBox=\"0 0 " + w + " " + h + "\">\n";
   if (!options.transparent) {
-    uint32_t page = options.hasBackground ? options.background
-                                          : ChooseBackground(header, recordCount);
+    uint32_t page =
+        options.hasBackground ? options.background : ChooseBackground(header, recordCount);
     svg += "<rect width=\"" + w + "\" height=\"" + h + "\" fill=\"" + ColourText(page) + "\"/>\n";
   }
   svg += "<g stroke-linecap=\"butt\" font-family=\"sans-serif\" xml:space=\"preserve\">\n";

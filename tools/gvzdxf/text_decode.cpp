@@ -211,9 +211,9 @@ std::string ExpandSpecialCodes(const std::string& in) {
   out.reserve(in.size());
   size_t n = in.size();
   for (size_t i = 0; i < n;) {
-    if (in[i] == '\\' && i + 6 < n && (in[i + 1] == 'U' || in[i + 1] == 'u') &&
-        in[i + 2] == '+' && IsHexDigit(in[i + 3]) && IsHexDigit(in[i + 4]) &&
-        IsHexDigit(in[i + 5]) && IsHexDigit(in[i + 6])) {
+    if (in[i] == '\\' && i + 6 < n && (in[i + 1] == 'U' || in[i + 1] == 'u') && in[i + 2] == '+' &&
+        IsHexDigit(in[i + 3]) && IsHexDigit(in[i + 4]) && IsHexDigit(in[i + 5]) &&
+        IsHexDigit(in[i + 6])) {
       uint32_t cp = (HexValue(in[i + 3]) << 12) | (HexValue(in[i + 4]) << 8) |
                     (HexValue(in[i + 5]) << 4) | HexValue(in[i + 6]);
       AppendUtf8(&out, cp == 0 ? kReplacement : cp);
@@ -224,11 +224,17 @@ std::string ExpandSpecialCodes(const std::string& in) {
       char c = in[i + 2];
       uint32_t cp = 0;
       switch (c) {
-        case 'd': case 'D': cp = 0x00B0; break;  // degree sign
-        case 'p': case 'P': cp = 0x00B1; break;  // plus-minus sign
-        case 'c': case 'C': cp = 0x2300; break;  // diameter sign
+        case 'd':
+        case 'D': cp = 0x00B0; break;  // degree sign
+        case 'p':
+        case 'P': cp = 0x00B1; break;  // plus-minus sign
+        case 'c':
+        case 'C': cp = 0x2300; break;  // diameter sign
         case '%': cp = '%'; break;
-        case 'o': case 'O': case 'u': case 'U': i += 3; continue;
+        case 'o':
+        case 'O':
+        case 'u':
+        case 'U': i += 3; continue;
         default: break;
       }
       if (cp != 0) {
