@@ -12,15 +12,22 @@ struct GvzProgress {
                          int32_t lastPercent);
 };
 
+// The values of GvzRequestStop and GvzSetProgressBar.
+constexpr int32_t kGvzGoOn = 0;
+constexpr int32_t kGvzStop = 1;
+constexpr int32_t kGvzBarOff = 0;
+constexpr int32_t kGvzBarOn = 1;
+
 extern "C" {
 // The error status of this thread, as the last SetErrorStatus left it.
 GVZCOM_API int32_t GVAPI GetErrorStatus(void);
 // Line number (1-based) of the last line the line readers read on this thread, kept when
 // the file buffer is freed; 0 when nothing was read.
 GVZCOM_API int32_t GVAPI GetLastLineNumber(void);
-// Asks every running load or save to stop at its next progress report (Ctrl-C); 0 clears.
+// Asks every running load or save to stop at its next progress report (Ctrl-C,
+// kGvzStop); kGvzGoOn clears.
 GVZCOM_API void GVAPI GvzRequestStop(int32_t stop);
-// The kit's own progress display: 1 draws a bar on stderr while a dialog is open.
+// The kit's own progress display: kGvzBarOn draws a bar on stderr while a dialog is open.
 GVZCOM_API void GVAPI GvzSetProgressBar(int32_t enabled);
 
 // Test seams of the progress dialog, per thread.

@@ -16,8 +16,8 @@ int ReadSolid(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement)
   double thickness = 0.0;
   int32_t pointCount = 0;
   int result = ReadEntityGroups(state, buffer, [&](const DxfGroup& group) {
-    if (ApplyAttributeGroup(state, &attributes, 0)) return;
-    if (ApplyPointGroup(group, corners, 4, 0)) return;
+    if (ApplyAttributeGroup(state, &attributes, kNoLineType)) return;
+    if (ApplyPointGroup(group, corners, 4, kPointsXY)) return;
     if (group.code == 39) thickness = DxfToReal(group.value);
   });
   if (result) {

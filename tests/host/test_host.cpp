@@ -154,7 +154,7 @@ int RunSave(const Exports& e, const char* in, const char* out) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  GvzSetProgressBar(0);
+  GvzSetProgressBar(kGvzBarOff);
   Exports e;
   if (argc < 2 || !FindExports(&e)) {
     std::printf("usage: gvz_test_host check SAMPLE | load FILE... | save IN OUT\n");

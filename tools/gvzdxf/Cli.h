@@ -21,8 +21,11 @@ int RunDump(PluginApi* api, const std::vector<std::string>& args);
 // Loads the plug-in; false after saying why on stderr.
 bool OpenPlugin(PluginApi* api);
 
+// Where a usage text goes: asked for, on stdout; after wrong usage, on stderr.
+enum HelpStream { kHelpOnStderr, kHelpOnStdout };
+
 // The usage text of a command ("" for the program's own); false for an unknown name.
-bool PrintCommandHelp(const std::string& command, bool toStdout);
+bool PrintCommandHelp(const std::string& command, HelpStream stream);
 
 // Reads "WxH" (each 1 to 32767); false when it is not that.
 bool ParseSize(const std::string& text, int32_t* width, int32_t* height);

@@ -52,7 +52,7 @@ int RunInfo(PluginApi* plugin, const std::vector<std::string>& args) {
   int status = kExitOk;
   if (!ParseCommandLine("info", args, kOptSize, &line, &status)) return status;
   if (line.help) {
-    PrintCommandHelp("info", true);
+    PrintCommandHelp("info", kHelpOnStdout);
     return kExitOk;
   }
   if (line.files.empty()) return UsageError("info", "info needs at least one file");

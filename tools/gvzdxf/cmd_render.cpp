@@ -15,7 +15,7 @@ int RunRender(PluginApi* plugin, const std::vector<std::string>& args) {
     return status;
   }
   if (line.help) {
-    PrintCommandHelp("render", true);
+    PrintCommandHelp("render", kHelpOnStdout);
     return kExitOk;
   }
   if (line.files.size() != 2) return UsageError("render", "render needs IN and OUT.svg");

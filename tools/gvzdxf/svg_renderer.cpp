@@ -35,6 +35,9 @@ const int kDashPatterns[5][7] = {{0},
                                  {8, 3, 2, 3, 2, 3, 0}};
 // clang-format on
 
+// Whether a polyline or polygon takes the brush.
+enum PolyFill { kUnfilled, kFilled };
+
 struct DevicePoint {
   double x;
   double y;
@@ -70,11 +73,11 @@ class Drawing {
         if (r.blockType == kMeta3DFace) {
           Face(device, r, info);
         } else if (!device.empty()) {
-          Poly("polyline", device, info, false);
+          Poly("polyline", device, info, kUnfilled);
         }
         break;
       case kEmrPolygon:
-        if (!device.empty()) Poly("polygon", device, info, true);
+        if (!device.empty()) Poly("polygon", device, info, kFilled);
         break;
       case kEmrEllipse:
         if (device.size() >= 2) Ellipse(device[0], device[1], info);
@@ -138,9 +141,9 @@ class Drawing {
   }
 
   void Poly(const char* element, const std::vector<DevicePoint>& device, const DrawInfo& info,
-            bool filled) {
+            PolyFill fill) {
     out_ += std::string("<") + element + " points=\"" + PointList(device) + "\"" +
-            (filled ? Fill(info) : std::string(" fill=\"none\"")) + Stroke(info) + "/>\n";
+            (fill == kFilled ? Fill(info) : std::string(" fill=\"none\"")) + Stroke(info) + "/>\n";
   }
 
   // A 3DFACE: its outline, closed, without the edges its flags make invisible.
