@@ -19,7 +19,7 @@ int CnvDxfPolyline(const DxfEntity* e, VectImageHeader* h, int32_t i, DrawInfo* 
   }
 
   SetDrawPen(d, head->lineType, static_cast<uint32_t>(head->colour));
-  d->brush.style = 1;  // hollow
+  d->brush.style = kBrushHollow;
   MetaBlock* record = SetMetaBlockBase(h, i, d, kMetaPolyline);
   if (record == nullptr) return 0;
 

@@ -70,18 +70,18 @@ extern "C" {
 void GVAPI InitDrawInfoLD(DrawInfo* drawInfo) {
   if (drawInfo == nullptr) return;
   std::memset(drawInfo, 0, sizeof *drawInfo);
-  drawInfo->pen.style = 0;
+  drawInfo->pen.style = kPenSolid;
   drawInfo->pen.widthX = 1;
   drawInfo->pen.widthY = 1;
   drawInfo->pen.colour = 0x000000;
-  drawInfo->brush.style = 0;
+  drawInfo->brush.style = kBrushSolid;
   drawInfo->brush.colour = 0xFFFFFF;
   drawInfo->font.weight = 400;
   drawInfo->font.charSet = 1;  // the default character set
-  drawInfo->bkMode = 2;        // opaque
+  drawInfo->bkMode = kBkOpaque;
   drawInfo->textColor = 0x000000;
   drawInfo->bkColor = 0xFFFFFF;
-  drawInfo->textAlign = 0;  // left, top
+  drawInfo->textAlign = kAlignLeft + kAlignTop;
   std::memcpy(drawInfo->kit10, kDrawInfoKitWords, sizeof kDrawInfoKitWords);
 }
 

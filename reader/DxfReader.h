@@ -41,8 +41,6 @@ void ComposePlacement(DxfInsert* inner, const DxfInsert* outer);
 uint32_t GetDxfColor(int32_t colourNumber);
 uint32_t GetDxfShadeColor(int32_t colourNumber);
 int32_t GetDxfLineTypeNo(const char* name);
-uint32_t GetLayerColor(const DxfReadState* state);
-int32_t GetLayerLineTypeNo(const DxfReadState* state);
 // The first layer whose name is the current group's value, or null: one search serves an
 // entity's colour and line type alike.
 const DxfLayer* FindLayer(const DxfReadState* state);

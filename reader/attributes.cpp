@@ -67,13 +67,3 @@ const DxfLayer* FindLayer(const DxfReadState* state) {
   }
   return nullptr;
 }
-
-uint32_t GetLayerColor(const DxfReadState* state) {
-  const DxfLayer* layer = FindLayer(state);
-  return layer != nullptr ? GetDxfColor(layer->colourNumber) : 0;
-}
-
-int32_t GetLayerLineTypeNo(const DxfReadState* state) {
-  const DxfLayer* layer = FindLayer(state);
-  return layer != nullptr ? layer->lineType : 0;
-}

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "reader/DxfReader.h"
+#include "reader/EntityGroups.h"
 #include "tests/support/EntityReading.h"
 #include "tests/support/TestSupport.h"
 
@@ -111,27 +112,33 @@ TEST(LayerLookUp, Cases) {
     uint32_t colour;
     int32_t lineType;
   } cases[] = {
-      // clang-format off
       {"WALLS", 0x00FF00, 10},  // the first of two equal names counts
       {"walls", 0, 0},          // names are compared exactly
       {"OFF", 0, 4},            // a layer switched off draws black
-      {"BYLAYER", 0, 2},
-      {"DOORS", 0, 0},  // no such layer
-      // clang-format on
-      {"", 0xFFFFFF, 19},  // an unfilled record's empty name matches an empty value
+      {"BYLAYER", 0, 2},        // so does colour 256
+      {"DOORS", 0, 0},          // no such layer
+      {"", 0xFFFFFF, 19},       // an unfilled record's empty name matches an empty value
+  };
+  // The look-up as an entity's group 8 makes it.
+  auto layerOf = [](DxfReadState* state, const char* name) {
+    state->group.code = 8;
+    std::strcpy(state->group.value, name);
+    DxfEntityAttributes attributes;
+    EXPECT_EQ(ApplyAttributeGroup(state, &attributes, kWithLineType), 1);
+    return attributes;
   };
   StateHolder state;
   EntityReading::SetLayers(state.get(), layers);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value);
-    std::strcpy(state->group.value, c.value);
-    EXPECT_EQ(GetLayerColor(state.get()), c.colour);
-    EXPECT_EQ(GetLayerLineTypeNo(state.get()), c.lineType);
+    DxfEntityAttributes a = layerOf(state.get(), c.value);
+    EXPECT_EQ(a.colour, c.colour);
+    EXPECT_EQ(a.lineType, c.lineType);
   }
   state->layerCount = 0;  // an empty table
-  std::strcpy(state->group.value, "WALLS");
-  EXPECT_EQ(GetLayerColor(state.get()), 0u);
-  EXPECT_EQ(GetLayerLineTypeNo(state.get()), 0);
+  DxfEntityAttributes a = layerOf(state.get(), "WALLS");
+  EXPECT_EQ(a.colour, 0u);
+  EXPECT_EQ(a.lineType, 0);
 }
 
 }  // namespace

@@ -16,19 +16,10 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr int32_t kMaxPage = 100000;  // pixels; a wilder header is drawn at this size
 
-// Pen and brush styles, text-alignment flags.
-constexpr int32_t kBrushSolid = 0;
-constexpr int32_t kAlignHorizontal = 6;  // left 0, right 2, centre 6
-constexpr int32_t kAlignVertical = 24;   // top 0, bottom 8, baseline 24
-constexpr int32_t kAlignRight = 2;
-constexpr int32_t kAlignCentre = 6;
-constexpr int32_t kAlignTop = 0;
-constexpr int32_t kAlignBottom = 8;
-
 // Dash patterns of the pen styles 1 to 4 (dash, dot, dash-dot, dash-dot-dot), in
 // multiples of the pen width; 0 ends a pattern.
 // clang-format off
-const int kDashPatterns[5][7] = {{0},
+const int kDashPatterns[kPenStyleCount][7] = {{0},
                                  {8, 4, 0},
                                  {2, 2, 0},
                                  {8, 3, 2, 3, 0},
@@ -98,9 +89,7 @@ class Drawing {
   const std::string& body() const { return out_; }
 
   static uint32_t PointColour(const MetaBlock& r) {
-    uint32_t colour = 0;
-    std::memcpy(&colour, r.params, sizeof colour);
-    return colour;
+    return static_cast<uint32_t>(GetParamWord(r, kParamPointColour));
   }
 
  private:
@@ -110,7 +99,7 @@ class Drawing {
     std::string s = " stroke=\"" + ColourText(info.pen.colour) + "\"";
     double width = info.pen.widthX > 1 ? info.pen.widthX : 1.0;
     if (width > 1.0) s += " stroke-width=\"" + Num(width) + "\"";
-    if (info.pen.style >= 1 && info.pen.style <= 4) {
+    if (info.pen.style > kPenSolid && info.pen.style < kPenStyleCount) {
       std::string dashes;
       for (const int* d = kDashPatterns[info.pen.style]; *d != 0; ++d) {
         if (!dashes.empty()) dashes += ' ';
@@ -150,12 +139,11 @@ class Drawing {
   void Face(const std::vector<DevicePoint>& device, const MetaBlock& r, const DrawInfo& info) {
     size_t n = device.size();
     if (n < 2) return;
-    int32_t edgeFlags = 0;
-    std::memcpy(&edgeFlags, r.params + 12, sizeof edgeFlags);
+    int32_t edgeFlags = GetParamWord(r, kParamEdgeFlags);
     std::string path;
     bool open = false;
     for (size_t i = 0; i < n; ++i) {
-      bool hidden = i < 4 && (edgeFlags & (1 << i)) != 0;
+      bool hidden = i < kFaceEdgeCount && (edgeFlags & (1 << i)) != 0;
       if (hidden || (n == 2 && i == 1)) {
         open = false;
         continue;
