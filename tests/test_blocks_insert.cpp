@@ -16,10 +16,14 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 
 // Reads `body` as a BLOCKS section (the section's name group already read).
-int ReadBlocks(DxfReadState* state, const std::string& body) {
-  FileBuff b = MemoryBuff(body);
+// *stopLine (when given) is the line where reading stopped.
+int ReadBlocks(DxfReadState* state, const std::string& body, int32_t* stopLine = nullptr) {
+  KitBuff b(body);
   SetErrorStatus(0);
-  return ReadBlocksSection(state, &b);
+  int result = ReadBlocksSection(state, b.get());
+  int32_t line = b.StopLine();
+  if (stopLine != nullptr) *stopLine = line;
+  return result;
 }
 
 TEST(BlocksSection, TwoBlocksInFileOrder) {
@@ -67,6 +71,7 @@ struct FailureCase {
   const char* name;
   std::string body;
   int32_t error;
+  int32_t line;  // where reading stopped
 };
 
 TEST(BlocksSection, FailuresLeaveNoTable) {
@@ -74,18 +79,20 @@ TEST(BlocksSection, FailuresLeaveNoTable) {
       {"a name of 33 characters",
        Dxf({"0", "BLOCK", "2", "A", "0", "ENDBLK", "0", "BLOCK", "2"}) + std::string(33, 'b') +
            "\n" + Dxf({"0", "ENDBLK", "0", "ENDSEC"}),
-       6},
-      {"no ENDSEC", Dxf({"0", "BLOCK", "2", "A", "0", "ENDBLK"}), 2},
-      {"the last block without ENDBLK", Dxf({"0", "BLOCK", "2", "A", "0", "ENDSEC"}), 2},
+       6, 10},
+      {"no ENDSEC", Dxf({"0", "BLOCK", "2", "A", "0", "ENDBLK"}), 2, 6},
+      {"the last block without ENDBLK", Dxf({"0", "BLOCK", "2", "A", "0", "ENDSEC"}), 2, 6},
       // A runs on to B's ENDBLK, and the search for the second BLOCK to the end.
       {"a block without ENDBLK before another",
-       Dxf({"0", "BLOCK", "2", "A", "0", "BLOCK", "2", "B", "0", "ENDBLK", "0", "ENDSEC"}), 2},
+       Dxf({"0", "BLOCK", "2", "A", "0", "BLOCK", "2", "B", "0", "ENDBLK", "0", "ENDSEC"}), 2, 12},
   };
   for (const FailureCase& c : cases) {
     SCOPED_TRACE(c.name);
     StateHolder state;
-    EXPECT_EQ(ReadBlocks(state.get(), c.body), 0);
+    int32_t line = 0;
+    EXPECT_EQ(ReadBlocks(state.get(), c.body, &line), 0);
     EXPECT_EQ(GetErrorStatus(), c.error);
+    EXPECT_EQ(line, c.line);
     EXPECT_EQ(state->dxfBlocks, nullptr);
     EXPECT_EQ(state->dxfBlockCount, 0);
   }
@@ -97,10 +104,12 @@ TEST(BlocksSection, AFailedAllocationIsOutOfMemory) {
     SCOPED_TRACE(op);
     StateHolder state;
     GvzMemFailNth(op, 1);
-    EXPECT_EQ(ReadBlocks(state.get(), body), 0);
+    int32_t line = 0;
+    EXPECT_EQ(ReadBlocks(state.get(), body, &line), 0);
     EXPECT_EQ(GvzMemFaultFired(), 1);
     GvzMemFailNth(0, 0);
     EXPECT_EQ(GetErrorStatus(), 3);
+    EXPECT_EQ(line, 8);
     EXPECT_EQ(state->dxfBlocks, nullptr);
   }
 }
@@ -314,33 +323,36 @@ struct InsertFailure {
   const char* name;
   std::string drawing;
   int32_t error;
+  int32_t line;  // where reading stopped
 };
 
 TEST(InsertExpansion, BadInsertsFailTheLoad) {
   std::string a = Block("A", 0, 0, Line(0, 0, 1, 1));
   std::string name33(33, 'n');
   const InsertFailure cases[] = {
-      {"a missing block", Drawing(a, Insert("B")), 6},
-      {"a name in another case", Drawing(Block("DOOR", 0, 0, ""), Insert("door")), 6},
+      {"a missing block", Drawing(a, Insert("B")), 6, 60},
+      {"a name in another case", Drawing(Block("DOOR", 0, 0, ""), Insert("door")), 6, 48},
       // clang-format off
       {"no blocks at all", Dxf({"0", "SECTION", "2", "ENTITIES"}) + Insert("A") +
-                               Dxf({"0", "ENDSEC"}), 6},
+                               Dxf({"0", "ENDSEC"}), 6, 24},
       // clang-format on
-      {"no block name", Drawing(a, Dxf({"0", "INSERT", "10", "0", "0", "ENDSEC"})), 6},
-      {"a block name of 33 characters", Drawing(a, Insert(name33)), 6},
-      {"a layer name of 33 characters", Drawing(a, "0\nINSERT\n2\nA\n8\n" + name33 + "\n"), 6},
+      {"no block name", Drawing(a, Dxf({"0", "INSERT", "10", "0", "0", "ENDSEC"})), 6, 46},
+      {"a block name of 33 characters", Drawing(a, Insert(name33)), 6, 46},
+      {"a layer name of 33 characters", Drawing(a, "0\nINSERT\n2\nA\n8\n" + name33 + "\n"), 6, 46},
       {"a nested INSERT of a missing block",
-       Drawing(a + Block("C", 0, 0, Insert("B")), Insert("C")), 6},
+       Drawing(a + Block("C", 0, 0, Insert("B")), Insert("C")), 6, 68},
       {"the data ends inside the INSERT",
        Dxf({"0", "SECTION", "2", "BLOCKS"}) + a +
            Dxf({"0", "ENDSEC", "0", "SECTION", "2", "ENTITIES", "0", "INSERT", "2", "A"}),
-       2},
+       2, 44},
   };
   for (const InsertFailure& c : cases) {
     SCOPED_TRACE(c.name);
     StateHolder state;
-    EXPECT_EQ(ReadDrawing(state.get(), c.drawing), 0);
+    int32_t line = 0;
+    EXPECT_EQ(ReadDrawing(state.get(), c.drawing, &line), 0);
     EXPECT_EQ(GetErrorStatus(), c.error);
+    EXPECT_EQ(line, c.line);
     EXPECT_EQ(state->entityTable, nullptr);  // the count pass met it first
   }
 }
@@ -387,17 +399,19 @@ struct RunawayCase {
   std::string blocks;
   std::string top;           // the INSERTs of the ENTITIES section
   int32_t expansionsBefore;  // for the reading pass alone: expansions already made
+  int32_t line;              // where the count pass stopped
+  int32_t readingLine;       // where the reading pass alone stopped
 };
 
 std::vector<RunawayCase> RunawayCases() {
   return {
       {"a block inserting itself", Block("SELF", 0, 0, Line(0, 0, 1, 1) + Insert("SELF")),
-       Insert("SELF"), 0},
+       Insert("SELF"), 0, 50, 50},
       {"a cycle through two blocks",
        Block("P", 0, 0, Insert("Q")) + Block("Q", 0, 0, Line(0, 0, 1, 1) + Insert("P")),
-       Insert("P"), 0},
-      {"65 levels of nesting", Chain(65), Insert("B0"), 0},
-      {"ten million expansions of empty blocks", Fan(7), Insert("E7"), 1280000 - 100},
+       Insert("P"), 0, 86, 86},
+      {"65 levels of nesting", Chain(65), Insert("B0"), 0, 2306, 2306},
+      {"ten million expansions of empty blocks", Fan(7), Insert("E7"), 1280000 - 100, 1262, 146},
   };
 }
 
@@ -407,13 +421,16 @@ TEST(InsertExpansion, RunawayExpansionFailsInBothPasses) {
     std::string drawing = Drawing(c.blocks, c.top);
     {
       StateHolder state;
-      EXPECT_EQ(ReadDrawing(state.get(), drawing), 0);
+      int32_t line = 0;
+      EXPECT_EQ(ReadDrawing(state.get(), drawing, &line), 0);
       EXPECT_EQ(GetErrorStatus(), 6);
+      EXPECT_EQ(line, c.line);
       EXPECT_EQ(state->entityTable, nullptr);  // the count pass refused it
     }
     // The reading pass alone, on a table with room for the records it may hand out.
     StateHolder state;
-    FileBuff b = MemoryBuff(drawing);
+    KitBuff kit(drawing);
+    FileBuff& b = *kit.get();
     ASSERT_EQ(FindSection(state.get(), "BLOCKS", &b), 1);
     ASSERT_EQ(ReadBlocksSection(state.get(), &b), 1);
     ASSERT_EQ(FindSection(state.get(), "ENTITIES", &b), 1);
@@ -426,6 +443,7 @@ TEST(InsertExpansion, RunawayExpansionFailsInBothPasses) {
     SetErrorStatus(0);
     EXPECT_EQ(ReadInsert(state.get(), &b, &identity), 0);
     EXPECT_EQ(GetErrorStatus(), 6);
+    EXPECT_EQ(kit.StopLine(), c.readingLine);
   }
 }
 
@@ -448,14 +466,17 @@ TEST(InsertExpansion, ABlockCountedBeforeMeetsTheLimitsAgain) {
   for (int i = 0; i < 1000; ++i) manyInserts += Dxf({"0", "INSERT", "2", "R"});
   const InsertFailure cases[] = {
       {"too deep the second time",
-       Drawing(deep + chain, Insert("C0") + Line(0, 0, 1, 1) + Insert("D0")), 6},
-      {"too many records", Drawing(Block("R", 0, 0, lines), manyInserts + Dxf({"0", "LINE"})), 6},
+       Drawing(deep + chain, Insert("C0") + Line(0, 0, 1, 1) + Insert("D0")), 6, 2504},
+      {"too many records", Drawing(Block("R", 0, 0, lines), manyInserts + Dxf({"0", "LINE"})), 6,
+       6592},
   };
   for (const InsertFailure& c : cases) {
     SCOPED_TRACE(c.name);
     StateHolder state;
-    EXPECT_EQ(ReadDrawing(state.get(), c.drawing), 0);
+    int32_t line = 0;
+    EXPECT_EQ(ReadDrawing(state.get(), c.drawing, &line), 0);
     EXPECT_EQ(GetErrorStatus(), c.error);
+    EXPECT_EQ(line, c.line);
     EXPECT_EQ(state->entityTable, nullptr);
   }
 }
@@ -483,8 +504,11 @@ TEST(InsertExpansion, TheLimitsThemselvesAreAccepted) {
   }
   {
     StateHolder state;
-    EXPECT_EQ(ReadDrawing(state.get(), Drawing(blocks, top + Dxf({"0", "INSERT", "2", "E"}))), 0);
+    int32_t line = 0;
+    EXPECT_EQ(
+        ReadDrawing(state.get(), Drawing(blocks, top + Dxf({"0", "INSERT", "2", "E"})), &line), 0);
     EXPECT_EQ(GetErrorStatus(), 6);
+    EXPECT_EQ(line, 9180);
   }
 }
 

@@ -10,10 +10,14 @@
 namespace {
 
 // Reads `body` as a TABLES section (the section's name group already read).
-int ReadTables(DxfReadState* state, const std::string& body) {
-  FileBuff b = MemoryBuff(body);
+// *stopLine (when given) is the line where reading stopped.
+int ReadTables(DxfReadState* state, const std::string& body, int32_t* stopLine = nullptr) {
+  KitBuff b(body);
   SetErrorStatus(0);
-  return ReadTablesSection(state, &b);
+  int result = ReadTablesSection(state, b.get());
+  int32_t line = b.StopLine();
+  if (stopLine != nullptr) *stopLine = line;
+  return result;
 }
 
 struct Layer {
@@ -133,6 +137,20 @@ TEST(LayerTable, ANameLongerThanTheRecordIsCut) {
   ExpectLayers(state.get(), {{std::string(255, 'n'), 2, 0}, {"NEXT", 0, 0}});
 }
 
+TEST(LayerTable, NamesAreOnlyThoseOfGroup2) {
+  // In an entry, a group 3 is not its name; a table named under another code is not a
+  // LAYER table (it would replace the one before).
+  // clang-format off
+  std::string body = Dxf({"0", "TABLE", "2", "LAYER", "0", "LAYER", "2", "A", "3", "B",
+                          "0", "LAYER", "3", "C", "0", "ENDTAB",
+                          "0", "TABLE", "3", "LAYER", "0", "LAYER", "2", "NOT", "0", "ENDTAB",
+                          "0", "ENDSEC"});
+  // clang-format on
+  StateHolder state;
+  ASSERT_EQ(ReadTables(state.get(), body), 1);
+  ExpectLayers(state.get(), {{"A", 0, 0}, {"", 0, 0}});
+}
+
 TEST(LayerTable, ATableHeadOtherThanLayerIsPassedOverWithItsGroup) {
   // The group after "0"/"TABLE" is passed over even when it is the section's end.
   // clang-format off
@@ -148,19 +166,22 @@ struct FailureCase {
   const char* name;
   std::string body;
   int tableKept;  // a table read whole before the failure stays for the load's release
+  int32_t line;   // where reading stopped
 };
 
 TEST(LayerTable, TheEndOfTheDataFails) {
   const FailureCase cases[] = {
-      {"inside an entry", Dxf({"0", "TABLE", "2", "LAYER", "0", "LAYER", "2", "A"}), 0},
-      {"after the table", Dxf({"0", "TABLE", "2", "LAYER", "0", "LAYER", "0", "ENDTAB"}), 1},
-      {"in another table", Dxf({"0", "TABLE", "2", "LTYPE", "0", "LTYPE"}), 0},
+      {"inside an entry", Dxf({"0", "TABLE", "2", "LAYER", "0", "LAYER", "2", "A"}), 0, 8},
+      {"after the table", Dxf({"0", "TABLE", "2", "LAYER", "0", "LAYER", "0", "ENDTAB"}), 1, 8},
+      {"in another table", Dxf({"0", "TABLE", "2", "LTYPE", "0", "LTYPE"}), 0, 6},
   };
   for (const FailureCase& c : cases) {
     SCOPED_TRACE(c.name);
     StateHolder state;
-    EXPECT_EQ(ReadTables(state.get(), c.body), 0);
+    int32_t line = 0;
+    EXPECT_EQ(ReadTables(state.get(), c.body, &line), 0);
     EXPECT_EQ(GetErrorStatus(), 2);
+    EXPECT_EQ(line, c.line);
     EXPECT_EQ(state->layers != nullptr, c.tableKept == 1);
     EXPECT_EQ(state->layerCount, c.tableKept);
   }
@@ -173,10 +194,12 @@ TEST(LayerTable, AFailedAllocationIsOutOfMemory) {
     SCOPED_TRACE(op);
     StateHolder state;
     GvzMemFailNth(op, 1);
-    EXPECT_EQ(ReadTables(state.get(), body), 0);
+    int32_t line = 0;
+    EXPECT_EQ(ReadTables(state.get(), body, &line), 0);
     EXPECT_EQ(GvzMemFaultFired(), 1);
     GvzMemFailNth(0, 0);
     EXPECT_EQ(GetErrorStatus(), 3);
+    EXPECT_EQ(line, 10);  // the count of the entries read up to ENDTAB
     EXPECT_EQ(state->layers, nullptr);
     EXPECT_EQ(state->layerCount, 0);
   }
