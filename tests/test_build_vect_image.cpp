@@ -345,12 +345,12 @@ TEST(BuildVectImage, LoadFailureAtEveryAllocationLeaksNothing) {
     } else {
       ++failures;
       EXPECT_EQ(image, nullptr);
-      EXPECT_NE(GetErrorStatus(), 0);
+      EXPECT_EQ(GetErrorStatus(), 3);
     }
     EXPECT_TRUE(SameStats(before, GvzMemGetStats()));
     if (!fired) break;
   }
-  EXPECT_GT(failures, 9);  // at least the build's own
+  EXPECT_EQ(failures, 29);  // the reader's, the builder's and the kit's operations
 }
 
 }  // namespace

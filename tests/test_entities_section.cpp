@@ -256,9 +256,9 @@ TEST(EntitiesSectionLoad, EachMemoryOperationFailsInTurn) {
     GvzMemFailNth(0, 0);
     if (!fired) {
       ExpectReadEverything(image);
-      // At least the state, the count's copy, the table and its locks, the polyline's head
-      // and growth, the text block.
-      EXPECT_GT(n, 19);
+      // Every operation of the load was made to fail once: the state, the count's copy,
+      // the table and its locks, the polyline's head and growth, the text block, the image.
+      EXPECT_EQ(n - 1, 23);
       break;
     }
     EXPECT_EQ(image, nullptr);

@@ -104,6 +104,7 @@ TEST(Load, FileWithoutEntitiesSectionFailsWith2) {
   SetErrorStatus(0);
   EXPECT_EQ(_GVDxfFileLoad(file.path(), 0, 0, 0, 0, 0, 0), nullptr);
   EXPECT_EQ(GetErrorStatus(), 2);
+  EXPECT_EQ(GetLastLineNumber(), 8) << "the search read to the end";
 }
 
 TEST(Load, KeepsTheLineNumberWhereReadingStopped) {

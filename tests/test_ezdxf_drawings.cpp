@@ -172,7 +172,7 @@ TEST_P(EzdxfDrawing, EveryFailedAllocationIsOutOfMemory) {
     GvzMemFailNth(0, 0);
     if (!fired) {
       EXPECT_EQ(result, 1);
-      EXPECT_GT(n, 10);
+      EXPECT_EQ(n - 1, 79) << "every operation of the read failed once";
       break;
     }
     EXPECT_EQ(result, 0);

@@ -12,10 +12,14 @@ constexpr double kLow = -2147483648.0;  // the corners a load starts from
 constexpr double kHigh = 2147483647.0;
 
 // Reads `body` as a header section (the section's name group already read).
-int ReadHeader(DxfReadState* state, const std::string& body) {
-  FileBuff b = MemoryBuff(body);
+// *stopLine (when given) is the line where reading stopped.
+int ReadHeader(DxfReadState* state, const std::string& body, int32_t* stopLine = nullptr) {
+  KitBuff b(body);
   SetErrorStatus(0);
-  return ReadHeaderSection(state, &b);
+  int result = ReadHeaderSection(state, b.get());
+  int32_t line = b.StopLine();
+  if (stopLine != nullptr) *stopLine = line;
+  return result;
 }
 
 void ExpectPoint(const Pnt3d& p, double x, double y, double z) {
@@ -116,21 +120,25 @@ struct FailureCase {
   const char* name;
   std::string body;
   int32_t error;
+  int32_t line;  // where reading stopped
 };
 
 TEST(HeaderSection, Failures) {
   const FailureCase cases[] = {
-      {"no ENDSEC", Dxf({"9", "$EXTMIN", "10", "1", "20", "1"}), 2},
-      {"colour followed by the only ENDSEC", Dxf({"9", "$CECOLOR", "0", "ENDSEC"}), 2},
-      {"negative code in $EXTMIN", Dxf({"9", "$EXTMIN", "10", "1", "-5", "x", "0", "ENDSEC"}), 6},
-      {"negative code in $LIMMAX", Dxf({"9", "$LIMMAX", "-1", "x", "0", "ENDSEC"}), 6},
-      {"colour value missing", Dxf({"9", "$CECOLOR"}), 2},
+      {"no ENDSEC", Dxf({"9", "$EXTMIN", "10", "1", "20", "1"}), 2, 6},
+      {"colour followed by the only ENDSEC", Dxf({"9", "$CECOLOR", "0", "ENDSEC"}), 2, 4},
+      {"negative code in $EXTMIN", Dxf({"9", "$EXTMIN", "10", "1", "-5", "x", "0", "ENDSEC"}), 6,
+       6},
+      {"negative code in $LIMMAX", Dxf({"9", "$LIMMAX", "-1", "x", "0", "ENDSEC"}), 6, 4},
+      {"colour value missing", Dxf({"9", "$CECOLOR"}), 2, 2},
   };
   for (const FailureCase& c : cases) {
     SCOPED_TRACE(c.name);
     StateHolder state;
-    EXPECT_EQ(ReadHeader(state.get(), c.body), 0);
+    int32_t line = 0;
+    EXPECT_EQ(ReadHeader(state.get(), c.body, &line), 0);
     EXPECT_EQ(GetErrorStatus(), c.error);
+    EXPECT_EQ(line, c.line);
   }
 }
 

@@ -106,17 +106,23 @@ TEST(ReadLine, NumbersThatAreNotNumbersOrOverflow) {
 
 TEST(ReadLine, CutOffOrTableFull) {
   // A file that ends inside the entity, after its code line or its value line.
-  for (const char* text : {"0\nLINE\n10\n1.0\n", "0\nLINE\n10\n", "0\nLINE\n10\n1\n0"}) {
-    SCOPED_TRACE(text);
-    EntityReading r(text);
+  const struct {
+    const char* text;
+    int32_t line;  // where reading stopped
+  } cases[] = {{"0\nLINE\n10\n1.0\n", 4}, {"0\nLINE\n10\n", 3}, {"0\nLINE\n10\n1\n0", 5}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EntityReading r(c.text);
     EXPECT_EQ(r.Read(ReadLine), 0);
     EXPECT_EQ(GetErrorStatus(), 2);
     EXPECT_EQ(r.state()->entityCount, 1) << "the record stays, as far as it was read";
     EXPECT_EQ(r.LocksLeft(), 0) << "the table is unlocked again";
+    EXPECT_EQ(r.StopLine(), c.line);
   }
   EntityReading full(Dxf({"0", "LINE", "0", "ENDSEC"}), 0);
   EXPECT_EQ(full.Read(ReadLine), 0);
   EXPECT_EQ(GetErrorStatus(), 2);
+  EXPECT_EQ(full.StopLine(), 2) << "refused at its name, before its groups";
 }
 
 TEST(ReadLine, PlacedByAnInsert) {

@@ -130,14 +130,15 @@ TEST(ReadPolyline, Failures) {
     uint32_t faultOps;
     int32_t faultAt;
     int32_t error;
+    int32_t line;  // where reading stopped
   } cases[] = {
-      {"no SEQEND before the end", Dxf({"0", "POLYLINE", "0", "VERTEX", "10", "1"}), 0, 0, 2},
-      {"cut off in a vertex", Dxf({"0", "POLYLINE", "0", "VERTEX", "10"}), 0, 0, 2},
-      {"cut off in its own groups", "0\nPOLYLINE\n70\n", 0, 0, 2},
-      {"head not allocated", kThreeVertices, kGvzMemAlloc, 1, 3},
-      {"head not locked", kThreeVertices, kGvzMemLock, 2, 3},
-      {"block not grown", kThreeVertices, kGvzMemReAlloc, 1, 3},
-      {"grown block not locked", kThreeVertices, kGvzMemLock, 3, 3},
+      {"no SEQEND before the end", Dxf({"0", "POLYLINE", "0", "VERTEX", "10", "1"}), 0, 0, 2, 6},
+      {"cut off in a vertex", Dxf({"0", "POLYLINE", "0", "VERTEX", "10"}), 0, 0, 2, 5},
+      {"cut off in its own groups", "0\nPOLYLINE\n70\n", 0, 0, 2, 3},
+      {"head not allocated", kThreeVertices, kGvzMemAlloc, 1, 3, 2},
+      {"head not locked", kThreeVertices, kGvzMemLock, 2, 3, 2},
+      {"block not grown", kThreeVertices, kGvzMemReAlloc, 1, 3, 80},  // at the SEQEND
+      {"grown block not locked", kThreeVertices, kGvzMemLock, 3, 3, 80},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -147,6 +148,7 @@ TEST(ReadPolyline, Failures) {
     EXPECT_EQ(r.Read(ReadPolyline), 0);
     EXPECT_EQ(GetErrorStatus(), c.error);
     GvzMemFailNth(0, 0);
+    EXPECT_EQ(r.StopLine(), c.line);
     DxfEntity e = r.Record(0);
     if (c.error == 3) {
       EXPECT_EQ(+e.attachData, nullptr);

@@ -186,13 +186,19 @@ TEST(ReadText, Failures) {
     DxfEntity e = r.Record(0);
     EXPECT_EQ(+e.attachData, nullptr);
     EXPECT_EQ(r.LocksLeft(), 0);
+    EXPECT_EQ(r.StopLine(), 2) << "refused at its name, before its groups";
   }
-  for (const char* text : {"0\nTEXT\n1\nWALL\n", "0\nTEXT\n1\n"}) {
-    SCOPED_TRACE(text);
-    EntityReading r(text, 1);
+  const struct {
+    const char* text;
+    int32_t line;  // where reading stopped
+  } cases[] = {{"0\nTEXT\n1\nWALL\n", 4}, {"0\nTEXT\n1\n", 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EntityReading r(c.text, 1);
     EXPECT_EQ(r.Read(ReadText), 0);
     EXPECT_EQ(GetErrorStatus(), 2);
     EXPECT_NE(+r.Record(0).attachData, nullptr) << "the block stays with the record";
+    EXPECT_EQ(r.StopLine(), c.line);
   }
 }
 

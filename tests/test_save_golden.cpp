@@ -215,7 +215,7 @@ TEST(SaveGolden, SampleDrawingsLoadBackTheSame) {
       ExpectSameRecords(first, second);
     }
   }
-  EXPECT_GT(files, 0);
+  EXPECT_EQ(files, 6);  // samples/, ezdxf/ and examples/
 }
 
 }  // namespace
