@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -13,6 +14,7 @@
 
 #include "platform/TextFileTestSeams.h"
 #include "plugin/DxfPlugin.h"
+#include "tests/support/DxfGroups.h"
 #include "tests/support/TestSupport.h"
 #include "writer/DxfWriterInternal.h"
 
@@ -145,11 +147,13 @@ std::string Golden(const std::string& name) {
   return std::string(GVZ_TEST_DATA) + "/golden/" + name;
 }
 
-// Compares saved bytes with a committed expected file; GVZ_UPDATE_GOLDEN=1 rewrites it.
+// Compares saved bytes with a committed expected file, naming the first group that
+// differs; GVZ_UPDATE_GOLDEN=1 rewrites it.
 void ExpectGolden(const std::string& bytes, const std::string& name) {
   if (std::getenv("GVZ_UPDATE_GOLDEN") != nullptr) WriteBytes(Golden(name), bytes);
   std::string expected = ReadFileBytes(Golden(name));
   ASSERT_FALSE(expected.empty()) << name;
+  EXPECT_TRUE(SameGroups(GroupsOfFile(bytes), GroupsOfFile(expected))) << name;
   EXPECT_TRUE(bytes == expected) << name << " differs from the saved bytes";
 }
 
@@ -204,6 +208,65 @@ TEST(SaveDxf, ImageWithoutRecordsGivesACompleteFile) {
       bytes.find(
           "  0\r\nLAYER\r\n  2\r\n34\r\n 70\r\n    64\r\n 62\r\n     7\r\n  6\r\nPHANTOM2\r\n"),
       std::string::npos);
+}
+
+// The entities of EveryEntityKind's image as saved, record by record; the 30 vertices of
+// the second POLYLINE are (k, k / 2).
+DxfGroupList EveryKindEntities() {
+  DxfGroupList groups = Groups(
+      {"0|3DFACE|8|7|10|0.000000|20|0.000000|30|0.000000|11|1.000000|21|0.000000|31|0.000000|"
+       "12|1.000000|22|1.000000|32|0.500000|13|0.000000|23|1.000000|33|0.500000|70|5",
+       "0|3DFACE|8|15|10|0.000000|20|0.000000|30|0.000000|11|2.000000|21|0.000000|31|"
+       "0.000000|12|2.000000|22|2.000000|32|0.000000|13|2.000000|23|2.000000|33|0.000000|70|"
+       "0",
+       "0|ARC|8|24|39|0.250000|10|10.000000|20|20.000000|30|5.000000|40|2.000000|50|0.000000|"
+       "51|90.000000",
+       "0|CIRCLE|8|32|39|0.000000|10|5.000000|20|2.000000|30|1.500000|40|3.500000",
+       "0|LINE|8|5|39|2.000000|10|-1.000000|20|-2.000000|30|-3.000000|11|4.000000|21|"
+       "5.000000|31|6.000000",
+       "0|POINT|8|6|10|7.000000|20|8.000000|30|9.000000|39|1.000000|50|45.000000",
+       "0|SOLID|8|6|10|0.000000|20|0.000000|30|0.000000|11|1.000000|21|0.000000|31|0.000000|"
+       "12|0.000000|22|1.000000|32|0.000000|13|1.000000|23|1.000000|33|0.000000|39|0.000000",
+       "0|SOLID|8|6|10|0.000000|20|0.000000|30|0.000000|11|1.000000|21|0.000000|31|0.000000|"
+       "12|1.000000|22|1.000000|32|0.000000|13|1.000000|23|1.000000|33|0.000000|39|0.000000",
+       "0|POLYLINE|8|7|66|1|10|0.000000|20|0.000000|30|3.000000|39|0.500000|70|1|40|0.100000|"
+       "41|0.200000|71|2|72|0|73|0|74|0|75|6",
+       "0|VERTEX|10|0.000000|20|0.000000|30|0.000000|40|0.000000|41|0.500000|42|0.000000|70|"
+       "32|50|0.000000|71|1|72|0|73|0|74|0",
+       "0|VERTEX|10|1.000000|20|1.000000|30|0.000000|40|1.000000|41|1.500000|42|0.500000|70|"
+       "33|50|10.000000|71|2|72|0|73|0|74|-1",
+       "0|VERTEX|10|2.000000|20|0.000000|30|0.000000|40|2.000000|41|2.500000|42|1.000000|70|"
+       "34|50|20.000000|71|3|72|0|73|0|74|-2",
+       "0|SEQEND",
+       "0|POLYLINE|8|0|66|1|10|0.000000|20|0.000000|30|0.000000|39|0.000000|70|0|40|0.000000|"
+       "41|0.000000|71|0|72|0|73|0|74|0|75|0"});
+  for (int k = 0; k < 30; ++k) {
+    char vertex[200];
+    std::snprintf(vertex, sizeof vertex,
+                  "0|VERTEX|10|%f|20|%f|30|0.000000|40|0.000000|41|0.000000|42|0.000000|70|0|"
+                  "50|0.000000|71|0|72|0|73|0|74|0",
+                  k * 1.0, k * 0.5);
+    DxfGroupList one = Groups(std::string(vertex));
+    groups.insert(groups.end(), one.begin(), one.end());
+  }
+  DxfGroupList end = Groups(
+      {"0|SEQEND",
+       "0|POLYLINE|8|0|66|1|10|0.000000|20|0.000000|30|0.000000|39|0.000000|70|0|40|0.000000|"
+       "41|0.000000|71|0|72|0|73|0|74|0|75|0",
+       "0|SEQEND",
+       "0|TEXT|8|0|39|0.750000|10|1.000000|20|2.000000|30|0.000000|40|2.500000|1|Hello|50|"
+       "30.000000|41|1.000000|51|0.000000|7|STANDARD|71|2|72|0|11|3.000000|21|4.000000|31|"
+       "0.000000|73|0",
+       "0|TEXT|8|4|39|0.000000|10|5.000000|20|6.000000|30|0.000000|40|1.000000|1|"
+       "Centred and long|50|0.000000|41|1.000000|51|15.000000|7|ROMANS|71|0|72|1|11|5.000000|"
+       "21|6.000000|31|0.000000|73|0",
+       "0|TEXT|8|6|39|0.000000|10|0.000000|20|0.000000|30|0.000000|40|1.000000|1||50|"
+       "0.000000|41|1.000000|51|0.000000|7|STANDARD|71|0|72|0|11|0.000000|21|0.000000|31|"
+       "0.000000|73|0",
+       "0|LINE|8|0|39|0.000000|10|0.000000|20|0.000000|30|0.000000|11|1.000000|21|1.000000|"
+       "31|1.000000"});
+  groups.insert(groups.end(), end.begin(), end.end());
+  return groups;
 }
 
 TEST(SaveDxf, EveryEntityKind) {
@@ -280,7 +343,7 @@ TEST(SaveDxf, EveryEntityKind) {
   int result = 0;
   std::string bytes = Save(image.handle(), progress.handle(), &result);
   ASSERT_EQ(result, 1);
-  ExpectGolden(bytes, "entities.dxf");
+  EXPECT_TRUE(SameGroups(SectionGroups(bytes, "ENTITIES"), EveryKindEntities()));
 
   EXPECT_EQ(progress.calls, 18);  // also for the records that write nothing
   EXPECT_EQ(progress.lastCurrent, 17);
@@ -309,6 +372,30 @@ TEST(SaveDxf, EveryEntityKind) {
   // The record's height, made positive.
   EXPECT_NE(bytes.find(" 40\r\n2.500000\r\n  1\r\nHello\r\n"), std::string::npos);
   EXPECT_EQ(head->vertices, TestImage::VertexOf(head, 0));
+}
+
+// Only a TEXT without any justification is aligned at P1; one justified in either
+// direction alone is aligned at P0.
+TEST(SaveDxf, TextAlignmentPointByBothJustifications) {
+  const struct {
+    int32_t hJustify, vJustify;
+    const char* alignX;  // group 11
+  } cases[] = {{0, 0, "3.000000"},
+               {0, 1, "1.000000"},
+               {0, 2, "1.000000"},
+               {0, 3, "1.000000"},
+               {2, 0, "1.000000"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "h " << c.hJustify << " v " << c.vJustify);
+    TestImage image(1);
+    DxfTextData* data = image.Text(0, {1, 2, 0}, {3, 4, 0}, "T", 1.0, 0x0000FF);
+    data->hJustify = c.hJustify;
+    data->vJustify = c.vJustify;
+    std::string bytes = Save(image.handle());
+    EXPECT_EQ(Values(bytes, " 11"), std::vector<std::string>{c.alignX});
+    EXPECT_EQ(Values(bytes, " 72"), std::vector<std::string>{std::to_string(c.hJustify)});
+    EXPECT_EQ(Values(bytes, " 73"), std::vector<std::string>{std::to_string(c.vJustify)});
+  }
 }
 
 TEST(SaveDxf, LayerEncodesPenStyleAndBasicColour) {
