@@ -481,6 +481,41 @@ TEST(InsertExpansion, ABlockCountedBeforeMeetsTheLimitsAgain) {
   }
 }
 
+// A block counted before is held to the nesting limit exactly: 64 levels in all are read,
+// one more is refused, as a fresh walk would.
+TEST(InsertExpansion, TheNestingLimitHoldsExactlyForABlockCountedBefore) {
+  // C0 nests 40 deep with a LINE in the innermost; it is counted at the top first, then
+  // inserted again below a chain of D blocks.
+  std::string deep;
+  for (int i = 0; i < 40; ++i) {
+    deep += Block("C" + std::to_string(i), 0, 0,
+                  i < 39 ? Insert("C" + std::to_string(i + 1)) : Line(0, 0, 1, 1));
+  }
+  const struct {
+    int chain;
+    int result;
+    int32_t line;  // where reading stopped when it failed
+  } cases[] = {{24, 1, 0}, {25, 0, 2336}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.chain);
+    std::string chain;
+    for (int i = 0; i < c.chain; ++i) {
+      chain += Block("D" + std::to_string(i), 0, 0,
+                     Insert(i + 1 < c.chain ? "D" + std::to_string(i + 1) : std::string("C0")));
+    }
+    StateHolder state;
+    int32_t line = 0;
+    EXPECT_EQ(ReadDrawing(state.get(), Drawing(deep + chain, Insert("C0") + Insert("D0")), &line),
+              c.result);
+    if (c.result == 1) {
+      EXPECT_EQ(state->entityCount, 2);
+    } else {
+      EXPECT_EQ(GetErrorStatus(), 6);
+      EXPECT_EQ(line, c.line);
+    }
+  }
+}
+
 // 64 levels of nesting and 1280000 expansions are still read.
 TEST(InsertExpansion, TheLimitsThemselvesAreAccepted) {
   {
