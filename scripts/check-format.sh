@@ -23,6 +23,13 @@ if [ $# -gt 0 ]; then
 else
   mapfile -t files < <(git ls-files '*.c' '*.cpp' '*.h')
 fi
+# Generated files (a first line that says "do not edit") are left as their generator
+# writes them.
+kept=()
+for f in "${files[@]}"; do
+  head -n 1 "$f" | grep -q "do not edit" || kept+=("$f")
+done
+files=("${kept[@]}")
 
 if [ "$fix" -eq 1 ]; then
   [ ${#files[@]} -eq 0 ] || "$clang_format" -i "${files[@]}"
