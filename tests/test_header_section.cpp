@@ -127,10 +127,11 @@ struct EncodingCase {
 
 TEST(HeaderSection, VersionAndCodePageNameTheTextEncoding) {
   const EncodingCase cases[] = {
-      {{"9", "$ACADVER", "1", "AC1024", "9", "$DWGCODEPAGE", "3", "ANSI_1252"}, 1024, 1252,
+      {{"9", "$ACADVER", "1", "AC1024", "9", "$DWGCODEPAGE", "3", "ANSI_1252"},
+       1024,
+       1252,
        kDxfCodePageUtf8},
-      {{"9", "$ACADVER", "1", "AC1018", "9", "$DWGCODEPAGE", "3", "ANSI_1251"}, 1018, 1251,
-       1251},
+      {{"9", "$ACADVER", "1", "AC1018", "9", "$DWGCODEPAGE", "3", "ANSI_1251"}, 1018, 1251, 1251},
       {{"9", "$DWGCODEPAGE", "3", "ansi_932", "9", "$ACADVER", "1", "AC1009"}, 1009, 932, 932},
       {{"9", "$ACADVER", "1", "AC1021"}, 1021, 0, kDxfCodePageUtf8},
       {{"9", "$DWGCODEPAGE", "3", "DOS850"}, 0, 850, 850},

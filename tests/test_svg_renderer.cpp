@@ -7,8 +7,8 @@
 
 #include "platform/GlobalMemory.h"
 #include "plugin/VectImage.h"
-#include "tools/gvzdxf/SvgRenderer.h"
 #include "tests/support/TestSupport.h"
+#include "tools/gvzdxf/SvgRenderer.h"
 #include "tools/gvzdxf/TextDecode.h"
 
 namespace {
@@ -286,7 +286,7 @@ TEST(TextDecode, SpecialCodes) {
       {"\\U+D800 \\U+0000", "\xEF\xBF\xBD \xEF\xBF\xBD"},  // not characters
       {"\\U+12 %% %%x 50%", "\\U+12 %% %%x 50%"},          // incomplete codes stay
       {"\\U+D83D\\U+DE00 \\U+0001f600", "\xF0\x9F\x98\x80 \xF0\x9F\x98\x80"},  // above U+FFFF
-      {"\\U+DE00\\U+D83D", "\xEF\xBF\xBD\xEF\xBF\xBD"},       // halves out of order
+      {"\\U+DE00\\U+D83D", "\xEF\xBF\xBD\xEF\xBF\xBD"},  // halves out of order
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.in);
