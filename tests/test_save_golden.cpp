@@ -150,15 +150,7 @@ DxfGroupList PolylineAndTextEntities() {
        "0|SEQEND",
        "0|POLYLINE|8|25|66|1|10|0.000000|20|0.000000|30|0.000000|39|0.000000|70|0|40|"
        "0.000000|41|0.000000|71|0|72|0|73|0|74|0|75|0"});
-  for (int k = 0; k < 30; ++k) {
-    char vertex[200];
-    std::snprintf(vertex, sizeof vertex,
-                  "0|VERTEX|10|%d.000000|20|%f|30|0.000000|40|0.000000|41|0.000000|42|0.000000|"
-                  "70|0|50|0.000000|71|0|72|0|73|0|74|0",
-                  k, k * k * 0.01);
-    DxfGroupList one = Groups(std::string(vertex));
-    groups.insert(groups.end(), one.begin(), one.end());
-  }
+  for (int k = 0; k < 30; ++k) Append(&groups, PlainVertex(k, k * k * 0.01));
   DxfGroupList end =
       Groups({"0|SEQEND",
               "0|TEXT|8|23|39|0.000000|10|1.000000|20|2.000000|30|0.000000|40|2.500000|1|Hello|50|"
@@ -170,7 +162,7 @@ DxfGroupList PolylineAndTextEntities() {
               "0|TEXT|8|27|39|0.000000|10|0.000000|20|0.000000|30|0.000000|40|1.000000|1||50|"
               "0.000000|41|1.000000|51|0.000000|7|STANDARD|71|0|72|0|11|0.000000|21|0.000000|31|"
               "0.000000|73|0"});
-  groups.insert(groups.end(), end.begin(), end.end());
+  Append(&groups, end);
   return groups;
 }
 

@@ -169,16 +169,9 @@ std::string Save(HGLOBAL image, uint32_t progress = 0, int* result = nullptr) {
 
 // The value lines that follow each occurrence of group code `code` (e.g. " 40").
 std::vector<std::string> Values(const std::string& dxf, const std::string& code) {
-  std::vector<std::string> lines, values;
-  size_t start = 0;
-  while (start < dxf.size()) {
-    size_t end = dxf.find("\r\n", start);
-    if (end == std::string::npos) end = dxf.size();
-    lines.push_back(dxf.substr(start, end - start));
-    start = end + 2;
-  }
-  for (size_t i = 0; i + 1 < lines.size(); i += 2) {
-    if (lines[i] == code) values.push_back(lines[i + 1]);
+  std::vector<std::string> values;
+  for (const DxfGroupLines& group : GroupsOfFile(dxf)) {
+    if (group.code == code) values.push_back(group.value);
   }
   return values;
 }
@@ -240,15 +233,7 @@ DxfGroupList EveryKindEntities() {
        "0|SEQEND",
        "0|POLYLINE|8|0|66|1|10|0.000000|20|0.000000|30|0.000000|39|0.000000|70|0|40|0.000000|"
        "41|0.000000|71|0|72|0|73|0|74|0|75|0"});
-  for (int k = 0; k < 30; ++k) {
-    char vertex[200];
-    std::snprintf(vertex, sizeof vertex,
-                  "0|VERTEX|10|%f|20|%f|30|0.000000|40|0.000000|41|0.000000|42|0.000000|70|0|"
-                  "50|0.000000|71|0|72|0|73|0|74|0",
-                  k * 1.0, k * 0.5);
-    DxfGroupList one = Groups(std::string(vertex));
-    groups.insert(groups.end(), one.begin(), one.end());
-  }
+  for (int k = 0; k < 30; ++k) Append(&groups, PlainVertex(k, k * 0.5));
   DxfGroupList end = Groups(
       {"0|SEQEND",
        "0|POLYLINE|8|0|66|1|10|0.000000|20|0.000000|30|0.000000|39|0.000000|70|0|40|0.000000|"
@@ -265,7 +250,7 @@ DxfGroupList EveryKindEntities() {
        "0.000000|73|0",
        "0|LINE|8|0|39|0.000000|10|0.000000|20|0.000000|30|0.000000|11|1.000000|21|1.000000|"
        "31|1.000000"});
-  groups.insert(groups.end(), end.begin(), end.end());
+  Append(&groups, end);
   return groups;
 }
 

@@ -23,6 +23,12 @@ DxfGroupList Groups(const std::string& compact);
 // Several entities' groups, one inline text each, in order.
 DxfGroupList Groups(std::initializer_list<const char*> entities);
 
+// The groups of a VERTEX at (x, y) with every other field 0, as the writer writes it.
+DxfGroupList PlainVertex(double x, double y);
+
+// Appends `more` to `groups`.
+void Append(DxfGroupList* groups, const DxfGroupList& more);
+
 // The groups of saved DXF text, whose lines end in CR LF.
 DxfGroupList GroupsOfFile(const std::string& bytes);
 

@@ -42,6 +42,19 @@ DxfGroupList Groups(std::initializer_list<const char*> entities) {
   return groups;
 }
 
+DxfGroupList PlainVertex(double x, double y) {
+  char vertex[200];
+  std::snprintf(vertex, sizeof vertex,
+                "0|VERTEX|10|%f|20|%f|30|0.000000|40|0.000000|41|0.000000|42|0.000000|70|0|50|"
+                "0.000000|71|0|72|0|73|0|74|0",
+                x, y);
+  return Groups(std::string(vertex));
+}
+
+void Append(DxfGroupList* groups, const DxfGroupList& more) {
+  groups->insert(groups->end(), more.begin(), more.end());
+}
+
 DxfGroupList GroupsOfFile(const std::string& bytes) {
   std::vector<std::string> lines;
   size_t start = 0;
