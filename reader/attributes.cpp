@@ -23,7 +23,7 @@ constexpr uint32_t kHues[24] = {
 };
 
 // Line-type names by number, from 1; every other name is 0, the continuous line.
-constexpr const char* kLineTypeNames[24] = {
+constexpr const char* kLineTypeNames[kDxfLineTypeCount - 1] = {
     // clang-format off
     "BORDER",   "BORDER2", "BORDERX2",  "CENTER",  "CENTER2", "CENTERX2",
     "DASHDOT",  "DASHDOT2", "DASHDOTX2", "DASHED", "DASHED2", "DASHEDX2",
@@ -53,7 +53,7 @@ uint32_t GetDxfColor(int32_t colourNumber) {
 }
 
 int32_t GetDxfLineTypeNo(const char* name) {
-  for (int32_t i = 0; i < 24; ++i) {
+  for (int32_t i = 0; i < kDxfLineTypeCount - 1; ++i) {
     if (std::strcmp(name, kLineTypeNames[i]) == 0) return i + 1;
   }
   return 0;
