@@ -172,6 +172,7 @@ TEST(ReadMtext, FullTableAndFailedBlock) {
     EXPECT_EQ(r.Read(ReadMtext), 0);
     EXPECT_EQ(GetErrorStatus(), 2);
     EXPECT_EQ(r.state()->entityCount, 1);
+    EXPECT_EQ(r.StopLine(), 6);  // its groups were read: the lines are made at the ENDSEC
   }
   {
     EntityReading r(MtextEntity({"1", "a\\Pb"}));
@@ -181,6 +182,7 @@ TEST(ReadMtext, FullTableAndFailedBlock) {
     GvzMemFailNth(kGvzMemAlloc, 0);
     EXPECT_EQ(GetErrorStatus(), 3);
     EXPECT_EQ(r.LocksLeft(), 1);
+    EXPECT_EQ(r.StopLine(), 6);  // its groups were read: the lines are made at the ENDSEC
   }
 }
 
