@@ -7,9 +7,9 @@
 #include "platform/GvzCall.h"
 
 struct GvzMemStats {
-  int32_t liveBlocks;  // blocks allocated and not yet freed
-  int32_t liveBytes;   // their total size in bytes
-  int32_t liveLocks;   // lock count summed over all live blocks
+  int32_t liveBlocks;     // blocks allocated and not yet freed
+  int32_t liveBytes;      // their total size in bytes
+  int32_t liveLocks;      // lock count summed over all live blocks
   int32_t movableBlocks;  // the live blocks that are movable (at most 65536)
 };
 

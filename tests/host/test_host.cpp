@@ -11,10 +11,10 @@
 //   gvz_test_host saves DIR FILE...   loads and saves each file as DIR/<n>-<name>
 //
 // A FILE argument @LIST stands for the files named in LIST, one a line (a Windows command
-// line holds at most 32767 characters). Before the command, `--x87 24|53|64` sets the precision of the x87 control word, as a
-// host may do before it calls the plug-in. Exit status 0 when every check passed. The
-// output is the same on both builds, so the Windows DLL's results can be compared with
-// the Linux library's.
+// line holds at most 32767 characters). Before the command, `--x87 24|53|64` sets the precision of
+// the x87 control word, as a host may do before it calls the plug-in. Exit status 0 when every
+// check passed. The output is the same on both builds, so the Windows DLL's results can be compared
+// with the Linux library's.
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
@@ -59,9 +59,7 @@ void Check(bool ok, const char* what) {
 
 #if defined(_WIN32)
 HMODULE gLibrary = nullptr;
-void* ByName(const char* name) {
-  return reinterpret_cast<void*>(GetProcAddress(gLibrary, name));
-}
+void* ByName(const char* name) { return reinterpret_cast<void*>(GetProcAddress(gLibrary, name)); }
 void* ByOrdinal(int ordinal) {
   return reinterpret_cast<void*>(
       GetProcAddress(gLibrary, reinterpret_cast<LPCSTR>(static_cast<uintptr_t>(ordinal))));
@@ -314,7 +312,7 @@ constexpr char kUsage[] =
 }  // namespace
 
 int main(int argc, char** argv) {
-  GvzSetProgressBar(0);
+  GvzSetProgressBar(kGvzBarOff);
   if (argc >= 3 && std::strcmp(argv[1], "--x87") == 0) {
     int bits = std::atoi(argv[2]);
     if ((bits != 24 && bits != 53 && bits != 64) || !SetX87Precision(bits)) {
@@ -339,7 +337,8 @@ int main(int argc, char** argv) {
   if (std::strcmp(command, "dump") == 0) return RunDump(e, argc - 2, argv + 2, false);
   if (std::strcmp(command, "digest") == 0) return RunDump(e, argc - 2, argv + 2, true);
   if (std::strcmp(command, "save") == 0 && argc == 4) return RunSave(e, argv[2], argv[3]);
-  if (std::strcmp(command, "saves") == 0 && argc >= 3) return RunSaves(e, argv[2], argc - 3, argv + 3);
+  if (std::strcmp(command, "saves") == 0 && argc >= 3)
+    return RunSaves(e, argv[2], argc - 3, argv + 3);
   std::printf("%s", kUsage);
   return 2;
 }
