@@ -125,9 +125,7 @@ void Mixed(Drawing& d, Numbers& n, int i, long* texts, long* vertices) {
   double y = n.Next(10000.0);
   const char* layer = kLayers[i % 5];
   switch (i % 8) {
-    case 0:
-      Line(d, n, i);
-      break;
+    case 0: Line(d, n, i); break;
     case 1:
       d.Text(0, "CIRCLE");
       d.Text(8, layer);
@@ -231,93 +229,96 @@ void BlockStart(Drawing& d, const char* name) {
 }
 
 bool Lines(const std::string& dir, const char* name, long count, bool crlf) {
-  return WriteDrawing(dir, name, crlf, [count](Drawing& d, Numbers& n, long* records, long*, long*) {
-    Entities(d, count, [&](long i) { Line(d, n, static_cast<int>(i)); });
-    *records = count;
-  });
+  return WriteDrawing(dir, name, crlf,
+                      [count](Drawing& d, Numbers& n, long* records, long*, long*) {
+                        Entities(d, count, [&](long i) { Line(d, n, static_cast<int>(i)); });
+                        *records = count;
+                      });
 }
 
 bool MixedKinds(const std::string& dir, const char* name, long count) {
-  return WriteDrawing(dir, name, true,
-                      [count](Drawing& d, Numbers& n, long* records, long* texts, long* vertices) {
-    Entities(d, count, [&](long i) { Mixed(d, n, static_cast<int>(i), texts, vertices); });
-    *records = count;
-  });
+  return WriteDrawing(
+      dir, name, true, [count](Drawing& d, Numbers& n, long* records, long* texts, long* vertices) {
+        Entities(d, count, [&](long i) { Mixed(d, n, static_cast<int>(i), texts, vertices); });
+        *records = count;
+      });
 }
 
 bool Polylines(const std::string& dir, const char* name, long count, int vertices) {
   return WriteDrawing(dir, name, true,
                       [count, vertices](Drawing& d, Numbers& n, long* records, long*, long* held) {
-    Entities(d, count, [&](long i) {
-      d.Text(0, "POLYLINE");
-      d.Text(8, kLayers[i % 5]);
-      d.Int(66, 1);
-      d.Int(70, static_cast<int>(i % 2));
-      double x = n.Next(10000.0);
-      double y = n.Next(10000.0);
-      for (int v = 0; v < vertices; ++v) Vertex(d, x + n.Next(100.0), y + n.Next(100.0));
-      d.Text(0, "SEQEND");
-    });
-    *records = count;
-    *held = count * vertices;
-  });
+                        Entities(d, count, [&](long i) {
+                          d.Text(0, "POLYLINE");
+                          d.Text(8, kLayers[i % 5]);
+                          d.Int(66, 1);
+                          d.Int(70, static_cast<int>(i % 2));
+                          double x = n.Next(10000.0);
+                          double y = n.Next(10000.0);
+                          for (int v = 0; v < vertices; ++v)
+                            Vertex(d, x + n.Next(100.0), y + n.Next(100.0));
+                          d.Text(0, "SEQEND");
+                        });
+                        *records = count;
+                        *held = count * vertices;
+                      });
 }
 
 // A block CELL of 12 entities, a block UNIT of 10 entities and 9 INSERTs of CELL
 // (118 records), and `count` INSERTs of UNIT, each placed, turned and scaled.
 bool Inserts(const std::string& dir, const char* name, long count) {
-  return WriteDrawing(dir, name, true, [count](Drawing& d, Numbers& n, long* records, long*, long*) {
-    d.Text(0, "SECTION");
-    d.Text(2, "BLOCKS");
-    BlockStart(d, "CELL");
-    for (int i = 0; i < 12; ++i) {
-      if (i % 3 == 2) {
-        d.Text(0, "CIRCLE");
-        d.Text(8, "AXES");
-        d.Real(10, i * 1.0);
-        d.Real(20, 0.5);
-        d.Real(40, 0.4);
-      } else {
-        Line(d, n, i);
-      }
-    }
-    d.Text(0, "ENDBLK");
-    BlockStart(d, "UNIT");
-    for (int i = 0; i < 10; ++i) {
-      if (i % 2 == 1) {
-        d.Text(0, "ARC");
-        d.Text(8, "WALLS");
-        d.Real(10, i * 2.0);
-        d.Real(20, 1.0);
-        d.Real(40, 1.5);
-        d.Real(50, 10.0);
-        d.Real(51, 170.0);
-      } else {
-        Line(d, n, i);
-      }
-    }
-    for (int i = 0; i < 9; ++i) {
-      d.Text(0, "INSERT");
-      d.Text(8, "0");
-      d.Text(2, "CELL");
-      d.Real(10, (i % 3) * 20.0);
-      d.Real(20, (i / 3) * 20.0);
-      d.Real(50, i * 10.0);
-    }
-    d.Text(0, "ENDBLK");
-    d.Text(0, "ENDSEC");
-    Entities(d, count, [&](long i) {
-      d.Text(0, "INSERT");
-      d.Text(8, kLayers[i % 5]);
-      d.Text(2, "UNIT");
-      d.Real(10, n.Next(10000.0));
-      d.Real(20, n.Next(10000.0));
-      d.Real(41, 0.5 + n.Next(1.0));
-      d.Real(42, 0.5 + n.Next(1.0));
-      d.Real(50, n.Next(360.0));
-    });
-    *records = count * 118;
-  });
+  return WriteDrawing(dir, name, true,
+                      [count](Drawing& d, Numbers& n, long* records, long*, long*) {
+                        d.Text(0, "SECTION");
+                        d.Text(2, "BLOCKS");
+                        BlockStart(d, "CELL");
+                        for (int i = 0; i < 12; ++i) {
+                          if (i % 3 == 2) {
+                            d.Text(0, "CIRCLE");
+                            d.Text(8, "AXES");
+                            d.Real(10, i * 1.0);
+                            d.Real(20, 0.5);
+                            d.Real(40, 0.4);
+                          } else {
+                            Line(d, n, i);
+                          }
+                        }
+                        d.Text(0, "ENDBLK");
+                        BlockStart(d, "UNIT");
+                        for (int i = 0; i < 10; ++i) {
+                          if (i % 2 == 1) {
+                            d.Text(0, "ARC");
+                            d.Text(8, "WALLS");
+                            d.Real(10, i * 2.0);
+                            d.Real(20, 1.0);
+                            d.Real(40, 1.5);
+                            d.Real(50, 10.0);
+                            d.Real(51, 170.0);
+                          } else {
+                            Line(d, n, i);
+                          }
+                        }
+                        for (int i = 0; i < 9; ++i) {
+                          d.Text(0, "INSERT");
+                          d.Text(8, "0");
+                          d.Text(2, "CELL");
+                          d.Real(10, (i % 3) * 20.0);
+                          d.Real(20, (i / 3) * 20.0);
+                          d.Real(50, i * 10.0);
+                        }
+                        d.Text(0, "ENDBLK");
+                        d.Text(0, "ENDSEC");
+                        Entities(d, count, [&](long i) {
+                          d.Text(0, "INSERT");
+                          d.Text(8, kLayers[i % 5]);
+                          d.Text(2, "UNIT");
+                          d.Real(10, n.Next(10000.0));
+                          d.Real(20, n.Next(10000.0));
+                          d.Real(41, 0.5 + n.Next(1.0));
+                          d.Real(42, 0.5 + n.Next(1.0));
+                          d.Real(50, n.Next(360.0));
+                        });
+                        *records = count * 118;
+                      });
 }
 
 }  // namespace

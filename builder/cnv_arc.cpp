@@ -1,18 +1,19 @@
 // ARC: the box of its circle, then its start and end points.
-#include <cmath>
 #include <cstddef>
 
 #include "builder/CnvCommon.h"
 #include "builder/DxfBuilder.h"
+#include "platform/PortableMaths.h"
 
 namespace {
 
-constexpr double kRadiansPerDegree = 0.017453292519943295;
-
-// The point at `degrees` on the circle; the angle is used as it is, not normalised.
+// The point at `degrees` on the circle; the angle is used as it is, not normalised (the
+// sine and cosine of degrees are exact at the quarter turns).
 Pnt3d PointAt(const Pnt3d& c, double r, double degrees) {
-  double a = degrees * kRadiansPerDegree;
-  return Pnt3d{std::cos(a) * r + c.x, std::sin(a) * r + c.y, 0.0};
+  double s;
+  double k;
+  GvzSinCosDegrees(degrees, &s, &k);
+  return Pnt3d{k * r + c.x, s * r + c.y, 0.0};
 }
 
 }  // namespace
@@ -20,7 +21,7 @@ Pnt3d PointAt(const Pnt3d& c, double r, double degrees) {
 int CnvDxfArc(const DxfEntity* e, VectImageHeader* h, int32_t i, DrawInfo* d) {
   if (!CheckCnvArgs(e, h, i, d)) return 0;
   SetDrawPen(d, e->payload.arc.lineType, e->payload.arc.colour);
-  d->brush.style = 1;  // hollow
+  d->brush.style = kBrushHollow;
   MetaBlock* record = SetMetaBlockBase(h, i, d, kMetaArc);
   if (record == nullptr) return 0;
 
@@ -32,7 +33,7 @@ int CnvDxfArc(const DxfEntity* e, VectImageHeader* h, int32_t i, DrawInfo* d) {
   record->points[1] = Pnt3d{c.x + r, c.y + r, 0.0};
   record->points[2] = PointAt(c, r, e->payload.arc.startAngle);
   record->points[3] = PointAt(c, r, e->payload.arc.endAngle);
-  SetParamWord(record, 2, e->payload.arc.lineType);
+  SetParamWord(record, kParamLineType, e->payload.arc.lineType);
   record->thickness = e->payload.arc.thickness;
   SetDrawKind(record, kEmrArc);
   return EndMetaBlock(h, record);

@@ -9,7 +9,6 @@ namespace {
 
 constexpr int32_t kErrorCannotGoOn = 2;
 constexpr int32_t kErrorOutOfMemory = 3;
-constexpr UINT kMemFlags = 0x42;  // movable, zero-filled
 
 // Bytes of one kit drawing point (AllocParaMem kind 1): device x and y, int32 each.
 constexpr uint32_t kDrawPointSize = 8;
@@ -36,13 +35,15 @@ int32_t DevicePixel(double offset, double scale, double v) {
 bool FitsInBlock(const VectImageHeader* header, int32_t index) {
   HGLOBAL h = GlobalHandle(header);
   if (h == nullptr) return true;  // not ours to measure: blockCount is all there is
-  uint64_t end = kVectHeaderSize + static_cast<uint64_t>(kMetaBlockSize) *
-                                       (static_cast<uint64_t>(index) + 1);
+  uint64_t end =
+      kVectHeaderSize + static_cast<uint64_t>(kMetaBlockSize) * (static_cast<uint64_t>(index) + 1);
   return GlobalSize(h) >= end;
 }
 
+// Movable memory, or fixed when the process has no movable block left (records of large
+// drawings): _GVFreeVectImage frees both the same way.
 void* AllocLocked(uint32_t size) {
-  HGLOBAL h = GlobalAlloc(kMemFlags, size);
+  HGLOBAL h = GvzAllocMovableOrFixed(size);
   if (h == nullptr) return nullptr;
   void* p = GlobalLock(h);
   if (p == nullptr) GlobalFree(h);
@@ -70,26 +71,26 @@ extern "C" {
 void GVAPI InitDrawInfoLD(DrawInfo* drawInfo) {
   if (drawInfo == nullptr) return;
   std::memset(drawInfo, 0, sizeof *drawInfo);
-  drawInfo->pen.style = 0;
+  drawInfo->pen.style = kPenSolid;
   drawInfo->pen.widthX = 1;
   drawInfo->pen.widthY = 1;
   drawInfo->pen.colour = 0x000000;
-  drawInfo->brush.style = 0;
+  drawInfo->brush.style = kBrushSolid;
   drawInfo->brush.colour = 0xFFFFFF;
   drawInfo->font.weight = 400;
   drawInfo->font.charSet = 1;  // the default character set
-  drawInfo->bkMode = 2;        // opaque
+  drawInfo->bkMode = kBkOpaque;
   drawInfo->textColor = 0x000000;
   drawInfo->bkColor = 0xFFFFFF;
-  drawInfo->textAlign = 0;  // left, top
+  drawInfo->textAlign = kAlignLeft + kAlignTop;
   std::memcpy(drawInfo->kit10, kDrawInfoKitWords, sizeof kDrawInfoKitWords);
 }
 
 // Starts record `index`: its blockId is index + 1 (0 is never a record's), its type and
 // a copy of the drawing attributes. Error 2 for a missing argument or a record outside
 // the image.
-MetaBlock* GVAPI SetMetaBlockBase(VectImageHeader* header, int32_t index,
-                                  const DrawInfo* drawInfo, int32_t blockType) {
+MetaBlock* GVAPI SetMetaBlockBase(VectImageHeader* header, int32_t index, const DrawInfo* drawInfo,
+                                  int32_t blockType) {
   if (header == nullptr || drawInfo == nullptr || index < 0 || index >= header->blockCount ||
       !FitsInBlock(header, index)) {
     SetErrorStatus(kErrorCannotGoOn);
@@ -127,9 +128,7 @@ void* GVAPI AllocParaMem(MetaBlock* record, int32_t kind, int32_t count) {
       unit = 1;
       taken = record->paraMem != nullptr;
       break;
-    default:
-      taken = true;
-      break;
+    default: taken = true; break;
   }
   if (taken) {
     SetErrorStatus(kErrorCannotGoOn);

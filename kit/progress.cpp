@@ -1,7 +1,7 @@
 // The kit's progress dialog. A nonzero progress handle is the host's own GvzProgress;
 // with 0 the kit's display is used: a bar on stderr while a dialog is open, when stderr
-// was a terminal when the dialog opened and the operation has run for a moment. A host's stop request (Ctrl-C)
-// makes PercentProgress return 0.
+// was a terminal when the dialog opened and the operation has run for a moment. A host's stop
+// request (Ctrl-C) makes PercentProgress return 0.
 #include <atomic>
 #include <chrono>
 #include <cstdio>

@@ -38,8 +38,8 @@ void* AllocLargeBlock(size_t bytes) {
   if (length < bytes || length + kHugePage < length) return nullptr;  // beyond the address space
   // One huge page more than needed, so that a start on a huge-page boundary lies inside;
   // the slack before and after it is given back.
-  void* raw = mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE,
-                   MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  void* raw =
+      mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (raw == MAP_FAILED) return nullptr;
   const uintptr_t first = reinterpret_cast<uintptr_t>(raw);
   const uintptr_t start = (first + kHugePage - 1) & ~(kHugePage - 1);

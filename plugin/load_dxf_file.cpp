@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr int32_t kDxfFileType = 4;
-
 // The sections before ENTITIES, in reading order, with their readers.
 struct SectionReader {
   const char* name;
@@ -33,8 +31,8 @@ HGLOBAL ReadAndBuild(DxfReadState* state, FileBuff* buffer, int32_t width, int32
   }
   if (!FindSection(state, "ENTITIES", buffer)) return nullptr;
   if (!ReadEntitiesSection(state, buffer, progress)) return nullptr;
-  // Reading is over: the file's copy goes before the image is made, so that the two are
-  // never in memory together (the driver's own FreeFileBuff then finds nothing to free).
+  // The builder needs nothing of the file: freeing it first lowers the peak address space
+  // of a load by the file's size, before the largest block, the image, is asked for.
   FreeFileBuff(buffer);
   // A failed build leaves in the table only the attached blocks that the image did not
   // take (and freed), so the release frees those: `built` is set on success alone.
@@ -57,7 +55,7 @@ HGLOBAL LoadDxfFile(const char* fileName, int32_t width, int32_t height, uint32_
     SetErrorStatus(kDxfBadFile);
   } else {
     int32_t size = DataFileSize(handle);
-    if (size == 0 || GetVectFileType(handle) != kDxfFileType) {
+    if (size == 0 || GetVectFileType(handle) != kVectFileDxf) {
       SetErrorStatus(kDxfBadFile);
     } else if (ReadDataFile(handle, &buffer, size)) {  // on 0 the kit set the code
       HGLOBAL stateHandle = GlobalAlloc(kDxfMemFlags, sizeof(DxfReadState));
@@ -72,7 +70,7 @@ HGLOBAL LoadDxfFile(const char* fileName, int32_t width, int32_t height, uint32_
   }
 
   if (state != nullptr) ReleaseReadState(state, built);
-  FreeFileBuff(&buffer);
+  FreeFileBuff(&buffer);  // harmless when it was freed before the build
   if (handle != -1) DataFileClose(handle);
   return result;
 }

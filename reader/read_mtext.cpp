@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/PortableMaths.h"
 #include "plugin/DxfErrors.h"
 #include "plugin/DxfMemory.h"
 #include "reader/EntityGroups.h"
@@ -16,11 +17,9 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kDegreesPerRadian = 180.0 / kPi;
 constexpr double kLineSpacing = 5.0 / 3.0;  // baseline to baseline, in text heights
-constexpr int32_t kTopToBottom = 3;        // group 72: the lines run down the page
-constexpr int32_t kTopJustify = 3;         // TEXT group 73: the point is the text's top
+constexpr int32_t kTopToBottom = 3;         // group 72: the lines run down the page
+constexpr int32_t kTopJustify = 3;          // TEXT group 73: the point is the text's top
 static_assert(kDxfMtextLineSize <= kDxfTextSize, "a line fits a TEXT's value");
 
 // What the groups of one MTEXT give, besides its content.
@@ -38,7 +37,7 @@ struct MtextGroups {
 
 void ApplyMtextGroup(const DxfGroup& group, MtextGroups* m) {
   Pnt3d points[2] = {m->insertion, m->direction};
-  if (ApplyPointGroup(group, points, 2, 1)) {
+  if (ApplyPointGroup(group, points, 2, kPointsXYZ)) {
     m->insertion = points[0];
     m->direction = points[1];
     return;
@@ -64,8 +63,7 @@ void ApplyMtextGroup(const DxfGroup& group, MtextGroups* m) {
 // describe columns, not the entity: nothing after it is the MTEXT's own. The count pass
 // and both walks of the reader go through here, so that they see the same lines.
 template <typename OnLine, typename OnGroup>
-[[nodiscard]] int WalkMtext(DxfReadState* state, FileBuff* buffer, OnLine onLine,
-                            OnGroup onGroup) {
+[[nodiscard]] int WalkMtext(DxfReadState* state, FileBuff* buffer, OnLine onLine, OnGroup onGroup) {
   DxfMtextScanner scanner;
   DxfInitMtextScanner(&scanner, DxfTextCodePage(state));
   int embedded = 0;
@@ -112,7 +110,7 @@ double TextTurn(const MtextGroups& m) {
   }
   if (dy == 0.0) return dx > 0.0 ? 0.0 : 180.0;
   if (dx == 0.0) return dy > 0.0 ? 90.0 : 270.0;
-  return std::atan2(dy, dx) * kDegreesPerRadian;
+  return GvzAtan2Degrees(dy, dx);
 }
 
 MtextLayout MakeLayout(const MtextGroups& m, int32_t lineCount, const DxfInsert* placement) {
@@ -146,7 +144,7 @@ int AddLineRecord(DxfReadState* state, const DxfMtextScanner& line, int32_t inde
   e->kind = kDxfText;
   e->attachSize = static_cast<int32_t>(kDxfTextDataSize);
   std::memset(e->payload.bytes, 0, sizeof e->payload.bytes);
-  auto* text = static_cast<DxfTextData*>(DxfAllocLocked(kDxfTextDataSize));
+  auto* text = static_cast<DxfTextData*>(DxfAllocAttached(kDxfTextDataSize));
   if (text == nullptr) {
     GlobalUnlock(state->entityTable);
     return DxfFail(kDxfOutOfMemory);
@@ -172,8 +170,8 @@ int AddLineRecord(DxfReadState* state, const DxfMtextScanner& line, int32_t inde
   double width = line.lineWidth * l.height;
   double left = l.column == 0 ? 0.0 : (l.column == 1 ? -0.5 * width : -width);
   double bottom = top - l.height;
-  Pnt3d box[4] = {{left, top, 0.0}, {left + width, top, 0.0}, {left, bottom, 0.0},
-                  {left + width, bottom, 0.0}};
+  Pnt3d box[4] = {
+      {left, top, 0.0}, {left + width, top, 0.0}, {left, bottom, 0.0}, {left + width, bottom, 0.0}};
   PlacePoints(box, 4, &l.frame);
   ExtendExtents(state, box, 4);
   return 1;
@@ -196,12 +194,13 @@ int ReadMtext(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement)
   const uint32_t start = buffer->readPos;
   MtextGroups m;
   int32_t lineCount = 0;
-  if (!WalkMtext(state, buffer, [&](const DxfMtextScanner&) { ++lineCount; },
-                 [&](const DxfGroup&) {
-                   if (!ApplyAttributeGroup(state, &m.attributes, 0)) {
-                     ApplyMtextGroup(state->group, &m);
-                   }
-                 })) {
+  if (!WalkMtext(
+          state, buffer, [&](const DxfMtextScanner&) { ++lineCount; },
+          [&](const DxfGroup&) {
+            if (!ApplyAttributeGroup(state, &m.attributes, kNoLineType)) {
+              ApplyMtextGroup(state->group, &m);
+            }
+          })) {
     return 0;
   }
   const MtextLayout layout = MakeLayout(m, lineCount, placement);

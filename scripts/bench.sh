@@ -8,7 +8,7 @@
 #   bash scripts/bench.sh --micro    the micro-benchmarks (line readers, load and save)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh --bench
+bash scripts/setup.sh bench
 cmake --preset release >/dev/null
 cmake --build --preset release -j "$(nproc)"
 

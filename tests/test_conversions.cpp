@@ -10,6 +10,7 @@
 
 #include "builder/DxfBuilder.h"
 #include "kit/KitInternal.h"
+#include "platform/PortableMaths.h"
 #include "tests/support/BuilderFixtures.h"
 #include "tests/support/TestSupport.h"
 
@@ -19,9 +20,9 @@ using fixtures::P;
 using fixtures::ParamWord;
 using fixtures::TestImage;
 
-constexpr int32_t kDashed = 10;      // line type DASHED: pen style 1
-constexpr int32_t kCenter2 = 5;      // pen style 3
-constexpr int32_t kPhantom2 = 23;    // pen style 4
+constexpr int32_t kDashed = 10;    // line type DASHED: pen style 1
+constexpr int32_t kCenter2 = 5;    // pen style 3
+constexpr int32_t kPhantom2 = 23;  // pen style 4
 
 void ExpectPoint(const Pnt3d& got, const Pnt3d& want) {
   EXPECT_DOUBLE_EQ(got.x, want.x);
@@ -73,7 +74,7 @@ TEST(Conversion, Arc) {
   EXPECT_EQ(r->drawKind, 45);
   // Box lower left (with the centre's z), upper right, start point, end point.
   ExpectPoints(r, {P(8, 18, 5), P(12, 22, 0), P(12, 20, 0), P(10, 22, 0)});
-  EXPECT_EQ(r->points[3].x, std::cos(90 * 0.017453292519943295) * 2 + 10);
+  EXPECT_EQ(r->points[3].x, 10.0) << "cos 90 is exactly 0";
   EXPECT_EQ(ParamWord(r, 2), kCenter2);
   ExpectOtherWordsZero(r, {2});
   EXPECT_EQ(r->thickness, 1.5);
@@ -89,10 +90,20 @@ TEST(Conversion, ArcAnglesAreUsedUnchanged) {
   TestImage image(1);
   DxfEntity e = fixtures::Arc(P(0, 0, 0), 1, 450, -90);
   ASSERT_EQ(CnvDxfArc(&e, image.header(), 0, &image.drawInfo), 1);
-  const double rad = 0.017453292519943295;
-  EXPECT_EQ(image.record(0)->points[2].x, std::cos(450 * rad));
-  EXPECT_EQ(image.record(0)->points[2].y, std::sin(450 * rad));
-  EXPECT_EQ(image.record(0)->points[3].y, std::sin(-90 * rad));
+  // 450 and -90 degrees are whole quarter turns: their points are exact.
+  EXPECT_EQ(image.record(0)->points[2].x, 0.0);
+  EXPECT_EQ(image.record(0)->points[2].y, 1.0);
+  EXPECT_EQ(image.record(0)->points[3].x, 0.0);
+  EXPECT_EQ(image.record(0)->points[3].y, -1.0);
+  // Other angles: the sine and cosine of the angle in degrees as it is.
+  e = fixtures::Arc(P(0, 0, 0), 2, 390.5, -33.25);
+  ASSERT_EQ(CnvDxfArc(&e, image.header(), 0, &image.drawInfo), 1);
+  double s;
+  double c;
+  GvzSinCosDegrees(390.5, &s, &c);
+  EXPECT_EQ(image.record(0)->points[2].x, c * 2);
+  EXPECT_EQ(image.record(0)->points[2].y, s * 2);
+  EXPECT_NEAR(image.record(0)->points[2].x, 2 * std::cos(30.5 * M_PI / 180), 1e-15);
 }
 
 TEST(Conversion, Circle) {
@@ -148,8 +159,8 @@ TEST(Conversion, Point) {
 
 TEST(Conversion, Face) {
   TestImage image(2);
-  DxfEntity four = fixtures::Face({P(0, 0, 1), P(1, 0, 2), P(1, 1, 3), P(0, 1, 4)}, 5, 0x10,
-                                  kDashed);
+  DxfEntity four =
+      fixtures::Face({P(0, 0, 1), P(1, 0, 2), P(1, 1, 3), P(0, 1, 4)}, 5, 0x10, kDashed);
   DxfEntity three = fixtures::Face({P(0, 0), P(2, 0), P(2, 2)}, 15);
   ASSERT_EQ(CnvDxf3dFace(&four, image.header(), 0, &image.drawInfo), 1);
   ASSERT_EQ(CnvDxf3dFace(&three, image.header(), 1, &image.drawInfo), 1);
@@ -260,9 +271,7 @@ TEST(Conversion, PolylineOf25PointsUsesParameterMemory) {
 }
 
 TEST(Conversion, PolylineDrawKindOnlyForFlagsExactly1) {
-  const struct {
-    int32_t flags, drawKind;
-  } cases[] = {{1, 3}, {0, 4}, {9, 4}, {129, 4}, {8, 4}};
+  const struct { int32_t flags, drawKind; } cases[] = {{1, 3}, {0, 4}, {9, 4}, {129, 4}, {8, 4}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.flags);
     TestImage image(1);

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "platform/PortableMaths.h"
 #include "tests/support/EntityReading.h"
 
 namespace {
@@ -43,9 +44,11 @@ void BoundsOfEverySample(double cx, double cy, double r, double start, double en
   out[0] = Pnt3d{INFINITY, INFINITY, 0};
   out[1] = Pnt3d{-INFINITY, -INFINITY, 0};
   for (int i = 0; i < n; ++i) {
-    double a = (start + i) * (3.14159265358979323846 / 180.0);
-    double x = cx + r * std::cos(a);
-    double y = cy + r * std::sin(a);
+    double s;
+    double c;
+    GvzSinCosDegrees(start + i, &s, &c);
+    double x = cx + r * c;
+    double y = cy + r * s;
     out[0].x = std::fmin(out[0].x, x);
     out[0].y = std::fmin(out[0].y, y);
     out[1].x = std::fmax(out[1].x, x);
@@ -56,9 +59,9 @@ void BoundsOfEverySample(double cx, double cy, double r, double start, double en
 TEST(GetArcBounds, EqualsTheRectangleOfEverySample) {
   // Angles on, next to and between the quadrant directions, fractions, both turns, and
   // negative radii.
-  const double angles[] = {0,     0.25,  0.5,   1,     44.5,   89,    89.5,  90,   90.5,
-                           135.3, 179.5, 180,   180.5, 269.99, 270,   270.01, 300,  359.4,
-                           359.5, 359.9, 360,   -0.5,  -90,    -179.5, 450.5, 721};
+  const double angles[] = {0,     0.25,  0.5, 1,     44.5,   89,     89.5,   90,  90.5,
+                           135.3, 179.5, 180, 180.5, 269.99, 270,    270.01, 300, 359.4,
+                           359.5, 359.9, 360, -0.5,  -90,    -179.5, 450.5,  721};
   for (double radius : {10.0, -3.5, 1e-3, 2.5e6}) {
     for (double start : angles) {
       for (double end : angles) {
@@ -77,8 +80,10 @@ TEST(GetArcBounds, EqualsTheRectangleOfEverySample) {
 }
 
 TEST(ReadArc, FieldsAndExtents) {
+  // clang-format off
   const std::string text = Dxf({"0", "ARC", "10", "1", "20", "2", "40", "10", "50", "0", "51",
                                 "90", "39", "2", "8", "L", "0", "ENDSEC"});
+  // clang-format on
   EntityReading r(text, 1, {{"L", 1, 7}});
   ASSERT_EQ(r.Read(ReadArc), 1);
   DxfEntity e = r.Record(0);

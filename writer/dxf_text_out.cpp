@@ -40,7 +40,7 @@ size_t FormatUsualReal(char* out, double value) {
   std::memcpy(&bits, &value, sizeof bits);
   const bool negative = (bits >> 63) != 0;
   const uint32_t biased = static_cast<uint32_t>(bits >> 52) & 0x7FF;
-  uint64_t q = 0;  // round(|v| * 10^6)
+  uint64_t q = 0;     // round(|v| * 10^6)
   if (biased != 0) {  // not zero or a subnormal, which print as zero
     const int shift = 1075 - static_cast<int>(biased);  // |v| = m * 2^-shift
     if (shift < 9 || shift > 63) return 0;
@@ -71,7 +71,8 @@ size_t FormatUsualReal(char* out, double value) {
 // "-inf", "nan" and "-nan", and "-0.000000" for negative zero).
 size_t FormatReal(char* out, double value) {
   if (size_t length = FormatUsualReal(out, value)) return length;
-  std::to_chars_result r = std::to_chars(out, out + kNumberRoom, value, std::chars_format::fixed, 6);
+  std::to_chars_result r =
+      std::to_chars(out, out + kNumberRoom, value, std::chars_format::fixed, 6);
   return r.ec == std::errc() ? static_cast<size_t>(r.ptr - out) : 0;
 }
 

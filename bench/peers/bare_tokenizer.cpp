@@ -43,7 +43,8 @@ int main(int argc, char** argv) {
   long size = std::ftell(f);
   std::fseek(f, 0, SEEK_SET);
   char* data = static_cast<char*>(std::malloc(static_cast<size_t>(size)));
-  if (data == nullptr || std::fread(data, 1, static_cast<size_t>(size), f) != static_cast<size_t>(size)) {
+  if (data == nullptr ||
+      std::fread(data, 1, static_cast<size_t>(size), f) != static_cast<size_t>(size)) {
     return 1;
   }
   std::fclose(f);
@@ -63,7 +64,8 @@ int main(int argc, char** argv) {
     p = NextLine(p, limit, &b, &e);
     ++groups;
     b = SkipBlanks(b, e);
-    if ((code >= 10 && code <= 59) || (code >= 140 && code <= 147) || (code >= 210 && code <= 239)) {
+    if ((code >= 10 && code <= 59) || (code >= 140 && code <= 147) ||
+        (code >= 210 && code <= 239)) {
       double value = 0.0;
       std::from_chars(b, e, value);
       sum += value;

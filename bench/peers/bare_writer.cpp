@@ -31,8 +31,8 @@ int main(int argc, char** argv) {
     int n = std::snprintf(buffer + used, sizeof buffer - used,
                           "  0\r\nLINE\r\n  8\r\n%d\r\n 39\r\n%f\r\n 10\r\n%f\r\n 20\r\n%f\r\n"
                           " 30\r\n%f\r\n 11\r\n%f\r\n 21\r\n%f\r\n 31\r\n%f\r\n",
-                          static_cast<int>(i % 35), 0.0, x, y, 0.0, x + next(50.0),
-                          y + next(50.0), 0.0);
+                          static_cast<int>(i % 35), 0.0, x, y, 0.0, x + next(50.0), y + next(50.0),
+                          0.0);
     used += static_cast<size_t>(n);
   }
   std::fwrite(buffer, 1, used, f);

@@ -44,12 +44,36 @@ std::string ReadFileBytes(const std::string& path) {
   return all.str();
 }
 
+MovableBlocksTaken::MovableBlocksTaken() {
+  for (HGLOBAL h; (h = GlobalAlloc(kDxfMemFlags, 1)) != nullptr;) held_.push_back(h);
+}
+
+MovableBlocksTaken::~MovableBlocksTaken() {
+  for (HGLOBAL h : held_) GlobalFree(h);
+}
+
 FileBuff MemoryBuff(const std::string& text) {
   FileBuff b;
   std::memset(&b, 0, sizeof b);
   b.data = text.data();
   b.size = static_cast<uint32_t>(text.size());
   return b;
+}
+
+KitBuff::KitBuff(const std::string& text) : file_(text) {
+  std::memset(&buff_, 0, sizeof buff_);
+  if (text.empty()) return;  // nothing to read: FreeFileBuff passes over it
+  int32_t handle = DataFileReadOpen(file_.path());
+  if (handle == -1) return;
+  (void)ReadDataFile(handle, &buff_, DataFileSize(handle));
+  DataFileClose(handle);
+}
+
+KitBuff::~KitBuff() { FreeFileBuff(&buff_); }
+
+int32_t KitBuff::StopLine() {
+  FreeFileBuff(&buff_);
+  return GetLastLineNumber();
 }
 
 StateHolder::StateHolder()
@@ -75,19 +99,30 @@ int32_t GVAPI RecordProgress(GvzProgress* self, int32_t current, int32_t total, 
 
 RecordingProgress::RecordingProgress() { base.report = RecordProgress; }
 
-int ReadDrawing(DxfReadState* state, const std::string& text) {
+namespace {
+
+int ReadSections(DxfReadState* state, FileBuff* b) {
   struct Section {
     const char* name;
     int (*read)(DxfReadState*, FileBuff*);
   };
   const Section sections[] = {
       {"HEADER", ReadHeaderSection}, {"TABLES", ReadTablesSection}, {"BLOCKS", ReadBlocksSection}};
-  FileBuff b = MemoryBuff(text);
   for (const Section& section : sections) {
-    if (FindSection(state, section.name, &b) && !section.read(state, &b)) return 0;
+    if (FindSection(state, section.name, b) && !section.read(state, b)) return 0;
   }
   RecordingProgress progress;
   SetErrorStatus(0);
-  if (!FindSection(state, "ENTITIES", &b)) return 0;
-  return ReadEntitiesSection(state, &b, progress.handle());
+  if (!FindSection(state, "ENTITIES", b)) return 0;
+  return ReadEntitiesSection(state, b, progress.handle());
+}
+
+}  // namespace
+
+int ReadDrawing(DxfReadState* state, const std::string& text, int32_t* stopLine) {
+  KitBuff b(text);
+  int result = ReadSections(state, b.get());
+  int32_t line = b.StopLine();
+  if (stopLine != nullptr) *stopLine = line;
+  return result;
 }
