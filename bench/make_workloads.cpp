@@ -263,60 +263,73 @@ bool Polylines(const std::string& dir, const char* name, long count, int vertice
                       });
 }
 
+void SmallCircle(Drawing& d, int i) {
+  d.Text(0, "CIRCLE");
+  d.Text(8, "AXES");
+  d.Real(10, i * 1.0);
+  d.Real(20, 0.5);
+  d.Real(40, 0.4);
+}
+
+void SmallArc(Drawing& d, int i) {
+  d.Text(0, "ARC");
+  d.Text(8, "WALLS");
+  d.Real(10, i * 2.0);
+  d.Real(20, 1.0);
+  d.Real(40, 1.5);
+  d.Real(50, 10.0);
+  d.Real(51, 170.0);
+}
+
+// The entities of a block: `count` LINEs, of which every `every`-th from `first` on is
+// `other` instead.
+void BlockEntities(Drawing& d, Numbers& n, int count, int every, int first,
+                   void (*other)(Drawing&, int)) {
+  for (int i = 0; i < count; ++i) {
+    if (i % every == first) {
+      other(d, i);
+    } else {
+      Line(d, n, i);
+    }
+  }
+}
+
 // A block CELL of 12 entities, a block UNIT of 10 entities and 9 INSERTs of CELL
 // (118 records), and `count` INSERTs of UNIT, each placed, turned and scaled.
+void InsertSections(Drawing& d, Numbers& n, long count) {
+  d.Text(0, "SECTION");
+  d.Text(2, "BLOCKS");
+  BlockStart(d, "CELL");
+  BlockEntities(d, n, 12, 3, 2, SmallCircle);
+  d.Text(0, "ENDBLK");
+  BlockStart(d, "UNIT");
+  BlockEntities(d, n, 10, 2, 1, SmallArc);
+  for (int i = 0; i < 9; ++i) {
+    d.Text(0, "INSERT");
+    d.Text(8, "0");
+    d.Text(2, "CELL");
+    d.Real(10, (i % 3) * 20.0);
+    d.Real(20, (i / 3) * 20.0);
+    d.Real(50, i * 10.0);
+  }
+  d.Text(0, "ENDBLK");
+  d.Text(0, "ENDSEC");
+  Entities(d, count, [&](long i) {
+    d.Text(0, "INSERT");
+    d.Text(8, kLayers[i % 5]);
+    d.Text(2, "UNIT");
+    d.Real(10, n.Next(10000.0));
+    d.Real(20, n.Next(10000.0));
+    d.Real(41, 0.5 + n.Next(1.0));
+    d.Real(42, 0.5 + n.Next(1.0));
+    d.Real(50, n.Next(360.0));
+  });
+}
+
 bool Inserts(const std::string& dir, const char* name, long count) {
   return WriteDrawing(dir, name, true,
                       [count](Drawing& d, Numbers& n, long* records, long*, long*) {
-                        d.Text(0, "SECTION");
-                        d.Text(2, "BLOCKS");
-                        BlockStart(d, "CELL");
-                        for (int i = 0; i < 12; ++i) {
-                          if (i % 3 == 2) {
-                            d.Text(0, "CIRCLE");
-                            d.Text(8, "AXES");
-                            d.Real(10, i * 1.0);
-                            d.Real(20, 0.5);
-                            d.Real(40, 0.4);
-                          } else {
-                            Line(d, n, i);
-                          }
-                        }
-                        d.Text(0, "ENDBLK");
-                        BlockStart(d, "UNIT");
-                        for (int i = 0; i < 10; ++i) {
-                          if (i % 2 == 1) {
-                            d.Text(0, "ARC");
-                            d.Text(8, "WALLS");
-                            d.Real(10, i * 2.0);
-                            d.Real(20, 1.0);
-                            d.Real(40, 1.5);
-                            d.Real(50, 10.0);
-                            d.Real(51, 170.0);
-                          } else {
-                            Line(d, n, i);
-                          }
-                        }
-                        for (int i = 0; i < 9; ++i) {
-                          d.Text(0, "INSERT");
-                          d.Text(8, "0");
-                          d.Text(2, "CELL");
-                          d.Real(10, (i % 3) * 20.0);
-                          d.Real(20, (i / 3) * 20.0);
-                          d.Real(50, i * 10.0);
-                        }
-                        d.Text(0, "ENDBLK");
-                        d.Text(0, "ENDSEC");
-                        Entities(d, count, [&](long i) {
-                          d.Text(0, "INSERT");
-                          d.Text(8, kLayers[i % 5]);
-                          d.Text(2, "UNIT");
-                          d.Real(10, n.Next(10000.0));
-                          d.Real(20, n.Next(10000.0));
-                          d.Real(41, 0.5 + n.Next(1.0));
-                          d.Real(42, 0.5 + n.Next(1.0));
-                          d.Real(50, n.Next(360.0));
-                        });
+                        InsertSections(d, n, count);
                         *records = count * 118;
                       });
 }
