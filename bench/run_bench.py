@@ -6,7 +6,7 @@ Every program runs REPS times per drawing, the programs of a drawing taking turn
 order reversed every other round), and the table shows medians. Times are wall-clock
 seconds of whole processes; peak memory is the process's maximum resident set; system
 calls are counted by strace on one more run. The save and the writers are compared in
-CPU seconds (user and system). Called by scripts/bench.sh.
+user CPU seconds. Called by scripts/bench.sh.
 """
 import os
 import platform
@@ -33,8 +33,8 @@ SAVE_PEERS = ("lines-crlf",)  # the writers' comparison: 500k LINEs
 
 
 def run(argv):
-    """Wall-clock seconds, CPU seconds (user and system) and peak resident KiB of one
-    whole process; fails loudly on a failure."""
+    """Wall-clock seconds, user CPU seconds and peak resident KiB of one whole process;
+    fails loudly on a failure."""
     start = time.perf_counter()
     proc = subprocess.Popen(argv, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     _, status, usage = os.wait4(proc.pid, 0)
@@ -43,7 +43,7 @@ def run(argv):
     proc.stderr.close()
     if status != 0:
         sys.exit(f"bench: {' '.join(argv)} failed ({status}): {err.strip()}")
-    return seconds, usage.ru_utime + usage.ru_stime, usage.ru_maxrss
+    return seconds, usage.ru_utime, usage.ru_maxrss
 
 
 def syscalls(argv):
@@ -61,7 +61,7 @@ def syscalls(argv):
 
 
 def rounds(programs):
-    """{name: [seconds...]}, {name: [CPU seconds...]} and {name: peak KiB} over REPS
+    """{name: [seconds...]}, {name: [user CPU seconds...]} and {name: peak KiB} over REPS
     alternating rounds."""
     times = {name: [] for name, _ in programs}
     cpu = {name: [] for name, _ in programs}
@@ -121,8 +121,9 @@ def main():
             if os.path.exists(extra):
                 os.remove(extra)
         load = med(times["load"])
-        # The save alone, as the CPU time a convert takes beyond a load, run for run: on
-        # a shared machine that is steadier than the difference of two wall-clock times.
+        # The save alone, as the user CPU time a convert takes beyond a load, run for run.
+        # Wall-clock and system time are left out: the kernel's supply of the image's
+        # memory varies by tenths of a second from run to run and would swamp the save.
         save = med([c - l for c, l in zip(cpu["convert"], cpu["load"])])
         calls = syscalls([GVZDXF, "info", path]) - fixed_calls
         bound_mb = (size + 1200 * records + 1200 * texts + 120 * vertices + 16 * 2**20) / 2**20
@@ -140,8 +141,8 @@ def main():
         ])
     head = ["drawing", "MiB", "records", "bare i386 s", "bare native s", "GvzDxf load s",
             "load / bare i386 (<= 2.5x)", "dxflib parse s", "dxflib / load (>= 5x)", "ezdxf read s",
-            "us a record", "GvzDxf save CPU s", "bare snprintf writer CPU s",
-            "save / bare (<= 0.8x)", "dxflib writer CPU s", "peak MiB", "memory bound MiB", "load syscalls", "64 KiB blocks"]
+            "us a record", "GvzDxf save user s", "bare snprintf writer user s",
+            "save / bare (<= 0.8x)", "dxflib writer user s", "peak MiB", "memory bound MiB", "load syscalls", "64 KiB blocks"]
     cpu = "unknown CPU"
     try:
         with open("/proc/cpuinfo") as f:
