@@ -105,7 +105,7 @@ int ReadPolylineBlock(DxfReadState* state, FileBuff* buffer, const DxfInsert* pl
                                                 kDxfPolyRecordSize);
   head->vertices = vertices;
 
-  DxfEntityAttributes attributes;
+  DxfEntityAttributes attributes(placement);
   int result = ReadEntityGroups(state, buffer, [&](const DxfGroup& group) {
     if (!ApplyAttributeGroup(state, &attributes, 1)) ApplyHeadGroup(group, head);
   });
