@@ -1,4 +1,5 @@
-// POLYLINE: its vertices, in the record or, beyond 24, in parameter memory.
+// POLYLINE: its vertices, in the record or, beyond 24, in parameter memory; hollow, or
+// filled for an area of solid fill.
 #include <cstring>
 
 #include "builder/CnvCommon.h"
@@ -20,7 +21,13 @@ int CnvDxfPolyline(const DxfEntity* e, VectImageHeader* h, int32_t i, DrawInfo* 
   }
 
   SetDrawPen(d, head->lineType, static_cast<uint32_t>(head->colour));
-  d->brush.style = 1;  // hollow
+  if (e->payload.polyline.filled == 1) {
+    // A filled area (a HATCH of solid fill): a polygon filled in its colour.
+    d->brush.style = 0;  // solid
+    d->brush.colour = e->payload.polyline.fillColour;
+  } else {
+    d->brush.style = 1;  // hollow
+  }
   MetaBlock* record = SetMetaBlockBase(h, i, d, kMetaPolyline);
   if (record == nullptr) return 0;
 

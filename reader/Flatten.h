@@ -30,6 +30,20 @@ int32_t ArcChordCount(double radius, double start, double sweep);
 // Writes ArcChordCount + 1 points, both ends included; returns that number.
 int32_t FlattenArc(Pnt2d centre, double radius, double start, double sweep, Pnt2d* out);
 
+// A circular arc piece: centre, radius, start angle and signed sweep (radians).
+struct DxfArcPiece {
+  Pnt2d centre;
+  double radius;
+  double start;
+  double sweep;
+};
+
+// The arc piece of a bulge from p to q; 0 when it is the straight chord (bulge 0, p equal
+// to q, or values that make no arc).
+int BulgeArcPiece(Pnt2d p, Pnt2d q, double bulge, DxfArcPiece* arc);
+// Point k of n chords along the piece (k = 0 its start, k = n its end).
+Pnt2d ArcPiecePoint(const DxfArcPiece& arc, int32_t k, int32_t n);
+
 // The arc from p to q with DXF bulge b (tan of a quarter of its sweep; positive is counter-
 // clockwise). A bulge of 0, or p equal to q, is the straight chord: 1.
 int32_t BulgeChordCount(Pnt2d p, Pnt2d q, double bulge);

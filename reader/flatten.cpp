@@ -65,32 +65,6 @@ Box ArcBox(Pnt2d centre, Pnt2d a, Pnt2d b, double start, double sweep) {
   return box;
 }
 
-// The arc of a bulge: centre, radius, start angle and signed sweep.
-struct BulgeArc {
-  Pnt2d centre;
-  double radius;
-  double start;
-  double sweep;
-};
-
-int BulgeToArc(Pnt2d p, Pnt2d q, double bulge, BulgeArc* arc) {
-  double dx = q.x - p.x;
-  double dy = q.y - p.y;
-  double chord = std::hypot(dx, dy);
-  if (!(chord > 0.0) || !std::isfinite(chord) || !(std::fabs(bulge) > 0.0) ||
-      !std::isfinite(bulge)) {
-    return 0;
-  }
-  // The centre lies on the chord's left normal at chord (1 - b^2) / (4 b) from its middle.
-  double offset = (1.0 - bulge * bulge) / (4.0 * bulge);
-  arc->centre = Pnt2d{p.x + dx / 2.0 - dy * offset, p.y + dy / 2.0 + dx * offset};
-  arc->radius = chord * (1.0 + bulge * bulge) / (4.0 * std::fabs(bulge));
-  arc->start = std::atan2(p.y - arc->centre.y, p.x - arc->centre.x);
-  arc->sweep = 4.0 * std::atan(bulge);
-  return std::isfinite(arc->radius) && std::isfinite(arc->centre.x) &&
-         std::isfinite(arc->centre.y);
-}
-
 // Distance of point m from the chord a-b (from a when the chord has no length).
 double ChordDistance(Pnt2d a, Pnt2d b, Pnt2d m) {
   double dx = b.x - a.x;
@@ -380,24 +354,43 @@ int32_t FlattenArc(Pnt2d centre, double radius, double start, double sweep, Pnt2
   return n + 1;
 }
 
+int BulgeArcPiece(Pnt2d p, Pnt2d q, double bulge, DxfArcPiece* arc) {
+  double dx = q.x - p.x;
+  double dy = q.y - p.y;
+  double chord = std::hypot(dx, dy);
+  if (!(chord > 0.0) || !std::isfinite(chord) || !(std::fabs(bulge) > 0.0) ||
+      !std::isfinite(bulge)) {
+    return 0;
+  }
+  // The centre lies on the chord's left normal at chord (1 - b^2) / (4 b) from its middle.
+  double offset = (1.0 - bulge * bulge) / (4.0 * bulge);
+  arc->centre = Pnt2d{p.x + dx / 2.0 - dy * offset, p.y + dy / 2.0 + dx * offset};
+  arc->radius = chord * (1.0 + bulge * bulge) / (4.0 * std::fabs(bulge));
+  arc->start = std::atan2(p.y - arc->centre.y, p.x - arc->centre.x);
+  arc->sweep = 4.0 * std::atan(bulge);
+  return std::isfinite(arc->radius) && std::isfinite(arc->centre.x) &&
+         std::isfinite(arc->centre.y);
+}
+
+Pnt2d ArcPiecePoint(const DxfArcPiece& arc, int32_t k, int32_t n) {
+  double a = arc.start + arc.sweep * k / n;
+  return Pnt2d{arc.centre.x + arc.radius * std::cos(a), arc.centre.y + arc.radius * std::sin(a)};
+}
+
 int32_t BulgeChordCount(Pnt2d p, Pnt2d q, double bulge) {
-  BulgeArc arc;
-  if (!BulgeToArc(p, q, bulge, &arc)) return 1;
+  DxfArcPiece arc;
+  if (!BulgeArcPiece(p, q, bulge, &arc)) return 1;
   return ArcChordCount(arc.radius, arc.start, arc.sweep);
 }
 
 int32_t FlattenBulge(Pnt2d p, Pnt2d q, double bulge, Pnt2d* out) {
-  BulgeArc arc;
-  if (!BulgeToArc(p, q, bulge, &arc)) {
+  DxfArcPiece arc;
+  if (!BulgeArcPiece(p, q, bulge, &arc)) {
     out[0] = q;
     return 1;
   }
   int32_t n = ArcChordCount(arc.radius, arc.start, arc.sweep);
-  for (int32_t k = 1; k < n; ++k) {
-    double a = arc.start + arc.sweep * k / n;
-    out[k - 1] = Pnt2d{arc.centre.x + arc.radius * std::cos(a),
-                       arc.centre.y + arc.radius * std::sin(a)};
-  }
+  for (int32_t k = 1; k < n; ++k) out[k - 1] = ArcPiecePoint(arc, k, n);
   out[n - 1] = q;  // the end exactly as the file gives it
   return n;
 }

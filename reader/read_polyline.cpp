@@ -1,11 +1,13 @@
 // POLYLINE with its VERTEX entities up to SEQEND, into a polyline data block: the head,
 // then one vertex record per VERTEX. The vertices are counted first, so that the block is
-// grown once, to its final size, and the vertices are read straight into place.
+// grown to their number and the vertices are read straight into place; bulges then grow
+// it once more by the points of their arcs.
 #include <cstring>
 
 #include "plugin/DxfErrors.h"
 #include "plugin/DxfMemory.h"
 #include "reader/EntityGroups.h"
+#include "reader/PolylineBlock.h"
 
 namespace {
 
@@ -122,14 +124,15 @@ int ReadPolylineBlock(DxfReadState* state, FileBuff* buffer, const DxfInsert* pl
                           [&](const DxfGroup& group) { ApplyVertexGroup(group, vertex); })) {
       return 0;
     }
-    PlacePoints(&vertex->position, 1, placement);
-    ExtendExtents(state, &vertex->position, 1);
   }
   // Pass over whatever else stands before the SEQEND, as the count pass does, so that
   // both passes leave the polyline at the same group.
   while (!IsName(state->group, "SEQEND")) {
     if (!ReadGroup(state, buffer)) return 0;
   }
+  // Arcs are drawn in the polyline's own coordinates, then every point is placed.
+  if (!ExpandPolylineBulges(e)) return 0;
+  PlacePolylineVertices(state, e, placement);
   return 1;
 }
 
