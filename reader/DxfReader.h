@@ -73,6 +73,11 @@ constexpr int32_t kDxfMaxRecords = 1280000;  // entity records of one load, at t
 [[nodiscard]] int ReadPolyline(DxfReadState* state, FileBuff* buffer,
                                const DxfInsert* placement);
 [[nodiscard]] int ReadText(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement);
+// Entities drawn as POLYLINE records: one each, or a HATCH's count (CountHatchRecords).
+[[nodiscard]] int ReadLwPolyline(DxfReadState* state, FileBuff* buffer,
+                                 const DxfInsert* placement);
+[[nodiscard]] int ReadEllipse(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement);
+[[nodiscard]] int ReadSpline(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement);
 // `outer` is the placement of the block that holds the INSERT (the identity at top level);
 // the block's entities are placed by the INSERT, then by `outer`.
 [[nodiscard]] int ReadInsert(DxfReadState* state, FileBuff* buffer, const DxfInsert* outer);

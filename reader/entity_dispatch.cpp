@@ -19,6 +19,8 @@ constexpr ReaderEntry kReaders[] = {
     {"3DFACE", Read3DFace, 0}, {"ARC", ReadArc, 0},           {"CIRCLE", ReadCircle, 0},
     {"LINE", ReadLine, 0},     {"POINT", ReadPoint, 0},       {"POLYLINE", ReadPolyline, 1},
     {"SOLID", ReadSolid, 0},   {"TEXT", ReadText, 0},
+    {"LWPOLYLINE", ReadLwPolyline, 0}, {"ELLIPSE", ReadEllipse, 0},
+    {"SPLINE", ReadSpline, 0},
 };
 
 const ReaderEntry* FindReader(const char* name) {

@@ -9,8 +9,9 @@
 namespace {
 
 // The entity names that the plug-in reads, and the names that only frame others.
-const char* const kReadNames[] = {"3DFACE", "ARC",   "CIRCLE", "LINE",  "POINT",
-                                  "POLYLINE", "SOLID", "TEXT",   "INSERT"};
+const char* const kReadNames[] = {"3DFACE", "ARC",     "CIRCLE",     "LINE",
+                                  "POINT",  "POLYLINE", "SOLID",     "TEXT",
+                                  "INSERT", "LWPOLYLINE", "ELLIPSE", "SPLINE"};
 const char* const kFrameNames[] = {"BLOCK", "ENDBLK", "SEQEND", "VERTEX", "ENDSEC"};
 
 bool IsOneOf(const std::string& name, const char* const* names, size_t n) {
