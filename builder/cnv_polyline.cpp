@@ -6,6 +6,10 @@
 #include "builder/DxfBuilder.h"
 #include "plugin/DxfErrors.h"
 
+namespace {
+constexpr int32_t kPenNull = 5;  // the Windows pen that draws nothing
+}
+
 int CnvDxfPolyline(const DxfEntity* e, VectImageHeader* h, int32_t i, DrawInfo* d) {
   if (!CheckCnvArgs(e, h, i, d)) return 0;
   if (e->attachData == nullptr) return DxfFail(kDxfCannotGoOn);
@@ -22,7 +26,10 @@ int CnvDxfPolyline(const DxfEntity* e, VectImageHeader* h, int32_t i, DrawInfo* 
 
   SetDrawPen(d, head->lineType, static_cast<uint32_t>(head->colour));
   if (e->payload.polyline.filled == 1) {
-    // A filled area (a HATCH of solid fill): a polygon filled in its colour.
+    // A filled area (a HATCH of solid fill): a polygon filled in its colour, without an
+    // outline, so that the joins between its paths do not show.
+    d->pen.style = kPenNull;
+    d->pen.colour = e->payload.polyline.fillColour;
     d->brush.style = 0;  // solid
     d->brush.colour = e->payload.polyline.fillColour;
   } else {

@@ -78,6 +78,10 @@ constexpr int32_t kDxfMaxRecords = 1280000;  // entity records of one load, at t
                                  const DxfInsert* placement);
 [[nodiscard]] int ReadEllipse(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement);
 [[nodiscard]] int ReadSpline(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement);
+[[nodiscard]] int ReadHatch(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement);
+// The count pass's step for a HATCH: its records, one per boundary path or, for a solid
+// fill, one.
+[[nodiscard]] int CountHatchRecords(DxfReadState* copy, FileBuff* buffer);
 // `outer` is the placement of the block that holds the INSERT (the identity at top level);
 // the block's entities are placed by the INSERT, then by `outer`.
 [[nodiscard]] int ReadInsert(DxfReadState* state, FileBuff* buffer, const DxfInsert* outer);

@@ -31,6 +31,7 @@ const ReaderEntry* FindReader(const char* name) {
 }
 
 int IsInsert(const char* name) { return std::strcmp(name, "INSERT") == 0; }
+int IsHatch(const char* name) { return std::strcmp(name, "HATCH") == 0; }
 
 }  // namespace
 
@@ -40,6 +41,7 @@ int ReadDxfEntity(DxfReadState* state, FileBuff* buffer, const DxfInsert* placem
   if (const ReaderEntry* entry = FindReader(state->group.value)) {
     return entry->read(state, buffer, placement);
   }
+  if (IsHatch(state->group.value)) return ReadHatch(state, buffer, placement);
   if (IsInsert(state->group.value)) {
     // ReadInsert leaves readPos at the group that ended the INSERT: read it again.
     return ReadInsert(state, buffer, placement) && ReadGroup(state, buffer);
@@ -53,6 +55,7 @@ int CountDxfEntity(DxfReadState* copy, FileBuff* buffer, int* dispatched) {
   if (const ReaderEntry* entry = FindReader(copy->group.value)) {
     return CountEntity(copy, buffer, entry->polyline);
   }
+  if (IsHatch(copy->group.value)) return CountHatchRecords(copy, buffer);
   if (IsInsert(copy->group.value)) {
     return CountInsertEntities(copy, buffer) && ReadGroup(copy, buffer);
   }

@@ -11,7 +11,7 @@ namespace {
 // The entity names that the plug-in reads, and the names that only frame others.
 const char* const kReadNames[] = {"3DFACE", "ARC",     "CIRCLE",     "LINE",
                                   "POINT",  "POLYLINE", "SOLID",     "TEXT",
-                                  "INSERT", "LWPOLYLINE", "ELLIPSE", "SPLINE"};
+                                  "INSERT", "LWPOLYLINE", "ELLIPSE", "SPLINE", "HATCH"};
 const char* const kFrameNames[] = {"BLOCK", "ENDBLK", "SEQEND", "VERTEX", "ENDSEC"};
 
 bool IsOneOf(const std::string& name, const char* const* names, size_t n) {

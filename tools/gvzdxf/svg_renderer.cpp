@@ -18,6 +18,7 @@ constexpr int32_t kMaxPage = 100000;  // pixels; a wilder header is drawn at thi
 
 // Pen and brush styles, text-alignment flags.
 constexpr int32_t kBrushSolid = 0;
+constexpr int32_t kPenNull = 5;  // draws no line: the outline of a filled area
 constexpr int32_t kAlignHorizontal = 6;  // left 0, right 2, centre 6
 constexpr int32_t kAlignVertical = 24;   // top 0, bottom 8, baseline 24
 constexpr int32_t kAlignRight = 2;
@@ -104,6 +105,7 @@ class Drawing {
   static std::string Num(double v) { return FixedNumber(v, 2); }
 
   std::string Stroke(const DrawInfo& info) const {
+    if (info.pen.style == kPenNull) return " stroke=\"none\"";
     std::string s = " stroke=\"" + ColourText(info.pen.colour) + "\"";
     double width = info.pen.widthX > 1 ? info.pen.widthX : 1.0;
     if (width > 1.0) s += " stroke-width=\"" + Num(width) + "\"";
