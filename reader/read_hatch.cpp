@@ -438,13 +438,12 @@ int ReadHatch(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement)
   return result;
 }
 
-int CountHatchRecords(DxfReadState* copy, FileBuff* buffer) {
+int CountHatch(DxfReadState* copy, FileBuff* buffer, int32_t* records) {
   HatchHeadReader head;
   do {
     if (!ReadGroup(copy, buffer)) return 0;
     head.Apply(copy->group.code, DxfToReal(copy->group.value));
   } while (copy->group.code != 0);
-  if (head.Records() > kDxfMaxRecords - copy->entityCount) return DxfFail(kDxfBadFile);
-  copy->entityCount += head.Records();
+  *records = head.Records();
   return 1;
 }

@@ -11,6 +11,7 @@ PACKAGES=(
   clang libclang-rt-14-dev                        # the libFuzzer targets
   librsvg2-bin python3-ezdxf librecad             # other programs that check our output
   librecad-data openscad-testing-data             # real drawings for the corpus check
+  fonts-wqy-zenhei                                # CJK glyphs, to look at rendered texts
 )
 
 SUDO=

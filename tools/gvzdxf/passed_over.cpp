@@ -1,22 +1,28 @@
 // Scans a DXF file's ENTITIES and BLOCKS sections for entity names that the plug-in does
-// not read. The host reads the file itself: the plug-in's exports say nothing of it.
+// not read (the names of the table of kinds). The host reads the file itself: the
+// plug-in's exports say nothing of it.
 #include "tools/gvzdxf/PassedOver.h"
 
-#include <cstring>
 #include <fstream>
 #include <iterator>
 
+#include "plugin/DxfKinds.h"
+
 namespace {
 
-// The entity names that the plug-in reads, and the names that only frame others.
-const char* const kReadNames[] = {"3DFACE", "ARC",     "CIRCLE",     "LINE",
-                                  "POINT",  "POLYLINE", "SOLID",     "TEXT",
-                                  "INSERT", "LWPOLYLINE", "ELLIPSE", "SPLINE", "HATCH"};
+// The names that only frame others.
 const char* const kFrameNames[] = {"BLOCK", "ENDBLK", "SEQEND", "VERTEX", "ENDSEC"};
 
-bool IsOneOf(const std::string& name, const char* const* names, size_t n) {
-  for (size_t i = 0; i < n; ++i) {
-    if (name == names[i]) return true;
+bool IsReadName(const std::string& name) {
+  for (const DxfNameData& row : kDxfNameRows) {
+    if (name == row.dxfName) return true;
+  }
+  return false;
+}
+
+bool IsFrameName(const std::string& name) {
+  for (const char* frame : kFrameNames) {
+    if (name == frame) return true;
   }
   return false;
 }
@@ -62,10 +68,7 @@ std::vector<std::pair<std::string, int>> FindPassedOverEntities(const std::strin
       continue;
     }
     if (value == "ENDSEC") inSection = false;
-    if (!inSection || IsOneOf(value, kReadNames, std::size(kReadNames)) ||
-        IsOneOf(value, kFrameNames, std::size(kFrameNames))) {
-      continue;
-    }
+    if (!inSection || IsReadName(value) || IsFrameName(value)) continue;
     bool counted = false;
     for (auto& entry : found) {
       if (entry.first == value) {
