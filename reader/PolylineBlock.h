@@ -8,6 +8,15 @@
 
 struct DxfEntityAttributes;
 
+// Fills a new POLYLINE record `e` from the entity's groups: 1, or 0 after an error code.
+using DxfPolylineFill = int (*)(DxfReadState* state, FileBuff* buffer,
+                                const DxfInsert* placement, DxfEntity* e);
+
+// The reader of an entity that becomes one POLYLINE record: takes the record (payload
+// zero, no block yet), fills it and unlocks the table.
+[[nodiscard]] int ReadPolylineRecord(DxfReadState* state, FileBuff* buffer,
+                                     const DxfInsert* placement, DxfPolylineFill fill);
+
 // Vertex records of one polyline block, at the most: (n + 1) * 92 bytes stay within
 // 32-bit sizes.
 constexpr uint32_t kDxfMaxPolyVertices = 0x7FFFFFFFu / kDxfPolyRecordSize - 1;

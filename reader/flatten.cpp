@@ -12,7 +12,7 @@ constexpr int kMaxDepth = 16;       // halvings of one spline piece, at the most
 constexpr int32_t kSpanPieces = 4;  // a spline knot span is first cut into this many pieces
 
 struct Box {
-  double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
+  double minX = HUGE_VAL, minY = HUGE_VAL, maxX = -HUGE_VAL, maxY = -HUGE_VAL;
   void Add(double x, double y) {
     minX = std::fmin(minX, x);
     minY = std::fmin(minY, y);

@@ -22,6 +22,18 @@ Pnt2d XY(const Pnt3d& p) { return Pnt2d{p.x, p.y}; }
 
 }  // namespace
 
+int ReadPolylineRecord(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement,
+                       DxfPolylineFill fill) {
+  DxfEntity* e = NewEntity(state);
+  if (e == nullptr) return 0;
+  e->kind = kDxfPolyline;
+  e->attachSize = 0;
+  std::memset(e->payload.bytes, 0, sizeof e->payload.bytes);
+  int result = fill(state, buffer, placement, e);
+  GlobalUnlock(state->entityTable);
+  return result;
+}
+
 int NewPolylineData(DxfEntity* e, uint32_t count) {
   uint32_t size = 0;
   if (!BlockSize(count, &size)) return DxfFail(kDxfOutOfMemory);

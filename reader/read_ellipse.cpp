@@ -2,7 +2,6 @@
 // minor to major ratio (40) and the start and end parameters (41, 42, radians), drawn as a
 // POLYLINE by the flattening rule: a whole ellipse closed, an elliptic arc open.
 #include <cmath>
-#include <cstring>
 
 #include "plugin/DxfErrors.h"
 #include "plugin/DxfMemory.h"
@@ -50,12 +49,5 @@ int ReadEllipseBlock(DxfReadState* state, FileBuff* buffer, const DxfInsert* pla
 }  // namespace
 
 int ReadEllipse(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement) {
-  DxfEntity* e = NewEntity(state);
-  if (e == nullptr) return 0;
-  e->kind = kDxfPolyline;
-  e->attachSize = 0;
-  std::memset(e->payload.bytes, 0, sizeof e->payload.bytes);
-  int result = ReadEllipseBlock(state, buffer, placement, e);
-  GlobalUnlock(state->entityTable);
-  return result;
+  return ReadPolylineRecord(state, buffer, placement, ReadEllipseBlock);
 }

@@ -2,7 +2,6 @@
 // 20 start and finish each, 42 its bulge), into the same polyline data block as a 2D
 // POLYLINE with those vertices: closed (group 70, bit 1) or open, at its elevation (38).
 // Widths are not drawn.
-#include <cstring>
 
 #include "plugin/DxfErrors.h"
 #include "reader/EntityGroups.h"
@@ -66,12 +65,5 @@ int ReadLwPolylineBlock(DxfReadState* state, FileBuff* buffer, const DxfInsert* 
 }  // namespace
 
 int ReadLwPolyline(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement) {
-  DxfEntity* e = NewEntity(state);
-  if (e == nullptr) return 0;
-  e->kind = kDxfPolyline;
-  e->attachSize = 0;
-  std::memset(e->payload.bytes, 0, sizeof e->payload.bytes);
-  int result = ReadLwPolylineBlock(state, buffer, placement, e);
-  GlobalUnlock(state->entityTable);
-  return result;
+  return ReadPolylineRecord(state, buffer, placement, ReadLwPolylineBlock);
 }

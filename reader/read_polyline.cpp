@@ -66,46 +66,14 @@ int CountVertices(DxfReadState* state, FileBuff* buffer, uint32_t* count) {
   return 1;
 }
 
-// Grows the head's block to `size` bytes; 0 with error 3 (and the block freed) on failure.
-int GrowBlock(DxfEntity* e, uint32_t size) {
-  HGLOBAL handle = GlobalHandle(e->attachData);
-  GlobalUnlock(handle);
-  e->attachData = nullptr;
-  HGLOBAL grown = GlobalReAlloc(handle, size, kDxfMemFlags);
-  if (grown == nullptr) {
-    GlobalFree(handle);  // a failed reallocation leaves the old block
-    return DxfFail(kDxfOutOfMemory);
-  }
-  void* address = GlobalLock(grown);
-  if (address == nullptr) {
-    GlobalFree(grown);
-    return DxfFail(kDxfOutOfMemory);
-  }
-  e->attachData = address;
-  return 1;
-}
-
 int ReadPolylineBlock(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement,
                       DxfEntity* e) {
-  auto* head = static_cast<DxfPolylineHead*>(DxfAllocLocked(kDxfPolyRecordSize));
-  if (head == nullptr) return DxfFail(kDxfOutOfMemory);
-  e->attachData = head;
-  InitPolylineHead(head);
-
+  if (!NewPolylineData(e, 0)) return 0;  // the head alone, until the vertices are counted
   uint32_t count = 0;
   if (!CountVertices(state, buffer, &count)) return 0;
-  uint32_t size = 0;
-  if (count >= 0x7FFFFFFFu || !DxfCheckedMul(count + 1, kDxfPolyRecordSize, &size) ||
-      size > INT32_MAX) {
-    return DxfFail(kDxfOutOfMemory);
-  }
-  e->attachSize = static_cast<int32_t>(size);
-  if (!GrowBlock(e, size)) return 0;
-  head = static_cast<DxfPolylineHead*>(e->attachData);
-  head->vertexCount = static_cast<int32_t>(count);
-  auto* vertices = reinterpret_cast<DxfVertex*>(static_cast<unsigned char*>(e->attachData) +
-                                                kDxfPolyRecordSize);
-  head->vertices = vertices;
+  if (!GrowPolylineData(e, count)) return 0;
+  DxfPolylineHead* head = PolylineHeadOf(e);
+  DxfVertex* vertices = PolylineVerticesOf(e);
 
   DxfEntityAttributes attributes(placement);
   int result = ReadEntityGroups(state, buffer, [&](const DxfGroup& group) {
@@ -146,12 +114,5 @@ void InitPolylineHead(DxfPolylineHead* head) {
 void InitPolyVertex(DxfVertex* vertex) { std::memset(vertex, 0, sizeof *vertex); }
 
 int ReadPolyline(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement) {
-  DxfEntity* e = NewEntity(state);
-  if (e == nullptr) return 0;
-  e->kind = kDxfPolyline;
-  e->attachSize = 0;
-  std::memset(e->payload.bytes, 0, sizeof e->payload.bytes);
-  int result = ReadPolylineBlock(state, buffer, placement, e);
-  GlobalUnlock(state->entityTable);
-  return result;
+  return ReadPolylineRecord(state, buffer, placement, ReadPolylineBlock);
 }

@@ -1,7 +1,6 @@
 // SPLINE: degree (71), flags (70: closed, periodic, rational), knots (40), control points
 // (10, 20, 30) with weights (41), or fit points alone (11, 21, 31), drawn as a POLYLINE
 // by the flattening rule. The values are counted first, so that one block holds them.
-#include <cstring>
 
 #include "plugin/DxfErrors.h"
 #include "plugin/DxfMemory.h"
@@ -101,12 +100,5 @@ int ReadSplineBlock(DxfReadState* state, FileBuff* buffer, const DxfInsert* plac
 }  // namespace
 
 int ReadSpline(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement) {
-  DxfEntity* e = NewEntity(state);
-  if (e == nullptr) return 0;
-  e->kind = kDxfPolyline;
-  e->attachSize = 0;
-  std::memset(e->payload.bytes, 0, sizeof e->payload.bytes);
-  int result = ReadSplineBlock(state, buffer, placement, e);
-  GlobalUnlock(state->entityTable);
-  return result;
+  return ReadPolylineRecord(state, buffer, placement, ReadSplineBlock);
 }
