@@ -7,7 +7,9 @@
 //   (or of its fit points when it has none); for a bulge, that of its arc piece;
 // - the chords are chosen so that no point of the curve lies further from them than the
 //   tolerance: circular arcs by the sagitta, r (1 - cos(step / 2)) <= tolerance;
-//   elliptic arcs by the same bound on the major radius; splines by adaptive subdivision;
+//   elliptic arcs by the same bound on the major radius; splines by adaptive halving of
+//   each knot span (cut in four first) until three samples of every piece lie within 3/4
+//   of the tolerance of its chord;
 // - every arc piece has at least one chord, and no curve has more than kFlattenMaxPoints
 //   points (a curve that would need more is drawn with that many, evenly spread).
 // A curve inside the drawing thus deviates by at most 1/2000 of the drawing's extent.

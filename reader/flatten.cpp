@@ -10,6 +10,7 @@ constexpr double kTwoPi = 2.0 * kPi;
 constexpr int32_t kMaxChords = kFlattenMaxPoints - 1;
 constexpr int kMaxDepth = 16;       // halvings of one spline piece, at the most
 constexpr int32_t kSpanPieces = 4;  // a spline knot span is first cut into this many pieces
+constexpr double kSampleMargin = 0.75;
 
 struct Box {
   double minX = HUGE_VAL, minY = HUGE_VAL, maxX = -HUGE_VAL, maxY = -HUGE_VAL;
@@ -99,8 +100,11 @@ void Refine(const Eval& eval, double ta, Pnt2d a, double tb, Pnt2d b, double tol
   if (depth < kMaxDepth) {
     Pnt2d q1 = eval((ta + tm) / 2.0);
     Pnt2d q3 = eval((tm + tb) / 2.0);
-    if (ChordDistance(a, b, m) > tolerance || ChordDistance(a, b, q1) > tolerance ||
-        ChordDistance(a, b, q3) > tolerance) {
+    // The three samples see the piece's furthest point only nearly: they must stay within
+    // a margin of the tolerance.
+    const double limit = tolerance * kSampleMargin;
+    if (ChordDistance(a, b, m) > limit || ChordDistance(a, b, q1) > limit ||
+        ChordDistance(a, b, q3) > limit) {
       Refine(eval, ta, a, tm, m, tolerance, depth + 1, emitter);
       Refine(eval, tm, m, tb, b, tolerance, depth + 1, emitter);
       return;
