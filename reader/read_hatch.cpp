@@ -284,7 +284,7 @@ int ReadBoundaryPath(HatchGroups* h, Pnt2d* curve, PointList* out) {
 struct HatchHead {
   int solid = 0;
   double z = 0.0;
-  int32_t paths = 0;
+  int32_t paths = 0;  // as group 91 says, but no more than the 92 groups after it
 };
 
 // Reads the head from the groups, one at a time; the count pass and the reader share it.
@@ -293,8 +293,13 @@ struct HatchHeadReader {
   int pathsSeen = 0;
   int fillSeen = 0;
   int zSeen = 0;
+  int32_t announced = 0;  // group 91
+  int32_t found = 0;      // groups 92 after it
   void Apply(int32_t code, double value) {
-    if (pathsSeen) return;
+    if (pathsSeen) {
+      if (code == 92 && found < announced) head.paths = ++found;
+      return;
+    }
     if (code == 70 && !fillSeen) {
       head.solid = value == 1.0;
       fillSeen = 1;
@@ -302,11 +307,11 @@ struct HatchHeadReader {
       head.z = value;
       zSeen = 1;
     } else if (code == 91) {
-      head.paths = !(value > 0.0) ? 0 : value >= 1e9 ? 1000000000 : static_cast<int32_t>(value);
+      announced = !(value > 0.0) ? 0 : value >= 1e9 ? 1000000000 : static_cast<int32_t>(value);
       pathsSeen = 1;
     }
   }
-  // A solid fill is one record; a pattern fill one per path.
+  // A solid fill is one record; a pattern fill one per path that the data holds.
   int32_t Records() const { return head.solid ? (head.paths > 0 ? 1 : 0) : head.paths; }
 };
 

@@ -144,7 +144,7 @@ TEST(ReadHatch, PatternFillEdgePathsAndBulgesOneHollowRecordEach) {
 
 TEST(ReadHatch, SplineEdgesAndTheCountInBlocks) {
   // A spline edge (a rational quadratic: the quarter circle from (10, 0) to (0, 10)) closed
-  // by two lines; the hatch stands in a block inserted twice, with a solid one of no path.
+  // by two lines; the hatch stands in a block inserted twice, with two that draw little.
   std::string w = std::to_string(std::sqrt(0.5));
   std::string spline =
       Dxf({"0", "HATCH", "70", "0", "91", "1", "92", "0", "93", "3", "72", "4", "94", "2",
@@ -155,7 +155,10 @@ TEST(ReadHatch, SplineEdgesAndTheCountInBlocks) {
       Dxf({"10", "0", "20", "10", "42", "1", "97", "0", "72", "1", "10", "0", "20", "10", "11",
            "0", "21", "0", "72", "1", "10", "0", "20", "0", "11", "10", "21", "0", "97", "0",
            "75", "0", "98", "0"});
-  std::string empty = Dxf({"0", "HATCH", "70", "1", "91", "0", "98", "0"});
+  // A solid fill without paths draws nothing; a count of paths beyond the data counts
+  // only the paths there.
+  std::string empty = Dxf({"0", "HATCH", "70", "1", "91", "0", "98", "0"}) +
+                      Dxf({"0", "HATCH", "70", "0", "91", "1000000", "92", "2", "93", "0"});
   std::string drawing =
       Dxf({"0", "SECTION", "2", "BLOCKS", "0", "BLOCK", "2", "H", "10", "0", "20", "0"}) +
       spline + empty + Dxf({"0", "ENDBLK", "0", "ENDSEC", "0", "SECTION", "2", "ENTITIES", "0",
@@ -163,10 +166,11 @@ TEST(ReadHatch, SplineEdgesAndTheCountInBlocks) {
                             "10", "100", "20", "0", "0", "ENDSEC", "0", "EOF"});
   StateHolder state;
   ASSERT_EQ(ReadDrawing(state.get(), drawing), 1);
-  EXPECT_EQ(state->entityCapacity, 2);
+  EXPECT_EQ(state->entityCapacity, 4);
   std::vector<Record> records = Records(state.get());
-  ASSERT_EQ(records.size(), 2u);
-  const std::vector<Pnt2d>& p = records[1].points;
+  ASSERT_EQ(records.size(), 4u);
+  EXPECT_TRUE(records[1].points.empty());
+  const std::vector<Pnt2d>& p = records[2].points;
   ASSERT_GT(p.size(), 10u);
   EXPECT_NEAR(p[0].x, 110.0, 1e-9);
   for (size_t k = 0; k + 1 < p.size(); ++k) {
