@@ -6,10 +6,6 @@
 #include "builder/DxfBuilder.h"
 #include "plugin/DxfErrors.h"
 
-namespace {
-constexpr int32_t kPenNull = 5;  // the Windows pen that draws nothing
-}
-
 int CnvDxfPolyline(const DxfEntity* e, VectImageHeader* h, int32_t i, DrawInfo* d) {
   if (!CheckCnvArgs(e, h, i, d)) return 0;
   if (e->attachData == nullptr) return DxfFail(kDxfCannotGoOn);
@@ -19,8 +15,7 @@ int CnvDxfPolyline(const DxfEntity* e, VectImageHeader* h, int32_t i, DrawInfo* 
   // a block without a size could not pass into the image.
   int32_t n = head->vertexCount;
   uint32_t size = static_cast<uint32_t>(e->attachSize);
-  if (e->attachSize <= 0 || n < 0 ||
-      static_cast<uint32_t>(n) >= size / kDxfPolyRecordSize) {
+  if (e->attachSize <= 0 || n < 0 || static_cast<uint32_t>(n) >= size / kDxfPolyRecordSize) {
     return DxfFail(kDxfCannotGoOn);
   }
 
@@ -30,10 +25,10 @@ int CnvDxfPolyline(const DxfEntity* e, VectImageHeader* h, int32_t i, DrawInfo* 
     // outline, so that the joins between its paths do not show.
     d->pen.style = kPenNull;
     d->pen.colour = e->payload.polyline.fillColour;
-    d->brush.style = 0;  // solid
+    d->brush.style = kBrushSolid;
     d->brush.colour = e->payload.polyline.fillColour;
   } else {
-    d->brush.style = 1;  // hollow
+    d->brush.style = kBrushHollow;
   }
   MetaBlock* record = SetMetaBlockBase(h, i, d, kMetaPolyline);
   if (record == nullptr) return 0;

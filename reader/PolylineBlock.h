@@ -9,8 +9,8 @@
 struct DxfEntityAttributes;
 
 // Fills a new POLYLINE record `e` from the entity's groups: 1, or 0 after an error code.
-using DxfPolylineFill = int (*)(DxfReadState* state, FileBuff* buffer,
-                                const DxfInsert* placement, DxfEntity* e);
+using DxfPolylineFill = int (*)(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement,
+                                DxfEntity* e);
 
 // The reader of an entity that becomes one POLYLINE record: takes the record (payload
 // zero, no block yet), fills it and unlocks the table.

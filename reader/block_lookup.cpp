@@ -11,7 +11,7 @@ int ReadInsertGroups(DxfReadState* state, FileBuff* buffer, DxfInsert* insert,
   const DxfGroup& group = state->group;
   for (;;) {
     if (!ReadGroup(state, buffer)) return 0;
-    if (attributes != nullptr) ApplyAttributeGroup(state, attributes, 1);
+    if (attributes != nullptr) ApplyAttributeGroup(state, attributes, kWithLineType);
     switch (group.code) {
       case 0: return 1;
       case 2:

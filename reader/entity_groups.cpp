@@ -12,7 +12,7 @@ constexpr int32_t kByLayerColour = 256;
 }  // namespace
 
 int ApplyAttributeGroup(const DxfReadState* state, DxfEntityAttributes* attributes,
-                        int withLineType) {
+                        DxfLineTypeUse lineType) {
   const DxfGroup& group = state->group;
   const DxfInsert* block = attributes->block;
   const int byBlock = block != nullptr && block->byBlockGiven;
@@ -23,14 +23,13 @@ int ApplyAttributeGroup(const DxfReadState* state, DxfEntityAttributes* attribut
         attributes->colour = attributes->layerColour;
         attributes->colourGiven = 0;
       } else {
-        attributes->colour = number == kByBlockColour ? block->byBlockColour
-                                                      : GetDxfColor(number);
+        attributes->colour = number == kByBlockColour ? block->byBlockColour : GetDxfColor(number);
         attributes->colourGiven = 1;
       }
       return 1;
     }
     case kLineTypeCode: {
-      if (!withLineType) return 0;
+      if (lineType == kNoLineType) return 0;
       const int isByBlock = std::strcmp(group.value, "BYBLOCK") == 0;
       if (std::strcmp(group.value, "BYLAYER") == 0 || (isByBlock && !byBlock)) {
         attributes->lineType = attributes->layerLineType;
@@ -47,20 +46,19 @@ int ApplyAttributeGroup(const DxfReadState* state, DxfEntityAttributes* attribut
       attributes->layerColour = layer != nullptr ? GetDxfColor(layer->colourNumber) : 0;
       attributes->layerLineType = layer != nullptr ? layer->lineType : 0;
       if (!attributes->colourGiven) attributes->colour = attributes->layerColour;
-      if (withLineType && !attributes->lineTypeGiven) {
+      if (lineType == kWithLineType && !attributes->lineTypeGiven) {
         attributes->lineType = attributes->layerLineType;
       }
       return 1;
     }
-    default:
-      return 0;
+    default: return 0;
   }
 }
 
-int ApplyPointGroup(const DxfGroup& group, Pnt3d* points, int count, int withZ) {
+int ApplyPointGroup(const DxfGroup& group, Pnt3d* points, int count, DxfPointAxes axes) {
   int32_t axis = group.code / 10;  // 1 x, 2 y, 3 z
   int32_t k = group.code % 10;
-  if (group.code < 10 || k >= count || axis > (withZ ? 3 : 2)) return 0;
+  if (group.code < 10 || k >= count || axis > (axes == kPointsXYZ ? 3 : 2)) return 0;
   double value = DxfToReal(group.value);
   if (axis == 1) {
     points[k].x = value;

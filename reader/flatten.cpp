@@ -92,8 +92,8 @@ struct Emitter {
 // Halves the piece [ta, tb] of a curve until its chord holds the middle and the quarter
 // points within the tolerance; emits the points after a, b included.
 template <typename Eval>
-void Refine(const Eval& eval, double ta, Pnt2d a, double tb, Pnt2d b, double tolerance,
-            int depth, Emitter* emitter) {
+void Refine(const Eval& eval, double ta, Pnt2d a, double tb, Pnt2d b, double tolerance, int depth,
+            Emitter* emitter) {
   if (emitter->full) return;
   double tm = (ta + tb) / 2.0;
   Pnt2d m = eval(tm);
@@ -372,8 +372,7 @@ int BulgeArcPiece(Pnt2d p, Pnt2d q, double bulge, DxfArcPiece* arc) {
   arc->radius = chord * (1.0 + bulge * bulge) / (4.0 * std::fabs(bulge));
   arc->start = std::atan2(p.y - arc->centre.y, p.x - arc->centre.x);
   arc->sweep = 4.0 * std::atan(bulge);
-  return std::isfinite(arc->radius) && std::isfinite(arc->centre.x) &&
-         std::isfinite(arc->centre.y);
+  return std::isfinite(arc->radius) && std::isfinite(arc->centre.x) && std::isfinite(arc->centre.y);
 }
 
 Pnt2d ArcPiecePoint(const DxfArcPiece& arc, int32_t k, int32_t n) {

@@ -21,8 +21,8 @@ int ReadEllipseBlock(DxfReadState* state, FileBuff* buffer, const DxfInsert* pla
   double start = 0.0;
   double end = kTwoPi;
   int result = ReadEntityGroups(state, buffer, [&](const DxfGroup& group) {
-    if (ApplyAttributeGroup(state, &attributes, 1)) return;
-    if (ApplyPointGroup(group, points, 2, 1)) return;
+    if (ApplyAttributeGroup(state, &attributes, kWithLineType)) return;
+    if (ApplyPointGroup(group, points, 2, kPointsXYZ)) return;
     switch (group.code) {
       case 40: ratio = DxfToReal(group.value); break;
       case 41: start = DxfToReal(group.value); break;

@@ -162,8 +162,12 @@ int AddSplineEdge(HatchGroups* h, Pnt2d* curve, PointList* out) {
     weights[c] = h->Take(42, 1.0);
     ++c;
   }
-  DxfSplineCurve spline{degree, (periodic ? kSplinePeriodic : 0) | (rational ? kSplineRational : 0),
-                        knotValues, k, points, rational ? weights : nullptr, c, nullptr, 0};
+  DxfSplineCurve spline{
+      degree,     (periodic ? kSplinePeriodic : 0) | (rational ? kSplineRational : 0),
+      knotValues, k,
+      points,     rational ? weights : nullptr,
+      c,          nullptr,
+      0};
   int32_t n = FlattenSpline(spline, curve);
   DxfFreeLocked(scratch);
   if (!out->AddAll(curve, n)) return 0;
@@ -265,8 +269,7 @@ int ReadBoundaryPath(HatchGroups* h, Pnt2d* curve, PointList* out) {
   while (h->i < h->n && h->g[h->i].code != 92 && h->g[h->i].code != 75) ++h->i;
   if (!h->At(92)) return 1;
   int32_t flags = static_cast<int32_t>(h->Take(92, 0));
-  int result = (flags & kPolylinePath) != 0 ? AddPolylinePath(h, out)
-                                            : AddEdgePath(h, curve, out);
+  int result = (flags & kPolylinePath) != 0 ? AddPolylinePath(h, out) : AddEdgePath(h, curve, out);
   if (!result) return 0;
   // The source objects of the path: 97 and their handles (330).
   int32_t sources = h->TakeCount(97);
@@ -350,8 +353,8 @@ int StoreHatchRecord(DxfReadState* state, const PointList& points, double z, con
     e->payload.polyline.filled = 1;
     e->payload.polyline.fillColour = *fill;
   }
-  int result = StorePolylinePoints(state, e, points.data(), static_cast<int32_t>(points.size()),
-                                   z, 1, attributes, placement);
+  int result = StorePolylinePoints(state, e, points.data(), static_cast<int32_t>(points.size()), z,
+                                   1, attributes, placement);
   GlobalUnlock(state->entityTable);
   return result;
 }
@@ -424,7 +427,7 @@ int ReadHatch(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement)
   HatchHeadReader head;
   uint32_t n = 0;
   int result = ReadEntityGroups(state, buffer, [&](const DxfGroup& group) {
-    ApplyAttributeGroup(state, &attributes, 1);
+    ApplyAttributeGroup(state, &attributes, kWithLineType);
     if (n >= count) return;
     groups[n] = HatchGroup{group.code, DxfToReal(group.value)};
     head.Apply(groups[n].code, groups[n].value);

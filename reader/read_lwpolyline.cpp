@@ -34,7 +34,7 @@ int ReadLwPolylineBlock(DxfReadState* state, FileBuff* buffer, const DxfInsert* 
   int64_t current = -1;  // the vertex that groups 20 and 42 belong to
   double elevation = 0.0;
   int result = ReadEntityGroups(state, buffer, [&](const DxfGroup& group) {
-    if (ApplyAttributeGroup(state, &attributes, 1)) return;
+    if (ApplyAttributeGroup(state, &attributes, kWithLineType)) return;
     switch (group.code) {
       case 10:
         ++current;

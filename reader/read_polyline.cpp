@@ -77,7 +77,7 @@ int ReadPolylineBlock(DxfReadState* state, FileBuff* buffer, const DxfInsert* pl
 
   DxfEntityAttributes attributes(placement);
   int result = ReadEntityGroups(state, buffer, [&](const DxfGroup& group) {
-    if (!ApplyAttributeGroup(state, &attributes, 1)) ApplyHeadGroup(group, head);
+    if (!ApplyAttributeGroup(state, &attributes, kWithLineType)) ApplyHeadGroup(group, head);
   });
   head->colour = static_cast<int32_t>(attributes.colour);
   head->lineType = attributes.lineType;

@@ -33,8 +33,7 @@ int CountSplineValues(DxfReadState* state, FileBuff* buffer, SplineCounts* count
 // The bytes for the values and the drawn points; 0 when they do not fit in 32 bits.
 int ScratchSize(const SplineCounts& c, uint32_t* size) {
   uint64_t bytes = (static_cast<uint64_t>(c.knots) + c.weights) * sizeof(double) +
-                   (static_cast<uint64_t>(c.control) + c.fit + kFlattenMaxPoints) *
-                       sizeof(Pnt2d);
+                   (static_cast<uint64_t>(c.control) + c.fit + kFlattenMaxPoints) * sizeof(Pnt2d);
   if (bytes > 0x7FFFFFFFu) return 0;
   *size = static_cast<uint32_t>(bytes);
   return 1;
@@ -60,7 +59,7 @@ int ReadSplineBlock(DxfReadState* state, FileBuff* buffer, const DxfInsert* plac
   double z = 0.0;
   int zGiven = 0;
   int result = ReadEntityGroups(state, buffer, [&](const DxfGroup& group) {
-    if (ApplyAttributeGroup(state, &attributes, 1)) return;
+    if (ApplyAttributeGroup(state, &attributes, kWithLineType)) return;
     double value = DxfToReal(group.value);
     switch (group.code) {
       case 70: spline.flags = DxfToInt(group.value); break;

@@ -17,7 +17,7 @@ void CopyIfFits(char* field, size_t size, const char* value) {
 }
 
 void ApplyTextGroup(const DxfGroup& group, DxfTextData* text, Pnt3d points[2]) {
-  if (ApplyPointGroup(group, points, 2, 1)) return;
+  if (ApplyPointGroup(group, points, 2, kPointsXYZ)) return;
   switch (group.code) {
     case 1: CopyIfFits(text->text, sizeof text->text, group.value); break;
     case 7: CopyIfFits(text->styleName, sizeof text->styleName, group.value); break;
@@ -73,8 +73,7 @@ Pnt3d EstimateFarCorner(const DxfTextData& text) {
   return corner;
 }
 
-int ReadTextBlock(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement,
-                  DxfEntity* e) {
+int ReadTextBlock(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement, DxfEntity* e) {
   auto* text = static_cast<DxfTextData*>(DxfAllocLocked(kDxfTextDataSize));
   if (text == nullptr) return DxfFail(kDxfOutOfMemory);
   e->attachData = text;
@@ -84,7 +83,7 @@ int ReadTextBlock(DxfReadState* state, FileBuff* buffer, const DxfInsert* placem
   Pnt3d points[2] = {text->firstPoint, text->secondPoint};
   int result = ReadEntityGroups(state, buffer, [&](const DxfGroup& group) {
     // A text has no line type: its group 6 is passed over.
-    if (!ApplyAttributeGroup(state, &attributes, 0)) ApplyTextGroup(group, text, points);
+    if (!ApplyAttributeGroup(state, &attributes, kNoLineType)) ApplyTextGroup(group, text, points);
   });
   text->colour = static_cast<int32_t>(attributes.colour);
   if (result) {

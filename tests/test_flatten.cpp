@@ -124,8 +124,8 @@ TEST(Flatten, EllipticArcsStayWithinTolerance) {
     Pnt2d startPoint;
   } cases[] = {
       {{10, 0}, 0.5, 0, 2 * kPi, {10, 0}},
-      {{0, 4}, 0.25, 0, kPi / 2, {0, 4}},             // major along y: starts at its end
-      {{3, 4}, 0.1, kPi / 2, kPi / 2, {-0.4, 0.3}},   // equal parameters: the whole ellipse
+      {{0, 4}, 0.25, 0, kPi / 2, {0, 4}},            // major along y: starts at its end
+      {{3, 4}, 0.1, kPi / 2, kPi / 2, {-0.4, 0.3}},  // equal parameters: the whole ellipse
       {{10, 0}, 0.5, 5, 1, {10 * std::cos(5), 5 * std::sin(5)}},  // over the seam
   };
   for (const auto& c : cases) {
@@ -150,9 +150,15 @@ TEST(Flatten, EllipticArcsStayWithinTolerance) {
 
 DxfSplineCurve Spline(int32_t degree, int32_t flags, const std::vector<double>& knots,
                       const std::vector<Pnt2d>& control, const std::vector<double>& weights) {
-  return DxfSplineCurve{degree, flags, knots.data(), static_cast<int32_t>(knots.size()),
-                        control.data(), weights.empty() ? nullptr : weights.data(),
-                        static_cast<int32_t>(control.size()), nullptr, 0};
+  return DxfSplineCurve{degree,
+                        flags,
+                        knots.data(),
+                        static_cast<int32_t>(knots.size()),
+                        control.data(),
+                        weights.empty() ? nullptr : weights.data(),
+                        static_cast<int32_t>(control.size()),
+                        nullptr,
+                        0};
 }
 
 std::vector<Pnt2d> Flattened(const DxfSplineCurve& s) {
@@ -166,7 +172,7 @@ TEST(Flatten, RationalSplineDrawsTheExactCircle) {
   // control points over four double knots.
   const double w = std::sqrt(0.5);
   std::vector<Pnt2d> quarter = {{1, 0}, {1, 1}, {0, 1}};
-  std::vector<Pnt2d> circle = {{1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0},
+  std::vector<Pnt2d> circle = {{1, 0},   {1, 1},  {0, 1},  {-1, 1}, {-1, 0},
                                {-1, -1}, {0, -1}, {1, -1}, {1, 0}};
   std::vector<double> quarterKnots = {0, 0, 0, 1, 1, 1};
   std::vector<double> circleKnots = {0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 4};
@@ -203,8 +209,8 @@ TEST(Flatten, ClosedPeriodicSplineClosesAndWrapsAlike) {
   // with its own knots, and as a closed spline that does not repeat them.
   std::vector<Pnt2d> square = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
   std::vector<Pnt2d> repeated = {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}, {10, 0}, {10, 10}};
-  std::vector<Pnt2d> a = Flattened(Spline(3, kSplineClosed | kSplinePeriodic,
-                                          {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, repeated, {}));
+  std::vector<Pnt2d> a = Flattened(
+      Spline(3, kSplineClosed | kSplinePeriodic, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, repeated, {}));
   std::vector<Pnt2d> b = Flattened(Spline(3, kSplineClosed | kSplinePeriodic, {}, square, {}));
   ASSERT_GT(a.size(), 8u);
   ASSERT_EQ(a.size(), b.size());
@@ -248,8 +254,8 @@ TEST(Flatten, FitPointsOnlyRunThroughEveryFitPoint) {
   std::vector<Pnt2d> fit = {{0, 0}, {10, 5}, {20, 0}, {30, 5}, {30, 30}};
   for (int32_t flags : {0, 1}) {  // open, closed
     SCOPED_TRACE(flags);
-    DxfSplineCurve s{3, flags, nullptr, 0, nullptr, nullptr, 0, fit.data(),
-                     static_cast<int32_t>(fit.size())};
+    DxfSplineCurve s{
+        3, flags, nullptr, 0, nullptr, nullptr, 0, fit.data(), static_cast<int32_t>(fit.size())};
     std::vector<Pnt2d> out = Flattened(s);
     ASSERT_GT(out.size(), 2 * fit.size());
     for (const Pnt2d& f : fit) {

@@ -38,8 +38,8 @@ TEST(GetArcBounds, EndPointsAndTheAxisDirectionsWithinTheSweep) {
 TEST(GetArcBounds, HoldsEveryPointOfTheArcAndNoMore) {
   // Against a dense walk along the arc: the bounds contain every point of it, and each
   // side is reached to within the walk's step.
-  const double angles[] = {0, 0.5, 44.5, 89.5, 90, 90.5, 135.3, 180, 269.99, 270,
-                           300, 359.5, 360, -0.5, -90, 450.5, 721};
+  const double angles[] = {0,   0.5, 44.5,  89.5, 90,   90.5, 135.3, 180, 269.99,
+                           270, 300, 359.5, 360,  -0.5, -90,  450.5, 721};
   for (double radius : {10.0, -3.5, 2.5e6}) {
     for (double start : angles) {
       for (double end : angles) {
@@ -77,8 +77,10 @@ TEST(GetArcBounds, HoldsEveryPointOfTheArcAndNoMore) {
 }
 
 TEST(ReadArc, FieldsAndExtents) {
+  // clang-format off
   const std::string text = Dxf({"0", "ARC", "10", "1", "20", "2", "40", "10", "50", "0", "51",
                                 "90", "39", "2", "8", "L", "0", "ENDSEC"});
+  // clang-format on
   EntityReading r(text, 1, {{"L", 1, 7}});
   ASSERT_EQ(r.Read(ReadArc), 1);
   DxfEntity e = r.Record(0);

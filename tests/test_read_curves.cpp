@@ -60,14 +60,14 @@ TEST(ReadLwPolyline, TheSameBlockAsA2DPolylineOfTheSameVertices) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    std::string lw = Dxf({"0", "LWPOLYLINE", "8", "L", "90"}) +
-                     std::to_string(c.vertices.size()) + "\n70\n" + (c.closed ? "1" : "0") +
-                     "\n38\n2.5\n43\n0.5\n";
-    std::string old = Dxf({"0", "POLYLINE", "8", "L", "66", "1", "70"}) +
-                      (c.closed ? "1" : "0") + "\n30\n2.5\n";
+    std::string lw = Dxf({"0", "LWPOLYLINE", "8", "L", "90"}) + std::to_string(c.vertices.size()) +
+                     "\n70\n" + (c.closed ? "1" : "0") + "\n38\n2.5\n43\n0.5\n";
+    std::string old =
+        Dxf({"0", "POLYLINE", "8", "L", "66", "1", "70"}) + (c.closed ? "1" : "0") + "\n30\n2.5\n";
     for (const auto& v : c.vertices) {
       std::string x = std::to_string(v[0]), y = std::to_string(v[1]), b = std::to_string(v[2]);
-      lw += "10\n" + x + "\n20\n" + y + "\n40\n0.1\n41\n0.1\n" + (v[2] != 0 ? "42\n" + b + "\n" : "");
+      lw +=
+          "10\n" + x + "\n20\n" + y + "\n40\n0.1\n41\n0.1\n" + (v[2] != 0 ? "42\n" + b + "\n" : "");
       old += "0\nVERTEX\n10\n" + x + "\n20\n" + y + "\n30\n2.5\n42\n" + b + "\n";
     }
     old += "0\nSEQEND\n";
@@ -93,8 +93,8 @@ TEST(ReadLwPolyline, FlagsBeyondClosedAndPlacement) {
   const DxfInsert insert = MakeInsert(0, 0, 10, 20, 2, 2, 90);
   DxfReadState state{};
   Polyline p = ReadOne(ReadLwPolyline,
-                       Dxf({"0", "LWPOLYLINE", "70", "129", "10", "1", "20", "0", "10", "2",
-                            "20", "0", "42", "1", "10", "2", "20", "1"}),
+                       Dxf({"0", "LWPOLYLINE", "70", "129", "10", "1", "20", "0", "10", "2", "20",
+                            "0", "42", "1", "10", "2", "20", "1"}),
                        &insert, &state);
   ASSERT_EQ(p.points.size(), static_cast<size_t>(2 + BulgeChordCount({2, 0}, {2, 1}, 1)));
   EXPECT_EQ(p.flags, 1);
@@ -115,16 +115,55 @@ TEST(ReadEllipse, WholeEllipsesAndEllipticArcs) {
     double cx, cy, ax, ay, ratio;  // the ellipse
     double firstX, firstY, lastX, lastY;
   } cases[] = {
-      {"whole, along x", {"10", "5", "20", "1", "11", "4", "21", "0", "40", "0.5"}, 1,
-       5, 1, 4, 0, 0.5, 9, 1, NAN, NAN},
-      {"a quarter from the major axis end", {"10", "0", "20", "0", "11", "0", "21", "2", "40",
-        "0.5", "41", "0", "42", "1.5707963267948966"}, 0,
-       0, 0, 0, 2, 0.5, 0, 2, -1, 0},
-      {"over the seam, 270 to 90 degrees", {"11", "3", "21", "0", "40", "1", "41",
-        "4.71238898038469", "42", "1.5707963267948966"}, 0,
-       0, 0, 3, 0, 1, 0, -3, 0, 3},
-      {"equal parameters: whole", {"11", "3", "21", "0", "40", "0.2", "41", "1", "42", "1"}, 1,
-       0, 0, 3, 0, 0.2, 3 * std::cos(1.0), 0.6 * std::sin(1.0), NAN, NAN},
+      {"whole, along x",
+       {"10", "5", "20", "1", "11", "4", "21", "0", "40", "0.5"},
+       1,
+       5,
+       1,
+       4,
+       0,
+       0.5,
+       9,
+       1,
+       NAN,
+       NAN},
+      {"a quarter from the major axis end",
+       {"10", "0", "20", "0", "11", "0", "21", "2", "40", "0.5", "41", "0", "42",
+        "1.5707963267948966"},
+       0,
+       0,
+       0,
+       0,
+       2,
+       0.5,
+       0,
+       2,
+       -1,
+       0},
+      {"over the seam, 270 to 90 degrees",
+       {"11", "3", "21", "0", "40", "1", "41", "4.71238898038469", "42", "1.5707963267948966"},
+       0,
+       0,
+       0,
+       3,
+       0,
+       1,
+       0,
+       -3,
+       0,
+       3},
+      {"equal parameters: whole",
+       {"11", "3", "21", "0", "40", "0.2", "41", "1", "42", "1"},
+       1,
+       0,
+       0,
+       3,
+       0,
+       0.2,
+       3 * std::cos(1.0),
+       0.6 * std::sin(1.0),
+       NAN,
+       NAN},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -163,9 +202,9 @@ TEST(ReadSpline, RationalClosedPeriodicAndFitPointsOnly) {
   // unclamped knots); fit points alone.
   const std::string w = std::to_string(std::sqrt(0.5));
   const std::string rational =
-      Dxf({"0", "SPLINE", "70", "12", "71", "2", "72", "6", "73", "3", "40", "0", "40", "0", "40",
-           "0", "40", "1", "40", "1", "40", "1", "10", "15", "20", "5", "30", "1", "41", "1",
-           "10", "15", "20", "15", "30", "1", "41"}) +
+      Dxf({"0",  "SPLINE", "70", "12", "71", "2",  "72", "6",  "73", "3",  "40", "0",  "40",
+           "0",  "40",     "0",  "40", "1",  "40", "1",  "40", "1",  "10", "15", "20", "5",
+           "30", "1",      "41", "1",  "10", "15", "20", "15", "30", "1",  "41"}) +
       w + "\n" + Dxf({"10", "5", "20", "15", "30", "1", "41", "1"});
   Polyline arc = ReadOne(ReadSpline, rational);
   ASSERT_GT(arc.points.size(), 10u);
@@ -189,11 +228,12 @@ TEST(ReadSpline, RationalClosedPeriodicAndFitPointsOnly) {
   EXPECT_NEAR(closed.points[0].y, 10.0 / 6, 1e-9);
   EXPECT_GT(std::hypot(closed.points.back().x - closed.points[0].x,
                        closed.points.back().y - closed.points[0].y),
-            0.0) << "the closing point is not repeated: the polygon closes itself";
+            0.0)
+      << "the closing point is not repeated: the polygon closes itself";
 
-  Polyline fit = ReadOne(ReadSpline, Dxf({"0", "SPLINE", "70", "8", "71", "3", "74", "3", "11",
-                                          "0", "21", "0", "11", "10", "21", "5", "11", "20",
-                                          "21", "0"}));
+  Polyline fit =
+      ReadOne(ReadSpline, Dxf({"0",  "SPLINE", "70", "8",  "71", "3", "74", "3",  "11", "0",
+                               "21", "0",      "11", "10", "21", "5", "11", "20", "21", "0"}));
   EXPECT_EQ(fit.flags, 0);
   ASSERT_GT(fit.points.size(), 4u);
   int through = 0;

@@ -33,8 +33,8 @@ std::vector<Record> Records(const DxfReadState* state) {
     std::memcpy(&e, static_cast<const unsigned char*>(lock.get()) + kDxfEntitySize * i, sizeof e);
     if (e.kind != kDxfPolyline) continue;
     const auto* head = static_cast<const DxfPolylineHead*>(e.attachData);
-    Record r{e.payload.polyline.filled, e.payload.polyline.fillColour, head->flags, head->colour,
-             {}};
+    Record r{
+        e.payload.polyline.filled, e.payload.polyline.fillColour, head->flags, head->colour, {}};
     for (int32_t k = 0; k < head->vertexCount; ++k) {
       r.points.push_back(Pnt2d{head->vertices[k].position.x, head->vertices[k].position.y});
     }
@@ -66,8 +66,8 @@ std::string PolylinePath(const std::vector<std::vector<double>>& points, bool bu
 
 TEST(ReadHatch, SolidFillWithAHoleIsOneFilledRecord) {
   // The outer square and its hole both run counter-clockwise in the file, the hole first.
-  std::string hatch = Dxf({"0", "HATCH", "8", "0", "62", "1", "10", "0", "20", "0", "30", "0",
-                           "2", "SOLID", "70", "1", "71", "0", "91", "2"}) +
+  std::string hatch = Dxf({"0",  "HATCH", "8", "0",     "62", "1", "10", "0", "20", "0",
+                           "30", "0",     "2", "SOLID", "70", "1", "71", "0", "91", "2"}) +
                       PolylinePath({{3, 3, 0}, {7, 3, 0}, {7, 7, 0}, {3, 7, 0}}, false) +
                       PolylinePath({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}}, false) +
                       Dxf({"75", "1", "76", "1", "98", "1", "10", "5", "20", "5"});
@@ -96,18 +96,16 @@ TEST(ReadHatch, SolidFillWithAHoleIsOneFilledRecord) {
 TEST(ReadHatch, PatternFillEdgePathsAndBulgesOneHollowRecordEach) {
   // Path 1: a line, a half circle bulging right to x = 15, a clockwise elliptic arc along
   // the top (down to y = 8), a line back. Path 2: a polyline path with a bulge.
-  std::string edges =
-      Dxf({"92", "1", "93", "4",
-           "72", "1", "10", "0", "20", "0", "11", "10", "21", "0",
-           "72", "2", "10", "10", "20", "5", "40", "5", "50", "270", "51", "90", "73", "1",
-           "72", "3", "10", "5", "20", "10", "11", "5", "21", "0", "40", "0.4", "50", "0",
-           "51", "180", "73", "0",
-           "72", "1", "10", "0", "20", "10", "11", "0", "21", "0", "97", "0"});
-  std::string hatch = Dxf({"0", "HATCH", "62", "5", "2", "ANSI31", "70", "0", "91", "2"}) +
-                      edges + PolylinePath({{20, 0, 1}, {24, 0, 0}, {24, 4, 0}}, true) +
-                      Dxf({"75", "1", "76", "1", "52", "0", "41", "1", "77", "0", "78", "1",
-                           "53", "45", "43", "0", "44", "0", "45", "-1", "46", "1", "79", "0",
-                           "98", "0", "0", "LINE", "10", "30", "11", "31"});
+  std::string edges = Dxf(
+      {"92", "1",  "93", "4",  "72", "1",  "10", "0",  "20",  "0",   "11", "10", "21", "0",   "72",
+       "2",  "10", "10", "20", "5",  "40", "5",  "50", "270", "51",  "90", "73", "1",  "72",  "3",
+       "10", "5",  "20", "10", "11", "5",  "21", "0",  "40",  "0.4", "50", "0",  "51", "180", "73",
+       "0",  "72", "1",  "10", "0",  "20", "10", "11", "0",   "21",  "0",  "97", "0"});
+  std::string hatch = Dxf({"0", "HATCH", "62", "5", "2", "ANSI31", "70", "0", "91", "2"}) + edges +
+                      PolylinePath({{20, 0, 1}, {24, 0, 0}, {24, 4, 0}}, true) +
+                      Dxf({"75", "1",  "76", "1",  "52", "0",    "41", "1",  "77", "0",  "78",
+                           "1",  "53", "45", "43", "0",  "44",   "0",  "45", "-1", "46", "1",
+                           "79", "0",  "98", "0",  "0",  "LINE", "10", "30", "11", "31"});
   StateHolder state;
   ASSERT_EQ(ReadDrawing(state.get(), Entities(hatch)), 1);
   EXPECT_EQ(state->entityCapacity, 3);
@@ -146,24 +144,23 @@ TEST(ReadHatch, SplineEdgesAndTheCountInBlocks) {
   // A spline edge (a rational quadratic: the quarter circle from (10, 0) to (0, 10)) closed
   // by two lines; the hatch stands in a block inserted twice, with two that draw little.
   std::string w = std::to_string(std::sqrt(0.5));
-  std::string spline =
-      Dxf({"0", "HATCH", "70", "0", "91", "1", "92", "0", "93", "3", "72", "4", "94", "2",
-           "73", "1", "74", "0", "95", "6", "96", "3", "40", "0", "40", "0", "40", "0", "40",
-           "1", "40", "1", "40", "1", "10", "10", "20", "0", "42", "1", "10", "10", "20", "10",
-           "42"}) +
-      w + "\n" +
-      Dxf({"10", "0", "20", "10", "42", "1", "97", "0", "72", "1", "10", "0", "20", "10", "11",
-           "0", "21", "0", "72", "1", "10", "0", "20", "0", "11", "10", "21", "0", "97", "0",
-           "75", "0", "98", "0"});
+  std::string spline = Dxf({"0",  "HATCH", "70", "0", "91", "1",  "92", "0",  "93", "3", "72", "4",
+                            "94", "2",     "73", "1", "74", "0",  "95", "6",  "96", "3", "40", "0",
+                            "40", "0",     "40", "0", "40", "1",  "40", "1",  "40", "1", "10", "10",
+                            "20", "0",     "42", "1", "10", "10", "20", "10", "42"}) +
+                       w + "\n" +
+                       Dxf({"10", "0",  "20", "10", "42", "1", "97", "0", "72", "1", "10", "0",
+                            "20", "10", "11", "0",  "21", "0", "72", "1", "10", "0", "20", "0",
+                            "11", "10", "21", "0",  "97", "0", "75", "0", "98", "0"});
   // A solid fill without paths draws nothing; a count of paths beyond the data counts
   // only the paths there.
   std::string empty = Dxf({"0", "HATCH", "70", "1", "91", "0", "98", "0"}) +
                       Dxf({"0", "HATCH", "70", "0", "91", "1000000", "92", "2", "93", "0"});
   std::string drawing =
-      Dxf({"0", "SECTION", "2", "BLOCKS", "0", "BLOCK", "2", "H", "10", "0", "20", "0"}) +
-      spline + empty + Dxf({"0", "ENDBLK", "0", "ENDSEC", "0", "SECTION", "2", "ENTITIES", "0",
-                            "INSERT", "2", "H", "10", "0", "20", "0", "0", "INSERT", "2", "H",
-                            "10", "100", "20", "0", "0", "ENDSEC", "0", "EOF"});
+      Dxf({"0", "SECTION", "2", "BLOCKS", "0", "BLOCK", "2", "H", "10", "0", "20", "0"}) + spline +
+      empty + Dxf({"0",  "ENDBLK", "0",  "ENDSEC", "0",  "SECTION", "2", "ENTITIES", "0", "INSERT",
+                   "2",  "H",      "10", "0",      "20", "0",       "0", "INSERT",   "2", "H",
+                   "10", "100",    "20", "0",      "0",  "ENDSEC",  "0", "EOF"});
   StateHolder state;
   ASSERT_EQ(ReadDrawing(state.get(), drawing), 1);
   EXPECT_EQ(state->entityCapacity, 4);
