@@ -82,6 +82,8 @@ struct DxfSplineCurve {
 // Writes the spline's points into `out`, which holds kFlattenMaxPoints; returns their
 // number (0 when the spline has no point at all). With control points: the rational
 // B-spline over its knots (clamped uniform knots when the file's do not fit; a closed
-// spline whose control points do not repeat is wrapped). With fit points alone: a smooth
-// curve through every fit point, closed when the spline is.
-int32_t FlattenSpline(const DxfSplineCurve& spline, Pnt2d* out);
+// spline whose control points do not repeat is wrapped). With fit points alone: a curve
+// through every fit point, a natural cubic spline over their chord lengths when open
+// (`work` holds 3 doubles per fit point for it; without it the fit points are joined
+// straight), a centripetal Catmull-Rom curve when closed.
+int32_t FlattenSpline(const DxfSplineCurve& spline, Pnt2d* out, double* work = nullptr);

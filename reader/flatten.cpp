@@ -275,7 +275,8 @@ class KnotSpans {
   mutable int32_t lastSpan_ = 0;
 };
 
-// Centripetal Catmull-Rom pieces through fit points: piece i runs from point i to i + 1.
+// Centripetal Catmull-Rom pieces through the fit points of a closed curve: piece i runs
+// from point i to i + 1.
 class FitSpans {
  public:
   FitSpans(const Pnt2d* fit, int32_t n, int closed) : fit_(fit), n_(n), closed_(closed) {}
@@ -322,6 +323,71 @@ class FitSpans {
   const Pnt2d* fit_;
   int32_t n_;
   int closed_;
+};
+
+// A natural cubic spline through fit points, over their chord lengths: piece i runs from
+// point i to i + 1. Its second derivatives are solved once (a tridiagonal system, both
+// coordinates at once) into `work`: 3 doubles per point.
+class NaturalSpans {
+ public:
+  NaturalSpans(const Pnt2d* fit, int32_t n, double* work)
+      : fit_(fit), n_(n), mx_(work), my_(work + n), c_(work + 2 * n) {
+    double size = 0.0;
+    for (int32_t i = 0; i + 1 < n; ++i) size += Length(i);
+    floor_ = size > 0.0 && std::isfinite(size) ? size * 1e-12 : 1e-12;
+    // h[i-1] M[i-1] + 2 (h[i-1] + h[i]) M[i] + h[i] M[i+1] = 6 (d[i] - d[i-1]), M at both
+    // ends 0, by the Thomas algorithm.
+    mx_[0] = my_[0] = c_[0] = 0.0;
+    for (int32_t i = 1; i + 1 < n; ++i) {
+      double a = H(i - 1);
+      double b = 2.0 * (H(i - 1) + H(i));
+      double c = H(i);
+      double rx = 6.0 * (Slope(i, 0) - Slope(i - 1, 0));
+      double ry = 6.0 * (Slope(i, 1) - Slope(i - 1, 1));
+      double m = b - a * c_[i - 1];
+      c_[i] = c / m;
+      mx_[i] = (rx - a * mx_[i - 1]) / m;
+      my_[i] = (ry - a * my_[i - 1]) / m;
+    }
+    mx_[n - 1] = my_[n - 1] = 0.0;
+    for (int32_t i = n - 2; i >= 1; --i) {
+      mx_[i] -= c_[i] * mx_[i + 1];
+      my_[i] -= c_[i] * my_[i + 1];
+    }
+  }
+  int32_t count() const { return n_ - 1; }
+  Pnt2d At(int32_t i, double u) const {
+    if (u <= 0.0) return fit_[i];
+    if (u >= 1.0) return fit_[i + 1];
+    return Pnt2d{Value(i, u, 0, mx_), Value(i, u, 1, my_)};
+  }
+
+ private:
+  double Length(int32_t i) const {
+    return std::hypot(fit_[i + 1].x - fit_[i].x, fit_[i + 1].y - fit_[i].y);
+  }
+  // A piece's length, kept from 0 so that repeated points divide by no zero.
+  double H(int32_t i) const {
+    double h = Length(i);
+    return h > floor_ && std::isfinite(h) ? h : floor_;
+  }
+  static double Coordinate(const Pnt2d& p, int axis) { return axis == 0 ? p.x : p.y; }
+  double Slope(int32_t i, int axis) const {
+    return (Coordinate(fit_[i + 1], axis) - Coordinate(fit_[i], axis)) / H(i);
+  }
+  double Value(int32_t i, double u, int axis, const double* m) const {
+    double h = H(i);
+    double s = u * h;
+    double slope = Slope(i, axis) - h * (2.0 * m[i] + m[i + 1]) / 6.0;
+    return Coordinate(fit_[i], axis) +
+           s * (slope + s * (m[i] / 2.0 + s * (m[i + 1] - m[i]) / (6.0 * h)));
+  }
+  const Pnt2d* fit_;
+  int32_t n_;
+  double* mx_;
+  double* my_;
+  double* c_;
+  double floor_ = 1e-12;
 };
 
 Box BoxOf(const Pnt2d* points, int32_t n) {
@@ -460,7 +526,7 @@ int32_t FlattenBSpline(const DxfSplineCurve& spline, Pnt2d* out) {
 
 }  // namespace
 
-int32_t FlattenSpline(const DxfSplineCurve& spline, Pnt2d* out) {
+int32_t FlattenSpline(const DxfSplineCurve& spline, Pnt2d* out, double* work) {
   const int closed = (spline.flags & (kSplineClosed | kSplinePeriodic)) != 0;
   if (spline.controlCount > 0) {
     // Degree 1 is its control polygon, rational or not.
@@ -477,10 +543,15 @@ int32_t FlattenSpline(const DxfSplineCurve& spline, Pnt2d* out) {
   const Pnt2d& last = spline.fit[n - 1];
   int repeats = first.x == last.x && first.y == last.y;
   if (closed && repeats) --n;
-  FitSpans spans(spline.fit, n, closed);
   double tolerance = BoxOf(spline.fit, n).Tolerance();
   if (!(tolerance > 0.0) || !std::isfinite(tolerance)) {
     return CopyPoints(spline.fit, spline.fitCount, 0, out);
   }
+  if (closed) {
+    FitSpans spans(spline.fit, n, closed);
+    return FlattenSpans(spans, spans.count(), tolerance, out);
+  }
+  if (work == nullptr) return CopyPoints(spline.fit, spline.fitCount, 0, out);
+  NaturalSpans spans(spline.fit, n, work);
   return FlattenSpans(spans, spans.count(), tolerance, out);
 }

@@ -32,7 +32,7 @@ int CountSplineValues(DxfReadState* state, FileBuff* buffer, SplineCounts* count
 
 // The bytes for the values and the drawn points; 0 when they do not fit in 32 bits.
 int ScratchSize(const SplineCounts& c, uint32_t* size) {
-  uint64_t bytes = (static_cast<uint64_t>(c.knots) + c.weights) * sizeof(double) +
+  uint64_t bytes = (static_cast<uint64_t>(c.knots) + c.weights + 3ull * c.fit) * sizeof(double) +
                    (static_cast<uint64_t>(c.control) + c.fit + kFlattenMaxPoints) * sizeof(Pnt2d);
   if (bytes > 0x7FFFFFFFu) return 0;
   *size = static_cast<uint32_t>(bytes);
@@ -52,6 +52,7 @@ int ReadSplineBlock(DxfReadState* state, FileBuff* buffer, const DxfInsert* plac
   auto* fit = control + counts.control;
   auto* knots = reinterpret_cast<double*>(fit + counts.fit);
   auto* weights = knots + counts.knots;
+  auto* work = weights + counts.weights;  // for a curve through the fit points
 
   DxfEntityAttributes attributes(placement);
   DxfSplineCurve spline{3, 0, knots, 0, control, nullptr, 0, fit, 0};
@@ -86,7 +87,7 @@ int ReadSplineBlock(DxfReadState* state, FileBuff* buffer, const DxfInsert* plac
   if (result) {
     // Weights count only when every control point has one.
     if (weightCount == spline.controlCount && weightCount > 0) spline.weights = weights;
-    int32_t n = FlattenSpline(spline, out);
+    int32_t n = FlattenSpline(spline, out, work);
     int closed = (spline.flags & (kSplineClosed | kSplinePeriodic)) != 0;
     if (closed && n > 2 && out[0].x == out[n - 1].x && out[0].y == out[n - 1].y) --n;
     if (n < 3) closed = 0;

@@ -163,7 +163,8 @@ DxfSplineCurve Spline(int32_t degree, int32_t flags, const std::vector<double>& 
 
 std::vector<Pnt2d> Flattened(const DxfSplineCurve& s) {
   std::vector<Pnt2d> out(kFlattenMaxPoints);
-  out.resize(static_cast<size_t>(FlattenSpline(s, out.data())));
+  std::vector<double> work(3 * static_cast<size_t>(s.fitCount));
+  out.resize(static_cast<size_t>(FlattenSpline(s, out.data(), work.data())));
   return out;
 }
 
