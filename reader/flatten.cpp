@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "platform/PortableMaths.h"
+
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -11,6 +13,23 @@ constexpr int32_t kMaxChords = kFlattenMaxPoints - 1;
 constexpr int kMaxDepth = 16;       // halvings of one spline piece, at the most
 constexpr int32_t kSpanPieces = 4;  // a spline knot span is first cut into this many pieces
 constexpr double kSampleMargin = 0.75;
+constexpr double kDegreesPerRadian = 180.0 / kPi;
+
+// Trigonometry in radians by the project's own functions, the same bits on every build.
+double Cos(double radians) {
+  double s;
+  double c;
+  GvzSinCosDegrees(radians * kDegreesPerRadian, &s, &c);
+  return c;
+}
+double Sin(double radians) {
+  double s;
+  double c;
+  GvzSinCosDegrees(radians * kDegreesPerRadian, &s, &c);
+  return s;
+}
+double Atan2(double y, double x) { return GvzAtan2Degrees(y, x) / kDegreesPerRadian; }
+double Acos(double c) { return Atan2(GvzSqrt((1.0 - c) * (1.0 + c)), c); }
 
 struct Box {
   double minX = HUGE_VAL, minY = HUGE_VAL, maxX = -HUGE_VAL, maxY = -HUGE_VAL;
@@ -35,21 +54,20 @@ int32_t ChordsForStep(double sweep, double step) {
 double SagittaStep(double radius, double tolerance) {
   double c = 1.0 - tolerance / radius;
   if (c <= -1.0) return kPi;
-  return 2.0 * std::acos(c);
+  return 2.0 * Acos(c);
 }
 
 // Adds to `box` the points at parameter `t` of x(t) = a cos t + b sin t (+ centre) that
 // lie within [start, start + sweep], for both coordinates: the extremes of a circle or an
 // ellipse (a, b the axes' vectors).
 void AddExtremes(Box* box, Pnt2d centre, Pnt2d a, Pnt2d b, double start, double sweep) {
-  const double candidates[4] = {std::atan2(b.x, a.x), std::atan2(b.x, a.x) + kPi,
-                                std::atan2(b.y, a.y), std::atan2(b.y, a.y) + kPi};
+  const double candidates[4] = {Atan2(b.x, a.x), Atan2(b.x, a.x) + kPi, Atan2(b.y, a.y),
+                                Atan2(b.y, a.y) + kPi};
   for (double t : candidates) {
     double d = std::fmod(t - start, kTwoPi);
     if (d < 0.0) d += kTwoPi;
     if (d <= sweep) {
-      box->Add(centre.x + a.x * std::cos(t) + b.x * std::sin(t),
-               centre.y + a.y * std::cos(t) + b.y * std::sin(t));
+      box->Add(centre.x + a.x * Cos(t) + b.x * Sin(t), centre.y + a.y * Cos(t) + b.y * Sin(t));
     }
   }
 }
@@ -58,10 +76,9 @@ void AddExtremes(Box* box, Pnt2d centre, Pnt2d a, Pnt2d b, double start, double 
 Box ArcBox(Pnt2d centre, Pnt2d a, Pnt2d b, double start, double sweep) {
   Box box;
   double end = start + sweep;
-  box.Add(centre.x + a.x * std::cos(start) + b.x * std::sin(start),
-          centre.y + a.y * std::cos(start) + b.y * std::sin(start));
-  box.Add(centre.x + a.x * std::cos(end) + b.x * std::sin(end),
-          centre.y + a.y * std::cos(end) + b.y * std::sin(end));
+  box.Add(centre.x + a.x * Cos(start) + b.x * Sin(start),
+          centre.y + a.y * Cos(start) + b.y * Sin(start));
+  box.Add(centre.x + a.x * Cos(end) + b.x * Sin(end), centre.y + a.y * Cos(end) + b.y * Sin(end));
   AddExtremes(&box, centre, a, b, start, sweep);
   return box;
 }
@@ -70,8 +87,8 @@ Box ArcBox(Pnt2d centre, Pnt2d a, Pnt2d b, double start, double sweep) {
 double ChordDistance(Pnt2d a, Pnt2d b, Pnt2d m) {
   double dx = b.x - a.x;
   double dy = b.y - a.y;
-  double length = std::hypot(dx, dy);
-  if (!(length > 0.0)) return std::hypot(m.x - a.x, m.y - a.y);
+  double length = GvzHypot(dx, dy);
+  if (!(length > 0.0)) return GvzHypot(m.x - a.x, m.y - a.y);
   return std::fabs((m.x - a.x) * dy - (m.y - a.y) * dx) / length;
 }
 
@@ -313,7 +330,7 @@ class FitSpans {
     return fit_[i];
   }
   static double Step(Pnt2d a, Pnt2d b) {
-    double d = std::sqrt(std::hypot(b.x - a.x, b.y - a.y));
+    double d = GvzSqrt(GvzHypot(b.x - a.x, b.y - a.y));
     return d > 0.0 && std::isfinite(d) ? d : 1.0;
   }
   static Pnt2d Lerp(Pnt2d a, Pnt2d b, double ta, double tb, double t) {
@@ -364,7 +381,7 @@ class NaturalSpans {
 
  private:
   double Length(int32_t i) const {
-    return std::hypot(fit_[i + 1].x - fit_[i].x, fit_[i + 1].y - fit_[i].y);
+    return GvzHypot(fit_[i + 1].x - fit_[i].x, fit_[i + 1].y - fit_[i].y);
   }
   // A piece's length, kept from 0 so that repeated points divide by no zero.
   double H(int32_t i) const {
@@ -399,7 +416,7 @@ Box BoxOf(const Pnt2d* points, int32_t n) {
 }  // namespace
 
 double FlattenTolerance(double minX, double minY, double maxX, double maxY) {
-  return std::hypot(maxX - minX, maxY - minY) / kFlattenDivisor;
+  return GvzHypot(maxX - minX, maxY - minY) / kFlattenDivisor;
 }
 
 int32_t ArcChordCount(double radius, double start, double sweep) {
@@ -419,7 +436,7 @@ int32_t FlattenArc(Pnt2d centre, double radius, double start, double sweep, Pnt2
   int32_t n = ArcChordCount(radius, start, sweep);
   for (int32_t k = 0; k <= n; ++k) {
     double a = start + sweep * k / n;
-    out[k] = Pnt2d{centre.x + radius * std::cos(a), centre.y + radius * std::sin(a)};
+    out[k] = Pnt2d{centre.x + radius * Cos(a), centre.y + radius * Sin(a)};
   }
   return n + 1;
 }
@@ -427,7 +444,7 @@ int32_t FlattenArc(Pnt2d centre, double radius, double start, double sweep, Pnt2
 int BulgeArcPiece(Pnt2d p, Pnt2d q, double bulge, DxfArcPiece* arc) {
   double dx = q.x - p.x;
   double dy = q.y - p.y;
-  double chord = std::hypot(dx, dy);
+  double chord = GvzHypot(dx, dy);
   if (!(chord > 0.0) || !std::isfinite(chord) || !(std::fabs(bulge) > 0.0) ||
       !std::isfinite(bulge)) {
     return 0;
@@ -436,14 +453,14 @@ int BulgeArcPiece(Pnt2d p, Pnt2d q, double bulge, DxfArcPiece* arc) {
   double offset = (1.0 - bulge * bulge) / (4.0 * bulge);
   arc->centre = Pnt2d{p.x + dx / 2.0 - dy * offset, p.y + dy / 2.0 + dx * offset};
   arc->radius = chord * (1.0 + bulge * bulge) / (4.0 * std::fabs(bulge));
-  arc->start = std::atan2(p.y - arc->centre.y, p.x - arc->centre.x);
-  arc->sweep = 4.0 * std::atan(bulge);
+  arc->start = Atan2(p.y - arc->centre.y, p.x - arc->centre.x);
+  arc->sweep = 4.0 * Atan2(bulge, 1.0);
   return std::isfinite(arc->radius) && std::isfinite(arc->centre.x) && std::isfinite(arc->centre.y);
 }
 
 Pnt2d ArcPiecePoint(const DxfArcPiece& arc, int32_t k, int32_t n) {
   double a = arc.start + arc.sweep * k / n;
-  return Pnt2d{arc.centre.x + arc.radius * std::cos(a), arc.centre.y + arc.radius * std::sin(a)};
+  return Pnt2d{arc.centre.x + arc.radius * Cos(a), arc.centre.y + arc.radius * Sin(a)};
 }
 
 int32_t BulgeChordCount(Pnt2d p, Pnt2d q, double bulge) {
@@ -482,7 +499,7 @@ Pnt2d MinorOf(Pnt2d major, double ratio) { return Pnt2d{-major.y * ratio, major.
 
 int32_t EllipseChordCount(Pnt2d major, double ratio, double start, double end) {
   Pnt2d minor = MinorOf(major, ratio);
-  double a = std::fmax(std::hypot(major.x, major.y), std::hypot(minor.x, minor.y));
+  double a = std::fmax(GvzHypot(major.x, major.y), GvzHypot(minor.x, minor.y));
   if (!(a > 0.0) || !std::isfinite(a)) return 1;
   double from = std::isfinite(start) ? start : 0.0;
   double sweep = EllipseSweep(start, end);
@@ -502,8 +519,9 @@ int32_t FlattenEllipse(Pnt2d centre, Pnt2d major, double ratio, double start, do
   double sweep = EllipseSweep(start, end);
   for (int32_t k = 0; k <= n; ++k) {
     double t = from + sweep * k / n;
-    double c = std::cos(t);
-    double s = std::sin(t);
+    double s;
+    double c;
+    GvzSinCosDegrees(t * kDegreesPerRadian, &s, &c);
     out[k] = Pnt2d{centre.x + major.x * c + minor.x * s, centre.y + major.y * c + minor.y * s};
   }
   return n + 1;

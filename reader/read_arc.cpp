@@ -1,14 +1,9 @@
 // ARC: a circle's centre and radius with start and end angles (degrees, counter-
 // clockwise); the extents take its exact bounds.
-#include <cmath>
-
+#include "platform/PortableMaths.h"
 #include "plugin/DxfErrors.h"
 #include "reader/EntityGroups.h"
 #include "reader/Placement.h"
-
-namespace {
-constexpr double kRadiansPerDegree = 3.14159265358979323846 / 180.0;
-}
 
 int GetArcBounds(double cx, double cy, double radius, double startAngle, double endAngle,
                  Pnt3d out[2]) {
@@ -21,10 +16,12 @@ int GetArcBounds(double cx, double cy, double radius, double startAngle, double 
   // The exact bounds: the two end points and every axis direction within the sweep.
   Pnt3d points[2 + 4];
   int32_t count = 0;
-  double a = startAngle * kRadiansPerDegree;
-  double b = (startAngle + span) * kRadiansPerDegree;
-  points[count++] = Pnt3d{cx + radius * std::cos(a), cy + radius * std::sin(a), 0.0};
-  points[count++] = Pnt3d{cx + radius * std::cos(b), cy + radius * std::sin(b), 0.0};
+  for (double angle : {startAngle, startAngle + span}) {
+    double s;
+    double c;
+    GvzSinCosDegrees(angle, &s, &c);
+    points[count++] = Pnt3d{cx + radius * c, cy + radius * s, 0.0};
+  }
   constexpr double kAxes[4][2] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
   for (int32_t k = 0; k < 4; ++k) {
     double d = 90.0 * k - startAngle;

@@ -8,7 +8,9 @@
 // Group codes repeat with other meanings in the parts of a HATCH, so its groups are read
 // into one block first (counted before) and then parsed in order.
 #include <cmath>
+
 #include <cstring>
+#include "platform/PortableMaths.h"
 
 #include "plugin/DxfErrors.h"
 #include "plugin/DxfMemory.h"
@@ -206,7 +208,12 @@ int AddEdgePath(HatchGroups* h, Pnt2d* curve, PointList* out) {
       EdgeSweep(e.v50, e.v51, 1, &from, &sweep);
       // Angles become the ellipse's parameters; a clockwise edge runs the other way.
       double ratio = e.v40;
-      auto param = [ratio](double a) { return std::atan2(std::sin(a) / ratio, std::cos(a)); };
+      auto param = [ratio](double a) {
+        double s;
+        double c;
+        GvzSinCosDegrees(a / kRadiansPerDegree, &s, &c);
+        return GvzAtan2Degrees(s / ratio, c) * kRadiansPerDegree;
+      };
       double a0 = e.v73 != 0.0 ? e.v50 * kRadiansPerDegree : -e.v51 * kRadiansPerDegree;
       double a1 = e.v73 != 0.0 ? e.v51 * kRadiansPerDegree : -e.v50 * kRadiansPerDegree;
       double t0 = param(a0);

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "platform/PortableMaths.h"
 #include "tests/support/EntityReading.h"
 
 namespace {
