@@ -101,6 +101,11 @@ struct DxfInsert {
   double rotation;  // degrees, counter-clockwise
   DxfPlacement place;
   int32_t isIdentity;
+  // What BYBLOCK means for the block's entities: the INSERT's own colour and line type,
+  // resolved as an entity's are (0 at top level, where BYBLOCK is as if absent).
+  int32_t byBlockGiven;
+  uint32_t byBlockColour;
+  int32_t byBlockLineType;
 };
 
 constexpr int kDxfMaxInsertDepth = 64;  // nesting limit of INSERT expansion

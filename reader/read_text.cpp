@@ -79,7 +79,7 @@ int ReadTextBlock(DxfReadState* state, FileBuff* buffer, const DxfInsert* placem
   e->attachData = text;
   InitTextData(text);
 
-  DxfEntityAttributes attributes;
+  DxfEntityAttributes attributes(placement);
   Pnt3d points[2] = {text->firstPoint, text->secondPoint};
   int result = ReadEntityGroups(state, buffer, [&](const DxfGroup& group) {
     // A text has no line type: its group 6 is passed over.
