@@ -110,11 +110,22 @@ struct DxfInsert {
 
 constexpr int kDxfMaxInsertDepth = 64;  // nesting limit of INSERT expansion
 
+// A box of the plane grown point by point; `points` is 0 until the first point sets it.
+struct DxfBox {
+  int32_t points;
+  double minX, minY, maxX, maxY;
+};
+
 // The state of one load.
 struct DxfReadState {
-  int32_t extentsFixed;   // 1 when the header gave usable $EXTMIN and $EXTMAX
-  Pnt3d extMax;           // maximum corner of the extents
-  Pnt3d extMin;           // minimum corner of the extents
+  int32_t extentsFixed;  // 1 while the extents are the header's $EXTMIN and $EXTMAX
+  Pnt3d extMax;          // maximum corner of the extents
+  Pnt3d extMin;          // minimum corner of the extents
+  // With header extents, what the entities cover (finite points only), to check them
+  // against after the ENTITIES section (SettleExtents): the points that the records are
+  // drawn from in `shapes`, the estimated spaces of the texts in `texts`.
+  DxfBox shapes;
+  DxfBox texts;
   int32_t layerCount;     // records in layers
   DxfLayer* layers;       // locked layer table, or null
   int32_t dxfBlockCount;  // records in dxfBlocks

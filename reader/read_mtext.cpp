@@ -174,7 +174,7 @@ int AddLineRecord(DxfReadState* state, const DxfMtextScanner& line, int32_t inde
   Pnt3d box[4] = {
       {left, top, 0.0}, {left + width, top, 0.0}, {left, bottom, 0.0}, {left + width, bottom, 0.0}};
   PlacePoints(box, 4, &l.frame);
-  ExtendExtents(state, box, 4);
+  ExtendTextExtents(state, points[0], box, 4);
   return 1;
 }
 

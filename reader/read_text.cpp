@@ -95,8 +95,11 @@ int ReadTextBlock(DxfReadState* state, FileBuff* buffer, const DxfInsert* placem
   text->secondPoint = points[1];
   if (!result) return 0;
 
+  // The record is drawn from the first point when the text has no justification, else from
+  // the second.
+  const Pnt3d& anchor = text->hJustify == 0 && text->vJustify == 0 ? points[0] : points[1];
   Pnt3d extent[2] = {{points[0].x, points[0].y, 0.0}, EstimateFarCorner(*text)};
-  ExtendExtents(state, extent, 2);
+  ExtendTextExtents(state, anchor, extent, 2);
   return 1;
 }
 
