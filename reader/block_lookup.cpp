@@ -4,13 +4,17 @@
 #include "plugin/DxfErrors.h"
 #include "reader/BlockLookup.h"
 #include "reader/DxfReader.h"
+#include "reader/Ocs.h"
 
 int ReadInsertGroups(DxfReadState* state, FileBuff* buffer, DxfInsert* insert) {
   const DxfGroup& group = state->group;
   for (;;) {
     if (!ReadGroup(state, buffer)) return 0;
     switch (group.code) {
-      case 0: return 1;
+      case 0:
+        if (insert->columns < 1) insert->columns = 1;
+        if (insert->rows < 1) insert->rows = 1;
+        return 1;
       case 2:
         if (std::strlen(group.value) > kDxfMaxBlockName) return DxfFail(kDxfBadFile);
         std::strcpy(insert->blockName, group.value);
@@ -23,7 +27,12 @@ int ReadInsertGroups(DxfReadState* state, FileBuff* buffer, DxfInsert* insert) {
       case 41: insert->xScale = DxfToReal(group.value); break;
       case 42: insert->yScale = DxfToReal(group.value); break;
       case 50: insert->rotation = DxfToReal(group.value); break;
-      default: break;
+      case 30: insert->insertZ = DxfToReal(group.value); break;
+      case 70: insert->columns = DxfToInt(group.value); break;
+      case 71: insert->rows = DxfToInt(group.value); break;
+      case 44: insert->columnSpacing = DxfToReal(group.value); break;
+      case 45: insert->rowSpacing = DxfToReal(group.value); break;
+      default: ApplyExtrusionGroup(group, &insert->extrusion); break;
     }
   }
 }

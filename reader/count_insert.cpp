@@ -1,5 +1,6 @@
 // Count pass of an INSERT: counts the records its block's entities need, nested INSERTs
-// included, with the same walk and the same checks as ReadInsert.
+// and every cell of a MINSERT's grid included, with the same walk and the same checks as
+// ReadInsert.
 //
 // A block is walked once per load: the first walk keeps in the block's record what it
 // found (records, expansions, nesting height), and every later INSERT of the block adds
@@ -46,6 +47,21 @@ namespace {
   return 1;
 }
 
+// Adds `cells` more expansions of a block whose walk found what `block` holds: each cell
+// is one expansion with the block's own records and expansions.
+[[nodiscard]] int AddBlockCells(DxfReadState* copy, const DxfBlock& block, int64_t cells) {
+  if (cells > kDxfMaxInsertCount) return DxfFail(kDxfBadFile);  // each cell is one
+  const int64_t expansions = cells * (1 + static_cast<int64_t>(block.expansions));
+  const int64_t records = cells * static_cast<int64_t>(block.records);
+  if (expansions > kDxfMaxInsertCount - copy->insertCount ||
+      records > kDxfMaxRecords - copy->entityCount) {
+    return DxfFail(kDxfBadFile);
+  }
+  copy->insertCount += static_cast<int32_t>(expansions);
+  copy->entityCount += static_cast<int32_t>(records);
+  return 1;
+}
+
 }  // namespace
 
 int CountInsertEntities(DxfReadState* copy, FileBuff* buffer) {
@@ -72,6 +88,9 @@ int CountInsertEntities(DxfReadState* copy, FileBuff* buffer) {
     block.counted = 1;
   }
   LeaveDxfBlock(copy);
+  // The other cells of a MINSERT's grid repeat the first.
+  const int64_t cells = static_cast<int64_t>(insert.columns) * insert.rows;
+  if (cells > 1 && !AddBlockCells(copy, block, cells - 1)) return 0;
   if (copy->insertDepth > 0) {
     DxfBlock& parent = copy->dxfBlocks[copy->insertStack[copy->insertDepth - 1]];
     if (parent.height < block.height + 1) parent.height = block.height + 1;

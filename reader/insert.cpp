@@ -1,10 +1,36 @@
-// INSERT expansion: the block's entities are read again from the file data, placed by
-// the INSERT and by every INSERT around it.
+// INSERT expansion: the block's entities are read again from the file data for every cell
+// of the INSERT's grid (one for a plain INSERT), placed by the cell and by every INSERT
+// around it.
 #include <cstring>
 
 #include "plugin/DxfErrors.h"
 #include "reader/BlockLookup.h"
 #include "reader/DxfReader.h"
+
+namespace {
+
+// Reads the body of block `index` (entered) under `placement`, up to its ENDBLK.
+int ReadBlockBody(DxfReadState* state, FileBuff* buffer, int32_t index,
+                  const DxfInsert* placement) {
+  // The BLOCK entity's own groups come first; none has code 0, so the loop passes over
+  // them before it meets the first entity.
+  buffer->readPos = static_cast<uint32_t>(state->dxfBlocks[index].entityPos);
+  DxfGroup& group = state->group;
+  group.code = -1;
+  for (;;) {
+    if (group.code != 0) {
+      if (!ReadGroup(state, buffer)) return 0;
+    } else if (std::strcmp(group.value, "ENDBLK") == 0) {
+      return 1;
+    } else {
+      int dispatched = 0;
+      if (!ReadDxfEntity(state, buffer, placement, &dispatched)) return 0;
+      if (!dispatched && !ReadGroup(state, buffer)) return 0;
+    }
+  }
+}
+
+}  // namespace
 
 int ReadInsert(DxfReadState* state, FileBuff* buffer, const DxfInsert* outer) {
   DxfInsert insert;
@@ -14,31 +40,18 @@ int ReadInsert(DxfReadState* state, FileBuff* buffer, const DxfInsert* outer) {
 
   const int32_t index = FindDxfBlock(state, insert.blockName);
   if (index < 0) return DxfFail(kDxfBadFile);
-  const DxfBlock& block = state->dxfBlocks[index];
-  insert.basePoint = block.basePoint;
-  MakePlacement(&insert);
-  ComposePlacement(&insert, outer);
-  if (!EnterDxfBlock(state, index)) return 0;
+  insert.basePoint = state->dxfBlocks[index].basePoint;
 
-  // The BLOCK entity's own groups come first; none has code 0, so the loop passes over
-  // them before it meets the first entity.
-  buffer->readPos = static_cast<uint32_t>(block.entityPos);
-  DxfGroup& group = state->group;
-  group.code = -1;
-  int result = 0;
-  for (;;) {
-    if (group.code != 0) {
-      if (!ReadGroup(state, buffer)) break;
-    } else if (std::strcmp(group.value, "ENDBLK") == 0) {
-      result = 1;
-      break;
-    } else {
-      int dispatched = 0;
-      if (!ReadDxfEntity(state, buffer, &insert, &dispatched)) break;
-      if (!dispatched && !ReadGroup(state, buffer)) break;
+  int result = 1;
+  for (int32_t row = 0; result && row < insert.rows; ++row) {
+    for (int32_t column = 0; result && column < insert.columns; ++column) {
+      DxfInsert cell;
+      MakeCellPlacement(&insert, column, row, outer, &cell);
+      if (!EnterDxfBlock(state, index)) return 0;
+      result = ReadBlockBody(state, buffer, index, &cell);
+      LeaveDxfBlock(state);
     }
   }
-  LeaveDxfBlock(state);
   buffer->readPos = resume;
   return result;
 }

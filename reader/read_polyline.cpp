@@ -6,8 +6,11 @@
 #include "plugin/DxfErrors.h"
 #include "plugin/DxfMemory.h"
 #include "reader/EntityGroups.h"
+#include "reader/Ocs.h"
 
 namespace {
+
+constexpr int32_t kPolylineWorldPoints = 8 | 16 | 64;  // 3D polyline, 3D mesh, polyface
 
 int IsName(const DxfGroup& group, const char* name) {
   return group.code == 0 && std::strcmp(group.value, name) == 0;
@@ -106,12 +109,23 @@ int ReadPolylineBlock(DxfReadState* state, FileBuff* buffer, const DxfInsert* pl
   head->vertices = vertices;
 
   DxfEntityAttributes attributes;
+  Pnt3d extrusion = kDxfDefaultExtrusion;
   int result = ReadEntityGroups(state, buffer, [&](const DxfGroup& group) {
-    if (!ApplyAttributeGroup(state, &attributes, 1)) ApplyHeadGroup(group, head);
+    if (ApplyAttributeGroup(state, &attributes, 1)) return;
+    if (ApplyExtrusionGroup(group, &extrusion)) return;
+    ApplyHeadGroup(group, head);
   });
   head->colour = static_cast<int32_t>(attributes.colour);
   head->lineType = attributes.lineType;
   if (!result) return 0;
+
+  // A 2D polyline lies in its own plane at the POLYLINE's z; 3D polylines and meshes give
+  // world points.
+  DxfOcs ocs;
+  DxfInsert plane;
+  const double elevation = head->elevation.z;
+  const int inPlane = (head->flags & kPolylineWorldPoints) == 0 && MakeDxfOcs(extrusion, &ocs);
+  if (inPlane) MakeOcsPlacement(ocs, elevation, placement, &plane);
 
   // The vertex records take the groups of code 0 that follow, in order, whatever their
   // names: the count said how many there are before SEQEND.
@@ -122,7 +136,11 @@ int ReadPolylineBlock(DxfReadState* state, FileBuff* buffer, const DxfInsert* pl
                           [&](const DxfGroup& group) { ApplyVertexGroup(group, vertex); })) {
       return 0;
     }
-    PlacePoints(&vertex->position, 1, placement);
+    if (inPlane) {
+      PlaceOcsPoints(ocs, elevation, &plane, &vertex->position, 1);
+    } else {
+      PlacePoints(&vertex->position, 1, placement);
+    }
     ExtendExtents(state, &vertex->position, 1);
   }
   // Pass over whatever else stands before the SEQEND, as the count pass does, so that

@@ -5,6 +5,7 @@
 #include "plugin/DxfErrors.h"
 #include "plugin/DxfMemory.h"
 #include "reader/EntityGroups.h"
+#include "reader/Ocs.h"
 #include "reader/Placement.h"
 
 namespace {
@@ -82,15 +83,19 @@ int ReadTextBlock(DxfReadState* state, FileBuff* buffer, const DxfInsert* placem
 
   DxfEntityAttributes attributes;
   Pnt3d points[2] = {text->firstPoint, text->secondPoint};
+  Pnt3d extrusion = kDxfDefaultExtrusion;
   int result = ReadEntityGroups(state, buffer, [&](const DxfGroup& group) {
     // A text has no line type: its group 6 is passed over.
-    if (!ApplyAttributeGroup(state, &attributes, 0)) ApplyTextGroup(group, text, points);
+    if (ApplyAttributeGroup(state, &attributes, 0)) return;
+    if (ApplyExtrusionGroup(group, &extrusion)) return;
+    ApplyTextGroup(group, text, points);
   });
   text->colour = static_cast<int32_t>(attributes.colour);
   if (result) {
-    PlacePoints(points, 2, placement);
-    text->height = PlaceHeight(placement, text->height);
-    text->rotation = PlaceTurn(placement, text->rotation);
+    DxfInsert plane;
+    const DxfInsert* place = PlaceInOcs(extrusion, points, 2, placement, &plane);
+    text->height = PlaceHeight(place, text->height);
+    text->rotation = PlaceTurn(place, text->rotation);
   }
   text->firstPoint = points[0];
   text->secondPoint = points[1];

@@ -200,15 +200,15 @@ TEST(InsertExpansion, TheInsertPlacesItsBlock) {
 }
 
 TEST(InsertExpansion, BlocksExpandInPlaceAndReadingGoesOn) {
-  // The first INSERT carries attributes, columns and rows and a z; B is never inserted;
-  // the second A of the same name is never taken.
+  // The first INSERT carries attributes and a z; B is never inserted; the second A of the
+  // same name is never taken.
   std::string lineAtZ2 =
       Dxf({"0", "LINE", "10", "0", "20", "0", "30", "2", "11", "1", "21", "1", "31", "2"});
   std::string blocks = Block("A", 0, 0, Line(0, 0, 1, 0) + lineAtZ2) +
                        Block("B", 0, 0, Line(5, 5, 6, 6)) + Block("A", 0, 0, Line(7, 7, 8, 8));
   std::string entities =
       Dxf({"0", "CIRCLE", "10", "0", "20", "0", "40", "1"}) + Insert("A", {3, 4, 1, 1, 0}) +
-      Dxf({"66", "1", "70", "3", "71", "3", "44", "9", "45", "9", "30", "5", "0", "ATTRIB",
+      Dxf({"66", "1", "30", "5", "0", "ATTRIB",
            "1", "x", "2", "TAG", "10", "0", "20", "0", "0", "SEQEND"}) +
       Dxf({"0", "POINT", "10", "9", "20", "9"}) + Insert("A", {-3, 0, 1, 1, 0});
   StateHolder state;
