@@ -35,3 +35,13 @@ void LeaveDxfBlock(DxfReadState* state);
 // MakePlacement then ComposePlacement with `outer`.
 void MakeCellPlacement(const DxfInsert* insert, int32_t column, int32_t row,
                        const DxfInsert* outer, DxfInsert* cell);
+
+// Reads the entities of block `index` once under `placement` (entered and left as one
+// expansion). Afterwards the block's ENDBLK is current and readPos is past it.
+[[nodiscard]] int ExpandDxfBlock(DxfReadState* state, FileBuff* buffer, int32_t index,
+                                 const DxfInsert* placement);
+
+// The count pass of `cells` expansions of block `index` (a MINSERT's grid; 1 otherwise):
+// its records and nested expansions added to the copy, under the limits of ExpandDxfBlock.
+[[nodiscard]] int CountDxfBlock(DxfReadState* copy, FileBuff* buffer, int32_t index,
+                                int64_t cells);

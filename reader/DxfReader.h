@@ -73,6 +73,17 @@ constexpr int32_t kDxfMaxRecords = 1280000;  // entity records of one load, at t
 [[nodiscard]] int ReadPolyline(DxfReadState* state, FileBuff* buffer,
                                const DxfInsert* placement);
 [[nodiscard]] int ReadText(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement);
+// ATTRIB as a TEXT record where it stands (none when invisible); LEADER as a polyline
+// record through its vertices; DIMENSION as its block under `placement` (nothing when the
+// block is not there). Each returns with the next group of code 0 current.
+[[nodiscard]] int ReadAttrib(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement);
+[[nodiscard]] int ReadLeader(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement);
+[[nodiscard]] int ReadDimension(DxfReadState* state, FileBuff* buffer,
+                                const DxfInsert* placement);
+// Their count pass where it is not one record per entity: an ATTRIB counts only when
+// visible, a DIMENSION its block's records.
+[[nodiscard]] int CountAttrib(DxfReadState* copy, FileBuff* buffer);
+[[nodiscard]] int CountDimension(DxfReadState* copy, FileBuff* buffer);
 // `outer` is the placement of the block that holds the INSERT (the identity at top level);
 // the block's entities are placed by the INSERT, then by `outer`.
 [[nodiscard]] int ReadInsert(DxfReadState* state, FileBuff* buffer, const DxfInsert* outer);

@@ -64,16 +64,8 @@ namespace {
 
 }  // namespace
 
-int CountInsertEntities(DxfReadState* copy, FileBuff* buffer) {
-  DxfInsert insert;
-  InitInsert(&insert);
-  if (!ReadInsertGroups(copy, buffer, &insert)) return 0;
-  const uint32_t resume = buffer->groupStart;
-
-  const int32_t index = FindDxfBlock(copy, insert.blockName);
-  if (index < 0) return DxfFail(kDxfBadFile);
+int CountDxfBlock(DxfReadState* copy, FileBuff* buffer, int32_t index, int64_t cells) {
   if (!EnterDxfBlock(copy, index)) return 0;
-
   // The block table is shared with the load's state; the count pass alone writes these.
   DxfBlock& block = copy->dxfBlocks[index];
   if (block.counted) {
@@ -89,12 +81,24 @@ int CountInsertEntities(DxfReadState* copy, FileBuff* buffer) {
   }
   LeaveDxfBlock(copy);
   // The other cells of a MINSERT's grid repeat the first.
-  const int64_t cells = static_cast<int64_t>(insert.columns) * insert.rows;
   if (cells > 1 && !AddBlockCells(copy, block, cells - 1)) return 0;
   if (copy->insertDepth > 0) {
     DxfBlock& parent = copy->dxfBlocks[copy->insertStack[copy->insertDepth - 1]];
     if (parent.height < block.height + 1) parent.height = block.height + 1;
   }
+  return 1;
+}
+
+int CountInsertEntities(DxfReadState* copy, FileBuff* buffer) {
+  DxfInsert insert;
+  InitInsert(&insert);
+  if (!ReadInsertGroups(copy, buffer, &insert)) return 0;
+  const uint32_t resume = buffer->groupStart;
+
+  const int32_t index = FindDxfBlock(copy, insert.blockName);
+  if (index < 0) return DxfFail(kDxfBadFile);
+  const int64_t cells = static_cast<int64_t>(insert.columns) * insert.rows;
+  if (!CountDxfBlock(copy, buffer, index, cells)) return 0;
   buffer->readPos = resume;
   return 1;
 }

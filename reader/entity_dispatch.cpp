@@ -8,17 +8,27 @@
 namespace {
 
 using EntityReader = int (*)(DxfReadState*, FileBuff*, const DxfInsert*);
+using EntityCounter = int (*)(DxfReadState*, FileBuff*);
 
 struct ReaderEntry {
   const char* name;
   EntityReader read;
-  int polyline;  // counted up to its SEQEND
+  int polyline;         // counted up to its SEQEND
+  EntityCounter count;  // its own count pass; null: one record
 };
 
 constexpr ReaderEntry kReaders[] = {
-    {"3DFACE", Read3DFace, 0}, {"ARC", ReadArc, 0},           {"CIRCLE", ReadCircle, 0},
-    {"LINE", ReadLine, 0},     {"POINT", ReadPoint, 0},       {"POLYLINE", ReadPolyline, 1},
-    {"SOLID", ReadSolid, 0},   {"TEXT", ReadText, 0},
+    {"3DFACE", Read3DFace, 0, nullptr},
+    {"ARC", ReadArc, 0, nullptr},
+    {"CIRCLE", ReadCircle, 0, nullptr},
+    {"LINE", ReadLine, 0, nullptr},
+    {"POINT", ReadPoint, 0, nullptr},
+    {"POLYLINE", ReadPolyline, 1, nullptr},
+    {"SOLID", ReadSolid, 0, nullptr},
+    {"TEXT", ReadText, 0, nullptr},
+    {"ATTRIB", ReadAttrib, 0, CountAttrib},
+    {"LEADER", ReadLeader, 0, nullptr},
+    {"DIMENSION", ReadDimension, 0, CountDimension},
 };
 
 const ReaderEntry* FindReader(const char* name) {
@@ -49,7 +59,7 @@ int ReadDxfEntity(DxfReadState* state, FileBuff* buffer, const DxfInsert* placem
 int CountDxfEntity(DxfReadState* copy, FileBuff* buffer, int* dispatched) {
   *dispatched = 1;
   if (const ReaderEntry* entry = FindReader(copy->group.value)) {
-    return CountEntity(copy, buffer, entry->polyline);
+    return entry->count ? entry->count(copy, buffer) : CountEntity(copy, buffer, entry->polyline);
   }
   if (IsInsert(copy->group.value)) {
     return CountInsertEntities(copy, buffer) && ReadGroup(copy, buffer);

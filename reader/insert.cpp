@@ -32,6 +32,14 @@ int ReadBlockBody(DxfReadState* state, FileBuff* buffer, int32_t index,
 
 }  // namespace
 
+int ExpandDxfBlock(DxfReadState* state, FileBuff* buffer, int32_t index,
+                   const DxfInsert* placement) {
+  if (!EnterDxfBlock(state, index)) return 0;
+  int result = ReadBlockBody(state, buffer, index, placement);
+  LeaveDxfBlock(state);
+  return result;
+}
+
 int ReadInsert(DxfReadState* state, FileBuff* buffer, const DxfInsert* outer) {
   DxfInsert insert;
   InitInsert(&insert);
@@ -47,9 +55,7 @@ int ReadInsert(DxfReadState* state, FileBuff* buffer, const DxfInsert* outer) {
     for (int32_t column = 0; result && column < insert.columns; ++column) {
       DxfInsert cell;
       MakeCellPlacement(&insert, column, row, outer, &cell);
-      if (!EnterDxfBlock(state, index)) return 0;
-      result = ReadBlockBody(state, buffer, index, &cell);
-      LeaveDxfBlock(state);
+      result = ExpandDxfBlock(state, buffer, index, &cell);
     }
   }
   buffer->readPos = resume;

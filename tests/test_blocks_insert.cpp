@@ -160,8 +160,8 @@ TEST(InsertExpansion, TheInsertPlacesItsBlock) {
 }
 
 TEST(InsertExpansion, BlocksExpandInPlaceAndReadingGoesOn) {
-  // The first INSERT carries attributes and a z; B is never inserted; the second A of the
-  // same name is never taken.
+  // The first INSERT carries an attribute, a TEXT after the block's records, and a z; B is
+  // never inserted; the second A of the same name is never taken.
   std::string lineAtZ2 =
       Dxf({"0", "LINE", "10", "0", "20", "0", "30", "2", "11", "1", "21", "1", "31", "2"});
   std::string blocks = Block("A", 0, 0, Line(0, 0, 1, 0) + lineAtZ2) +
@@ -174,14 +174,14 @@ TEST(InsertExpansion, BlocksExpandInPlaceAndReadingGoesOn) {
   StateHolder state;
   ASSERT_EQ(ReadDrawing(state.get(), Drawing(blocks, entities)), 1);
   Entities e(state.get());
-  EXPECT_EQ(e.kinds(), (std::vector<int>{kDxfCircle, kDxfLine, kDxfLine, kDxfPoint, kDxfLine,
-                                         kDxfLine}));
+  EXPECT_EQ(e.kinds(), (std::vector<int>{kDxfCircle, kDxfLine, kDxfLine, kDxfText, kDxfPoint,
+                                         kDxfLine, kDxfLine}));
   ExpectXY(e.lineStart(1), 3, 4);
   ExpectXY(e.lineEnd(1), 4, 4);
   EXPECT_EQ(e.lineStart(2).z, 2.0);  // z stays as the block has it
-  ExpectXY(e.point(3, offsetof(DxfPointPayload, position)), 9, 9);
-  ExpectXY(e.lineStart(4), -3, 0);
-  EXPECT_EQ(state->entityCapacity, 6);
+  ExpectXY(e.point(4, offsetof(DxfPointPayload, position)), 9, 9);
+  ExpectXY(e.lineStart(5), -3, 0);
+  EXPECT_EQ(state->entityCapacity, 7);
   EXPECT_EQ(state->insertDepth, 0);
   EXPECT_EQ(state->insertCount, 2);
 }

@@ -1,0 +1,78 @@
+// LEADER: a polyline record through its vertices (groups 10, 20, 30, one vertex per group
+// 10), in world coordinates. Its arrow head, hook line and spline fit are not drawn.
+#include <cstring>
+
+#include "plugin/DxfErrors.h"
+#include "plugin/DxfMemory.h"
+#include "reader/EntityGroups.h"
+
+namespace {
+
+// Counts the groups 10 up to the next group of code 0, leaving readPos where it was.
+int CountLeaderVertices(DxfReadState* state, FileBuff* buffer, uint32_t* count) {
+  const uint32_t saved = buffer->readPos;
+  uint32_t n = 0;
+  if (!ReadEntityGroups(state, buffer, [&](const DxfGroup& group) {
+        if (group.code == 10) ++n;
+      })) {
+    return 0;
+  }
+  buffer->readPos = saved;
+  *count = n;
+  return 1;
+}
+
+int ReadLeaderBlock(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement,
+                    DxfEntity* e) {
+  uint32_t count = 0;
+  if (!CountLeaderVertices(state, buffer, &count)) return 0;
+  uint32_t size = 0;
+  if (count >= 0x7FFFFFFFu || !DxfCheckedMul(count + 1, kDxfPolyRecordSize, &size) ||
+      size > INT32_MAX) {
+    return DxfFail(kDxfOutOfMemory);
+  }
+  auto* head = static_cast<DxfPolylineHead*>(DxfAllocLocked(size));
+  if (head == nullptr) return DxfFail(kDxfOutOfMemory);
+  e->attachData = head;
+  e->attachSize = static_cast<int32_t>(size);
+  InitPolylineHead(head);
+  head->vertexCount = static_cast<int32_t>(count);
+  auto* vertices =
+      reinterpret_cast<DxfVertex*>(reinterpret_cast<unsigned char*>(head) + kDxfPolyRecordSize);
+  head->vertices = vertices;
+  for (uint32_t i = 0; i < count; ++i) InitPolyVertex(&vertices[i]);
+
+  DxfEntityAttributes attributes;
+  int64_t last = -1;  // the vertex that the latest group 10 began
+  int result = ReadEntityGroups(state, buffer, [&](const DxfGroup& group) {
+    if (ApplyAttributeGroup(state, &attributes, 1)) return;
+    if (group.code == 10) ++last;
+    if (last < 0 || (group.code != 10 && group.code != 20 && group.code != 30)) return;
+    Pnt3d& p = vertices[last].position;
+    const double value = DxfToReal(group.value);
+    if (group.code == 10) p.x = value;
+    if (group.code == 20) p.y = value;
+    if (group.code == 30) p.z = value;
+  });
+  head->colour = static_cast<int32_t>(attributes.colour);
+  head->lineType = attributes.lineType;
+  if (!result) return 0;
+  for (uint32_t i = 0; i < count; ++i) {
+    PlacePoints(&vertices[i].position, 1, placement);
+    ExtendExtents(state, &vertices[i].position, 1);
+  }
+  return 1;
+}
+
+}  // namespace
+
+int ReadLeader(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement) {
+  DxfEntity* e = NewEntity(state);
+  if (e == nullptr) return 0;
+  e->kind = kDxfPolyline;
+  e->attachSize = 0;
+  std::memset(e->payload.bytes, 0, sizeof e->payload.bytes);
+  int result = ReadLeaderBlock(state, buffer, placement, e);
+  GlobalUnlock(state->entityTable);
+  return result;
+}
