@@ -125,7 +125,7 @@ TEST(Ocs, EachPlanarKindMirrored) {
   ASSERT_EQ(e.count(), 7);
 
   ExpectXY(e.point(0, offsetof(DxfCirclePayload, center)), -20, 10);
-  EXPECT_EQ(e.at(0).payload.circle.radius, 5.0);
+  EXPECT_EQ(+e.at(0).payload.circle.radius, 5.0);
 
   // The quarter from 0 to 90 degrees lands in the upper left: from 90 to 180.
   ExpectXY(e.point(1, offsetof(DxfArcPayload, center)), -20, 10);
@@ -227,7 +227,7 @@ TEST(Ocs, TheDefaultExtrusionChangesNoBit) {
     EXPECT_EQ(std::memcmp(p.at(i).payload.bytes, g.at(i).payload.bytes,
                           sizeof p.at(i).payload.bytes),
               0);
-    ASSERT_EQ(p.at(i).attachSize, g.at(i).attachSize);
+    ASSERT_EQ(+p.at(i).attachSize, +g.at(i).attachSize);
     if (p.at(i).attachSize > 0) {
       // The text block's and the polyline head's own address fields differ; the rest not.
       const size_t skip = p.at(i).kind == kDxfPolyline ? offsetof(DxfPolylineHead, vertices) : 0;
