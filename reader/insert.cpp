@@ -1,41 +1,20 @@
 // INSERT expansion: the block's entities are read again from the file data for every cell
 // of the INSERT's grid (one for a plain INSERT), placed by the cell and by every INSERT
 // around it.
-#include <cstring>
-
 #include "plugin/DxfErrors.h"
 #include "reader/BlockLookup.h"
 #include "reader/DxfReader.h"
-
-namespace {
-
-// Reads the body of block `index` (entered) under `placement`, up to its ENDBLK.
-int ReadBlockBody(DxfReadState* state, FileBuff* buffer, int32_t index,
-                  const DxfInsert* placement) {
-  // The BLOCK entity's own groups come first; none has code 0, so the loop passes over
-  // them before it meets the first entity.
-  buffer->readPos = static_cast<uint32_t>(state->dxfBlocks[index].entityPos);
-  DxfGroup& group = state->group;
-  group.code = -1;
-  for (;;) {
-    if (group.code != 0) {
-      if (!ReadGroup(state, buffer)) return 0;
-    } else if (std::strcmp(group.value, "ENDBLK") == 0) {
-      return 1;
-    } else {
-      int dispatched = 0;
-      if (!ReadDxfEntity(state, buffer, placement, &dispatched)) return 0;
-      if (!dispatched && !ReadGroup(state, buffer)) return 0;
-    }
-  }
-}
-
-}  // namespace
+#include "reader/EntityWalk.h"
 
 int ExpandDxfBlock(DxfReadState* state, FileBuff* buffer, int32_t index,
                    const DxfInsert* placement) {
   if (!EnterDxfBlock(state, index)) return 0;
-  int result = ReadBlockBody(state, buffer, index, placement);
+  // The BLOCK entity's own groups come first; none has code 0, so the walk passes over
+  // them before it meets the first entity.
+  buffer->readPos = static_cast<uint32_t>(state->dxfBlocks[index].entityPos);
+  state->group.code = -1;
+  DxfReadVisitor visitor{state, buffer, placement};
+  const int result = WalkEntities(state, buffer, "ENDBLK", visitor);
   LeaveDxfBlock(state);
   return result;
 }
@@ -60,4 +39,9 @@ int ReadInsert(DxfReadState* state, FileBuff* buffer, const DxfInsert* outer) {
   }
   buffer->readPos = resume;
   return result;
+}
+
+int ReadInsertEntity(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement) {
+  // ReadInsert leaves readPos at the group that ended the INSERT: read it again.
+  return ReadInsert(state, buffer, placement) && ReadGroup(state, buffer);
 }

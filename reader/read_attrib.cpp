@@ -1,7 +1,6 @@
 // ATTRIB: the value of an attribute that follows an INSERT (66 = 1) up to its SEQEND,
 // drawn as a TEXT where it stands: its points are already in the space that holds the
 // INSERT. An invisible one (flag 1 of group 70) gives no record, in either pass.
-#include "plugin/DxfErrors.h"
 #include "reader/EntityGroups.h"
 #include "reader/TextEntity.h"
 
@@ -35,11 +34,9 @@ int ReadAttrib(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement
   return ReadTextEntity(state, buffer, placement, 1);
 }
 
-int CountAttrib(DxfReadState* copy, FileBuff* buffer) {
+int CountAttrib(DxfReadState* copy, FileBuff* buffer, int32_t* records) {
   int visible = 0;
   if (!ReadAttribVisibility(copy, buffer, &visible)) return 0;
-  if (!visible) return 1;
-  if (copy->entityCount >= kDxfMaxRecords) return DxfFail(kDxfBadFile);
-  ++copy->entityCount;
+  *records = visible;
   return 1;
 }

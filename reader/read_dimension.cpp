@@ -37,7 +37,8 @@ int ReadDimension(DxfReadState* state, FileBuff* buffer, const DxfInsert* placem
   return ReadGroup(state, buffer);
 }
 
-int CountDimension(DxfReadState* copy, FileBuff* buffer) {
+int CountDimension(DxfReadState* copy, FileBuff* buffer, int32_t* records) {
+  *records = 0;  // the block's records are added by its walk
   int32_t index = -1;
   if (!ReadDimensionBlock(copy, buffer, &index)) return 0;
   if (index < 0) return 1;
