@@ -3,6 +3,8 @@
 // point groups 1k, 2k, 3k.
 #pragma once
 
+#include <cstring>
+
 #include "plugin/DxfRecords.h"
 #include "reader/DxfReader.h"
 
@@ -33,4 +35,19 @@ template <typename Apply>
     if (!ReadGroup(state, buffer)) return 0;
   }
   return 1;
+}
+
+// Takes the next record for an entity of `kind` whose data lives in an attached block
+// (payload zero, attachSize 0 until the block is made), has `read(e)` fill it, and
+// unlocks the entity table once. 0 when no record was had or `read` returned 0.
+template <typename Read>
+[[nodiscard]] int ReadAttachedRecord(DxfReadState* state, uint8_t kind, Read read) {
+  DxfEntity* e = NewEntity(state);
+  if (e == nullptr) return 0;
+  e->kind = kind;
+  e->attachSize = 0;
+  std::memset(e->payload.bytes, 0, sizeof e->payload.bytes);
+  int result = read(e);
+  GlobalUnlock(state->entityTable);
+  return result;
 }

@@ -27,10 +27,7 @@ int ReadLeaderBlock(DxfReadState* state, FileBuff* buffer, const DxfInsert* plac
   uint32_t count = 0;
   if (!CountLeaderVertices(state, buffer, &count)) return 0;
   uint32_t size = 0;
-  if (count >= 0x7FFFFFFFu || !DxfCheckedMul(count + 1, kDxfPolyRecordSize, &size) ||
-      size > INT32_MAX) {
-    return DxfFail(kDxfOutOfMemory);
-  }
+  if (!GetPolylineBlockSize(count, &size)) return 0;
   auto* head = static_cast<DxfPolylineHead*>(DxfAllocLocked(size));
   if (head == nullptr) return DxfFail(kDxfOutOfMemory);
   e->attachData = head;
@@ -67,12 +64,7 @@ int ReadLeaderBlock(DxfReadState* state, FileBuff* buffer, const DxfInsert* plac
 }  // namespace
 
 int ReadLeader(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement) {
-  DxfEntity* e = NewEntity(state);
-  if (e == nullptr) return 0;
-  e->kind = kDxfPolyline;
-  e->attachSize = 0;
-  std::memset(e->payload.bytes, 0, sizeof e->payload.bytes);
-  int result = ReadLeaderBlock(state, buffer, placement, e);
-  GlobalUnlock(state->entityTable);
-  return result;
+  return ReadAttachedRecord(state, kDxfPolyline, [&](DxfEntity* e) {
+    return ReadLeaderBlock(state, buffer, placement, e);
+  });
 }

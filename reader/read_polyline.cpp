@@ -96,10 +96,7 @@ int ReadPolylineBlock(DxfReadState* state, FileBuff* buffer, const DxfInsert* pl
   uint32_t count = 0;
   if (!CountVertices(state, buffer, &count)) return 0;
   uint32_t size = 0;
-  if (count >= 0x7FFFFFFFu || !DxfCheckedMul(count + 1, kDxfPolyRecordSize, &size) ||
-      size > INT32_MAX) {
-    return DxfFail(kDxfOutOfMemory);
-  }
+  if (!GetPolylineBlockSize(count, &size)) return 0;
   e->attachSize = static_cast<int32_t>(size);
   if (!GrowBlock(e, size)) return 0;
   head = static_cast<DxfPolylineHead*>(e->attachData);
@@ -153,6 +150,14 @@ int ReadPolylineBlock(DxfReadState* state, FileBuff* buffer, const DxfInsert* pl
 
 }  // namespace
 
+int GetPolylineBlockSize(uint32_t vertexCount, uint32_t* size) {
+  if (vertexCount >= 0x7FFFFFFFu || !DxfCheckedMul(vertexCount + 1, kDxfPolyRecordSize, size) ||
+      *size > INT32_MAX) {
+    return DxfFail(kDxfOutOfMemory);
+  }
+  return 1;
+}
+
 void InitPolylineHead(DxfPolylineHead* head) {
   std::memset(head, 0, sizeof *head);
   head->verticesFollow = 1;
@@ -161,12 +166,7 @@ void InitPolylineHead(DxfPolylineHead* head) {
 void InitPolyVertex(DxfVertex* vertex) { std::memset(vertex, 0, sizeof *vertex); }
 
 int ReadPolyline(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement) {
-  DxfEntity* e = NewEntity(state);
-  if (e == nullptr) return 0;
-  e->kind = kDxfPolyline;
-  e->attachSize = 0;
-  std::memset(e->payload.bytes, 0, sizeof e->payload.bytes);
-  int result = ReadPolylineBlock(state, buffer, placement, e);
-  GlobalUnlock(state->entityTable);
-  return result;
+  return ReadAttachedRecord(state, kDxfPolyline, [&](DxfEntity* e) {
+    return ReadPolylineBlock(state, buffer, placement, e);
+  });
 }
