@@ -1,7 +1,5 @@
 // LEADER: a polyline record through its vertices (groups 10, 20, 30, one vertex per group
 // 10), in world coordinates. Its arrow head, hook line and spline fit are not drawn.
-#include <cstring>
-
 #include "plugin/DxfErrors.h"
 #include "plugin/DxfMemory.h"
 #include "reader/EntityGroups.h"

@@ -1,6 +1,7 @@
 // Drawings written by another program (ezdxf, tests/data/ezdxf/make_fixtures.py): layers,
-// blocks nested three deep with turns, scales and mirrors. The readers must give the
-// entities, in order and in place, that the writing program's own block explosion gives.
+// blocks nested three deep with turns, scales and mirrors; entities mirrored in their own
+// plane, a MINSERT grid and attributes. The readers must give the entities, in order and
+// in place, that the writing program's own block explosion gives.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -181,6 +182,7 @@ TEST_P(EzdxfDrawing, EveryFailedAllocationIsOutOfMemory) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Versions, EzdxfDrawing, ::testing::Values("nested_r12", "nested_r2000"));
+INSTANTIATE_TEST_SUITE_P(Versions, EzdxfDrawing, ::testing::Values("nested_r12", "nested_r2000",
+                                                                       "planes_r2000"));
 
 }  // namespace
