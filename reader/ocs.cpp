@@ -28,6 +28,8 @@ int Normalize(Pnt3d* v) {
 }  // namespace
 
 int MakeDxfOcs(const Pnt3d& extrusion, DxfOcs* ocs) {
+  // The default, as nearly every entity has it, costs three comparisons.
+  if (extrusion.x == 0.0 && extrusion.y == 0.0 && extrusion.z == 1.0) return 0;
   Pnt3d az = extrusion;
   if (!Normalize(&az)) return 0;
   if (az.x == 0.0 && az.y == 0.0 && az.z == 1.0) return 0;
