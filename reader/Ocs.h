@@ -9,6 +9,7 @@
 #pragma once
 
 #include "plugin/DxfRecords.h"
+#include "reader/DxfReader.h"
 
 // The world directions of the three OCS axes (unit vectors).
 struct DxfOcs {
@@ -33,16 +34,29 @@ void OcsToWorld(const DxfOcs& ocs, Pnt3d* points, int n);
 void MakeOcsPlacement(const DxfOcs& ocs, double elevation, const DxfInsert* outer,
                       DxfInsert* plane);
 
-// Applies group 210, 220 or 230 to *extrusion; 1 then, else 0.
-int ApplyExtrusionGroup(const DxfGroup& group, Pnt3d* extrusion);
+// Applies group 210, 220 or 230 to *extrusion; 1 then, else 0. Every group of a planar
+// entity passes here, so the test that turns nearly all of them away is inline.
+int ApplyExtrusionValue(const DxfGroup& group, Pnt3d* extrusion);
+inline int ApplyExtrusionGroup(const DxfGroup& group, Pnt3d* extrusion) {
+  return group.code >= 210 && group.code <= 230 && ApplyExtrusionValue(group, extrusion);
+}
 
 // Places the n points of a planar entity given in the OCS of `extrusion`, all in the plane
 // at the first point's z: to the world, then by `placement`. Returns the placement that
 // the entity's lengths and angles take (PlaceRadius, PlaceArcAngles, ...): `placement`
 // itself for the default extrusion, whose points are then placed exactly as PlacePoints
-// places them, else *plane, the OCS followed by `placement`.
-const DxfInsert* PlaceInOcs(const Pnt3d& extrusion, Pnt3d* points, int n,
-                            const DxfInsert* placement, DxfInsert* plane);
+// places them, else *plane, the OCS followed by `placement`. The default takes the inline
+// path: one PlacePoints call, as before extrusions were read.
+const DxfInsert* PlaceInOtherOcs(const Pnt3d& extrusion, Pnt3d* points, int n,
+                                 const DxfInsert* placement, DxfInsert* plane);
+inline const DxfInsert* PlaceInOcs(const Pnt3d& extrusion, Pnt3d* points, int n,
+                                   const DxfInsert* placement, DxfInsert* plane) {
+  if (extrusion.x == 0.0 && extrusion.y == 0.0 && extrusion.z == 1.0) {
+    PlacePoints(points, n, placement);
+    return placement;
+  }
+  return PlaceInOtherOcs(extrusion, points, n, placement, plane);
+}
 
 // The same for points given apart from their plane's elevation (a 2D POLYLINE's vertices
 // lie at the POLYLINE's z): `plane` made by MakeOcsPlacement for `ocs` and `elevation`.

@@ -71,7 +71,7 @@ void MakeOcsPlacement(const DxfOcs& ocs, double elevation, const DxfInsert* oute
   ComposePlacement(plane, outer);
 }
 
-int ApplyExtrusionGroup(const DxfGroup& group, Pnt3d* extrusion) {
+int ApplyExtrusionValue(const DxfGroup& group, Pnt3d* extrusion) {
   switch (group.code) {
     case 210: extrusion->x = DxfToReal(group.value); return 1;
     case 220: extrusion->y = DxfToReal(group.value); return 1;
@@ -90,8 +90,8 @@ void PlaceOcsPoints(const DxfOcs& ocs, double elevation, const DxfInsert* plane,
   }
 }
 
-const DxfInsert* PlaceInOcs(const Pnt3d& extrusion, Pnt3d* points, int n,
-                            const DxfInsert* placement, DxfInsert* plane) {
+const DxfInsert* PlaceInOtherOcs(const Pnt3d& extrusion, Pnt3d* points, int n,
+                                 const DxfInsert* placement, DxfInsert* plane) {
   DxfOcs ocs;
   if (n < 1 || !MakeDxfOcs(extrusion, &ocs)) {
     PlacePoints(points, n, placement);
