@@ -57,6 +57,7 @@
   KIND(kDxfText, kMetaText, "TEXT", CnvDxfText, WriteDxfText)                 \
   NAME("TEXT", kDxfText, ReadText, CountOneEntity)                            \
   NAME("ATTRIB", kDxfText, ReadAttrib, CountAttrib)                           \
+  NAME("MTEXT", kDxfText, ReadMtext, CountMtext)                              \
   NAME("INSERT", 0, ReadInsertEntity, CountInsertEntity)                      \
   NAME("DIMENSION", 0, ReadDimension, CountDimension)
 

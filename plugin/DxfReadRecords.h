@@ -134,6 +134,9 @@ struct DxfReadState {
   int32_t insertCount;                     // INSERTs expanded so far in this pass
   int32_t insertDepth;                     // INSERTs being expanded right now
   int32_t insertStack[kDxfMaxInsertDepth]; // block index of each of them, outermost first
+  // What the header says of the texts' encoding (0 when it does not say).
+  int32_t acadVersion;   // $ACADVER as a number: 1009 for AC1009
+  int32_t dwgCodePage;   // the Windows code page $DWGCODEPAGE names: 1252 for ANSI_1252
 };
 
 #pragma pack(pop)

@@ -1,8 +1,10 @@
-// HEADER section reader: the drawing's extents ($EXTMIN, $EXTMAX).
+// HEADER section reader: the drawing's extents ($EXTMIN, $EXTMAX) and what the texts are
+// encoded in ($ACADVER, $DWGCODEPAGE).
 #include <cmath>
 #include <cstring>
 
 #include "reader/DxfReader.h"
+#include "reader/TextEncoding.h"
 
 namespace {
 
@@ -19,9 +21,21 @@ int ReadHeaderSection(DxfReadState* state, FileBuff* buffer) {
   int minRead = 0;
   int maxRead = 0;
   const DxfGroup& group = state->group;
+  // The variable whose value group comes next: 1 $ACADVER (group 1), 3 $DWGCODEPAGE (3).
+  int32_t textVariable = 0;
   for (;;) {
     if (!ReadGroup(state, buffer)) return 0;
+    if (textVariable != 0 && group.code == textVariable) {
+      if (textVariable == 1) {
+        state->acadVersion = DxfVersionNumber(group.value);
+      } else {
+        state->dwgCodePage = DxfCodePageOfName(group.value);
+      }
+    }
+    textVariable = 0;
     if (group.code == 9) {
+      if (std::strcmp(group.value, "$ACADVER") == 0) textVariable = 1;
+      if (std::strcmp(group.value, "$DWGCODEPAGE") == 0) textVariable = 3;
       if (std::strcmp(group.value, "$EXTMAX") == 0) {
         if (!ReadHeaderPoint(state, &state->extMax, buffer)) return 0;
         maxRead = 1;

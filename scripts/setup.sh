@@ -10,6 +10,7 @@ PACKAGES=(
   wine wine32:i386                                # running it
   clang libclang-rt-14-dev                        # the libFuzzer targets
   librsvg2-bin python3-ezdxf librecad             # other programs that check our output
+  fonts-wqy-zenhei                                # CJK glyphs, to look at rendered texts
 )
 
 SUDO=

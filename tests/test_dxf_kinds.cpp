@@ -30,6 +30,7 @@ const NameFixture kFixtures[] = {
     {"TEXT", "0\nTEXT\n8\nA\n10\n1\n20\n1\n40\n2\n1\nHi\n"},
     {"LEADER", "0\nLEADER\n8\nA\n76\n2\n10\n0\n20\n0\n10\n3\n20\n2\n"},
     {"ATTRIB", "0\nATTRIB\n8\nA\n10\n1\n20\n1\n40\n2\n1\nHi\n2\nTAG\n70\n0\n"},
+    {"MTEXT", "0\nMTEXT\n8\nA\n10\n1\n20\n1\n40\n2\n3\n{\\C1;H\n1\ni}\\P\n"},  // one line
 };
 
 const char* FixtureOf(const char* dxfName) {

@@ -1,9 +1,12 @@
-// ReadHeaderSection and ReadHeaderPoint: the drawing's extents from the header.
+// ReadHeaderSection and ReadHeaderPoint: the drawing's extents and its texts' encoding
+// from the header.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "reader/DxfReader.h"
+#include "reader/TextEncoding.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -102,6 +105,38 @@ TEST(HeaderSection, ColourTakesTheEndsecAsItsValue) {
   ASSERT_EQ(ReadHeader(state.get(), body), 1);
   EXPECT_EQ(state->extentsFixed, 1);
   ExpectPoint(state->extMax, 2, 2, 0);
+}
+
+// What the header says of the texts' encoding, and the code page that makes.
+struct EncodingCase {
+  std::vector<const char*> groups;
+  int32_t version, namedPage, textPage;
+};
+
+TEST(HeaderSection, VersionAndCodePageNameTheTextEncoding) {
+  const EncodingCase cases[] = {
+      {{"9", "$ACADVER", "1", "AC1024", "9", "$DWGCODEPAGE", "3", "ANSI_1252"}, 1024, 1252,
+       kDxfCodePageUtf8},
+      {{"9", "$ACADVER", "1", "AC1018", "9", "$DWGCODEPAGE", "3", "ANSI_1251"}, 1018, 1251,
+       1251},
+      {{"9", "$DWGCODEPAGE", "3", "ansi_932", "9", "$ACADVER", "1", "AC1009"}, 1009, 932, 932},
+      {{"9", "$ACADVER", "1", "AC1021"}, 1021, 0, kDxfCodePageUtf8},
+      {{"9", "$DWGCODEPAGE", "3", "DOS850"}, 0, 850, 850},
+      {{"9", "$ACADVER", "1", "AC10XY", "9", "$DWGCODEPAGE", "3", "KLINGON"}, 0, 0, 932},
+      // A value group of another code is not the variable's value.
+      {{"9", "$ACADVER", "3", "AC1024", "9", "$DWGCODEPAGE", "1", "ANSI_1253"}, 0, 0, 932},
+  };
+  for (const EncodingCase& c : cases) {
+    SCOPED_TRACE(c.groups[3]);
+    std::string body;
+    for (const char* line : c.groups) body += std::string(line) + "\n";
+    body += "0\nENDSEC\n";
+    StateHolder state;
+    ASSERT_EQ(ReadHeader(state.get(), body), 1);
+    EXPECT_EQ(state->acadVersion, c.version);
+    EXPECT_EQ(state->dwgCodePage, c.namedPage);
+    EXPECT_EQ(DxfTextCodePage(state.get()), c.textPage);
+  }
 }
 
 struct FailureCase {

@@ -8,6 +8,7 @@
 #include "plugin/VectImage.h"
 #include "platform/GlobalMemory.h"
 #include "tools/gvzdxf/SvgRenderer.h"
+#include "tests/support/TestSupport.h"
 #include "tools/gvzdxf/TextDecode.h"
 
 namespace {
@@ -274,11 +275,41 @@ TEST(TextDecode, SpecialCodes) {
       {"\\U+0041\\u+00e9 \\U+4E2D", "A\xC3\xA9 \xE4\xB8\xAD"},
       {"\\U+D800 \\U+0000", "\xEF\xBF\xBD \xEF\xBF\xBD"},  // not characters
       {"\\U+12 %% %%x 50%", "\\U+12 %% %%x 50%"},          // incomplete codes stay
+      {"\\U+D83D\\U+DE00 \\U+0001f600", "\xF0\x9F\x98\x80 \xF0\x9F\x98\x80"},  // above U+FFFF
+      {"\\U+DE00\\U+D83D", "\xEF\xBF\xBD\xEF\xBF\xBD"},       // halves out of order
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.in);
     EXPECT_EQ(ExpandSpecialCodes(c.in), c.out);
   }
+}
+
+TEST(TextDecode, DrawingCodePageFromVersionAndName) {
+  struct Case {
+    const char* name;
+    std::string header;
+    int codePage;
+  };
+  const Case cases[] = {
+      // From AC1021 on a drawing is UTF-8, whatever $DWGCODEPAGE says and in either order.
+      {"R2010", "9\n$ACADVER\n1\nAC1024\n9\n$DWGCODEPAGE\n3\nANSI_1252\n", kCodePageUtf8},
+      {"R2007 after the page", "9\n$DWGCODEPAGE\n3\nANSI_1252\n9\n$ACADVER\n1\nAC1021\n",
+       kCodePageUtf8},
+      {"R2004", "9\n$ACADVER\n1\nAC1018\n9\n$DWGCODEPAGE\n3\nANSI_1251\n", 1251},
+      {"R12 Japanese",
+       "  9\r\n$ACADVER\r\n  1\r\nAC1009\r\n  9\r\n$DWGCODEPAGE\r\n  3\r\nANSI_932\r\n", 932},
+      {"R12 without a page", "9\n$ACADVER\n1\nAC1009\n", 0},
+      {"no header", "", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFile file("0\nSECTION\n2\nHEADER\n" + c.header +
+                  "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF\n");
+    EXPECT_EQ(ReadDrawingCodePage(file.path()), c.codePage);
+  }
+  EXPECT_EQ(CodePageOfVersion("AC1015"), 0);
+  EXPECT_EQ(CodePageOfVersion("AC1032"), kCodePageUtf8);
+  EXPECT_EQ(CodePageOfVersion("AC10"), 0);
 }
 
 TEST(TextDecode, CodePageNames) {
