@@ -29,6 +29,9 @@ int MakeDxfOcs(const Pnt3d& extrusion, DxfOcs* ocs);
 // OCS points to world points, in place (x, y and z).
 void OcsToWorld(const DxfOcs& ocs, Pnt3d* points, int n);
 
+// World points to OCS points, in place (the inverse of OcsToWorld; directions alike).
+void WorldToOcs(const DxfOcs& ocs, Pnt3d* points, int n);
+
 // The placement of the plane of `ocs` at `elevation` under `outer`: a point (x, y) of the
 // plane goes to the world's x and y of (x, y, elevation), then by `outer`. Into *plane.
 void MakeOcsPlacement(const DxfOcs& ocs, double elevation, const DxfInsert* outer,
@@ -62,3 +65,12 @@ inline const DxfInsert* PlaceInOcs(const Pnt3d& extrusion, Pnt3d* points, int n,
 // lie at the POLYLINE's z): `plane` made by MakeOcsPlacement for `ocs` and `elevation`.
 void PlaceOcsPoints(const DxfOcs& ocs, double elevation, const DxfInsert* plane,
                     Pnt3d* points, int n);
+
+// An entity that gives world points but lies in the plane of its extrusion (MTEXT, whose
+// rotation is a turn in that plane; ELLIPSE, whose parameters run counter-clockwise about
+// the extrusion): takes its n points or directions into the plane's OCS, in place, and
+// returns the placement that brings points of the plane back into the world (at the OCS
+// z of points[0]) and then by `placement`. For the default extrusion nothing changes and
+// `placement` itself is returned.
+const DxfInsert* WorldPointsToOcs(const Pnt3d& extrusion, Pnt3d* points, int n,
+                                  const DxfInsert* placement, DxfInsert* plane);

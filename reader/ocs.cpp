@@ -57,6 +57,15 @@ void OcsToWorld(const DxfOcs& ocs, Pnt3d* points, int n) {
   }
 }
 
+void WorldToOcs(const DxfOcs& ocs, Pnt3d* points, int n) {
+  for (int i = 0; i < n; ++i) {
+    const Pnt3d p = points[i];
+    points[i] = Pnt3d{p.x * ocs.ax.x + p.y * ocs.ax.y + p.z * ocs.ax.z,
+                      p.x * ocs.ay.x + p.y * ocs.ay.y + p.z * ocs.ay.z,
+                      p.x * ocs.az.x + p.y * ocs.az.y + p.z * ocs.az.z};
+  }
+}
+
 void MakeOcsPlacement(const DxfOcs& ocs, double elevation, const DxfInsert* outer,
                       DxfInsert* plane) {
   InitInsert(plane);
@@ -100,5 +109,14 @@ const DxfInsert* PlaceInOtherOcs(const Pnt3d& extrusion, Pnt3d* points, int n,
   const double elevation = points[0].z;
   MakeOcsPlacement(ocs, elevation, placement, plane);
   PlaceOcsPoints(ocs, elevation, plane, points, n);
+  return plane;
+}
+
+const DxfInsert* WorldPointsToOcs(const Pnt3d& extrusion, Pnt3d* points, int n,
+                                  const DxfInsert* placement, DxfInsert* plane) {
+  DxfOcs ocs;
+  if (n < 1 || !MakeDxfOcs(extrusion, &ocs)) return placement;
+  WorldToOcs(ocs, points, n);
+  MakeOcsPlacement(ocs, points[0].z, placement, plane);
   return plane;
 }

@@ -57,11 +57,17 @@ TEST(Ocs, ArbitraryAxisRule) {
   EXPECT_EQ(p.x, -20.0);
   EXPECT_EQ(p.y, 10.0);
   EXPECT_EQ(p.z, -3.0);
+  // Back again: the inverse map.
+  WorldToOcs(mirror, &p, 1);
+  EXPECT_EQ(p.x, 20.0);
+  EXPECT_EQ(p.z, 3.0);
   Pnt3d q = {4, 5, 6};
   DxfOcs tilted;
   ASSERT_EQ(MakeDxfOcs({1, 2, 3}, &tilted), 1);
   OcsToWorld(tilted, &q, 1);
   ExpectPoint(q, {-3.7669842265267075, 1.410303456945743, 7.798773877759623});
+  WorldToOcs(tilted, &q, 1);
+  ExpectPoint(q, {4, 5, 6});
 }
 
 TEST(Ocs, NothingToDoForTheDefaultOrNoDirection) {
@@ -158,6 +164,35 @@ TEST(Ocs, EachPlanarKindMirrored) {
   EXPECT_NEAR(state->extMin.x, -25, 1e-12);
 }
 
+TEST(Ocs, MirroredMtextLaysItsLinesOutInItsPlane) {
+  // An MTEXT gives its insertion point and direction as world points; its rotation and
+  // its lines' layout are in its plane. Mirrored, the second line lies below the first as
+  // in the drawing, and the lines run in the mirrored x direction.
+  const char* const kTwoLines[] = {"1", "one\\Ptwo", "40", "2", "71", "1"};
+  std::string rotated = Mirrored({"0", "MTEXT", "10", "-20", "20", "10", "50", "30"});
+  std::string directed = Mirrored({"0", "MTEXT", "10", "-20", "20", "10", "11", "-1", "21", "0"});
+  for (const char* line : kTwoLines) {
+    rotated += std::string(line) + "\n";
+    directed += std::string(line) + "\n";
+  }
+  StateHolder state;
+  ASSERT_EQ(ReadDrawing(state.get(), Drawing("", rotated + directed)), 1);
+  Entities e(state.get());
+  ASSERT_EQ(e.count(), 4);
+  const double spacing = 2 * 5.0 / 3.0;
+  const double a = 30 * 3.14159265358979323846 / 180;
+  // Turned by 30 in the plane: the second line lies `spacing` along the plane's -y, which
+  // the mirror keeps in y and turns in x.
+  ExpectXY(TextOf(e, 0).firstPoint, -20, 10);
+  ExpectXY(TextOf(e, 1).firstPoint, -20 - spacing * std::sin(a), 10 - spacing * std::cos(a));
+  EXPECT_NEAR(Normal(TextOf(e, 0).rotation), 210, 1e-9);
+  // Directed along the world's -x, which is the plane's +x: no turn in the plane.
+  ExpectXY(TextOf(e, 2).firstPoint, -20, 10);
+  ExpectXY(TextOf(e, 3).firstPoint, -20, 10 - spacing);
+  EXPECT_NEAR(Normal(TextOf(e, 3).rotation), 180, 1e-9);
+  EXPECT_STREQ(TextOf(e, 3).text, "two");
+}
+
 TEST(Ocs, MirroredInsertsPlaceTheirBlockInTheirPlane) {
   // Block A: a LINE from (1, 0) to (2, 0) and a quarter ARC around (0, 0).
   std::string a = Block("A", 0, 0,
@@ -208,6 +243,7 @@ TEST(Ocs, TheDefaultExtrusionChangesNoBit) {
         with({"0", "ARC", "10", "1", "20", "2", "40", "3", "50", "17", "51", "253"}) +
         with({"0", "TEXT", "10", "1.5", "20", "2.5", "40", "0.3", "50", "11", "1", "X"}) +
         with({"0", "SOLID", "10", "1", "20", "1", "11", "2", "21", "1.5", "12", "1", "22", "3"}) +
+        with({"0", "MTEXT", "10", "2.5", "20", "0.5", "40", "0.4", "50", "21", "1", "A\\PB"}) +
         with({"0", "POLYLINE", "30", "0.25"}) + Dxf({"0", "VERTEX", "10", "0.1", "20", "0.2",
                                                      "0", "SEQEND"});
     std::string insert = with({"0", "INSERT", "2", "K", "10", "3.7", "20", "-1.1", "41", "1.3",
@@ -220,8 +256,8 @@ TEST(Ocs, TheDefaultExtrusionChangesNoBit) {
   ASSERT_EQ(ReadDrawing(given.get(), drawing(true)), 1);
   Entities p(plain.get());
   Entities g(given.get());
-  ASSERT_EQ(p.count(), 10);
-  ASSERT_EQ(g.count(), 10);
+  ASSERT_EQ(p.count(), 14);
+  ASSERT_EQ(g.count(), 14);
   for (int i = 0; i < p.count(); ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(std::memcmp(p.at(i).payload.bytes, g.at(i).payload.bytes,
