@@ -18,8 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string out = in + ".out.dxf";
     std::remove(out.c_str());
     GvzMemFailNth(kGvzMemAll, mode.memoryFault);
-    int32_t saved = _GVDxfFileSave(out.c_str(), image, FuzzProgressHandle(mode.progressStop),
-                                   0, 0, 0);
+    int32_t saved =
+        _GVDxfFileSave(out.c_str(), image, FuzzProgressHandle(mode.progressStop), 0, 0, 0);
     GvzMemFailNth(0, 0);
     std::FILE* f = std::fopen(out.c_str(), "rb");
     bool exists = f != nullptr;

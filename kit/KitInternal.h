@@ -3,13 +3,6 @@
 
 #include <cstdint>
 
-// File types that GetVectFileType reports.
-enum KitVectFileType : int32_t {
-  kVectTypeUnknown = 0,
-  kVectTypeDxf = 4,        // an ASCII DXF file
-  kVectTypeBinaryDxf = 5,  // a binary DXF file (not read by the plug-in)
-};
-
 // Classifies the first bytes of a file (at most a few KiB are needed).
 int32_t KitClassifyVectData(const char* data, uint32_t size);
 

@@ -105,7 +105,7 @@ int32_t GVAPI DataFileSize(int32_t handle) {
 
 int32_t GVAPI GetVectFileType(int32_t handle) {
   std::FILE* f = FileOf(handle);
-  if (f == nullptr || SeekTo(f, 0, SEEK_SET) != 0) return kVectTypeUnknown;
+  if (f == nullptr || SeekTo(f, 0, SEEK_SET) != 0) return kVectFileUnknown;
   // The first group follows at most a few blank lines and comments.
   std::vector<char> head(64 * 1024);
   size_t got = std::fread(head.data(), 1, head.size(), f);

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "kit/KitInternal.h"
+#include "plugin/ImageLayout.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ int32_t KitClassifyVectData(const char* data, uint32_t size) {
   static const char kBinarySentinel[] = "AutoCAD Binary DXF";
   if (size >= sizeof kBinarySentinel - 1 &&
       std::memcmp(data, kBinarySentinel, sizeof kBinarySentinel - 1) == 0) {
-    return kVectTypeBinaryDxf;
+    return kVectFileBinaryDxf;
   }
   Cursor c{data, data + size};
   if (size >= 3 && static_cast<unsigned char>(data[0]) == 0xEF &&
@@ -62,12 +63,12 @@ int32_t KitClassifyVectData(const char* data, uint32_t size) {
   const char* line = nullptr;
   size_t length = 0;
   for (;;) {
-    if (!NextLine(&c, &line, &length)) return kVectTypeUnknown;
+    if (!NextLine(&c, &line, &length)) return kVectFileUnknown;
     if (IsBlankLine(line, length)) continue;
     long code = CodeOf(line, length);
-    if (!NextLine(&c, &line, &length)) return kVectTypeUnknown;
+    if (!NextLine(&c, &line, &length)) return kVectFileUnknown;
     if (code == 999) continue;
-    return (code == 0 && length == 7 && std::memcmp(line, "SECTION", 7) == 0) ? kVectTypeDxf
-                                                                             : kVectTypeUnknown;
+    return (code == 0 && length == 7 && std::memcmp(line, "SECTION", 7) == 0) ? kVectFileDxf
+                                                                              : kVectFileUnknown;
   }
 }

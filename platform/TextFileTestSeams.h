@@ -18,7 +18,7 @@ struct GvzTextFileStats {
 enum GvzTextFileOp : uint32_t {
   kGvzFileCreate = 1,
   kGvzFileWrite = 2,
-  kGvzFileClose = 4,    // the file is closed, but the close reports an error
+  kGvzFileClose = 4,  // the file is closed, but the close reports an error
   kGvzFileReplace = 8,
   kGvzFileAll = 15,
 };

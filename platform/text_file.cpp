@@ -18,8 +18,8 @@ extern "C" {
 
 GvzTextFile* GVAPI TextFileCreate(const char* path) {
   if (path == nullptr) return nullptr;
-  HANDLE h = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                         nullptr);
+  HANDLE h =
+      CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return nullptr;
   auto* file = new (std::nothrow) GvzTextFile{h};
   if (file == nullptr) {

@@ -33,8 +33,8 @@ void LeaveDxfBlock(DxfReadState* state);
 // rowSpacing along its turned, unscaled axes, then its plane (the OCS of its extrusion at
 // its z), then `outer`. For cell (0, 0) of an INSERT with the default extrusion, exactly
 // MakePlacement then ComposePlacement with `outer`.
-void MakeCellPlacement(const DxfInsert* insert, int32_t column, int32_t row,
-                       const DxfInsert* outer, DxfInsert* cell);
+void MakeCellPlacement(const DxfInsert* insert, int32_t column, int32_t row, const DxfInsert* outer,
+                       DxfInsert* cell);
 
 // Reads the entities of block `index` once under `placement` (entered and left as one
 // expansion). Afterwards the block's ENDBLK is current and readPos is past it.
@@ -43,5 +43,4 @@ void MakeCellPlacement(const DxfInsert* insert, int32_t column, int32_t row,
 
 // The count pass of `cells` expansions of block `index` (a MINSERT's grid; 1 otherwise):
 // its records and nested expansions added to the copy, under the limits of ExpandDxfBlock.
-[[nodiscard]] int CountDxfBlock(DxfReadState* copy, FileBuff* buffer, int32_t index,
-                                int64_t cells);
+[[nodiscard]] int CountDxfBlock(DxfReadState* copy, FileBuff* buffer, int32_t index, int64_t cells);

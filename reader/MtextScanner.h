@@ -26,17 +26,17 @@ constexpr int kDxfMtextLineSize = 1024;  // a line and its NUL, as a TEXT holds 
 
 struct DxfMtextScanner {
   int32_t codePage;
-  int32_t mode;              // where in a code the scanner stands
-  char held[16];             // the code read so far, written as it stands if it breaks off
+  int32_t mode;   // where in a code the scanner stands
+  char held[16];  // the code read so far, written as it stands if it breaks off
   int32_t heldLength;
-  uint32_t value;            // hexadecimal digits of \U+ or \M+ read so far
+  uint32_t value;  // hexadecimal digits of \U+ or \M+ read so far
   int32_t digits;
-  int32_t multibytePage;     // \M+n: the code page that n names
-  uint32_t highSurrogate;    // a \U+ high half that waits for its low half, or 0
-  int32_t stackDivider;      // \S: the divider met, or 0
-  int32_t stackUpper;        // \S: characters before the divider
-  int32_t stackJoined;       // \S: the divider has been written
-  unsigned char unit[4];     // the input character being gathered
+  int32_t multibytePage;   // \M+n: the code page that n names
+  uint32_t highSurrogate;  // a \U+ high half that waits for its low half, or 0
+  int32_t stackDivider;    // \S: the divider met, or 0
+  int32_t stackUpper;      // \S: characters before the divider
+  int32_t stackJoined;     // \S: the divider has been written
+  unsigned char unit[4];   // the input character being gathered
   int32_t unitLength;
   int32_t unitNeed;
   // The current line, NUL-terminated. Characters that do not fit are dropped whole, and
@@ -44,8 +44,8 @@ struct DxfMtextScanner {
   char line[kDxfMtextLineSize];
   int32_t lineLength;
   int32_t lineFull;
-  double lineWidth;          // estimated width in text heights: 1 for a wide character
-  int32_t lineEnded;         // 1 when line holds a whole line for the caller to take
+  double lineWidth;   // estimated width in text heights: 1 for a wide character
+  int32_t lineEnded;  // 1 when line holds a whole line for the caller to take
 };
 
 void DxfInitMtextScanner(DxfMtextScanner* s, int32_t codePage);

@@ -63,8 +63,8 @@ inline const DxfInsert* PlaceInOcs(const Pnt3d& extrusion, Pnt3d* points, int n,
 
 // The same for points given apart from their plane's elevation (a 2D POLYLINE's vertices
 // lie at the POLYLINE's z): `plane` made by MakeOcsPlacement for `ocs` and `elevation`.
-void PlaceOcsPoints(const DxfOcs& ocs, double elevation, const DxfInsert* plane,
-                    Pnt3d* points, int n);
+void PlaceOcsPoints(const DxfOcs& ocs, double elevation, const DxfInsert* plane, Pnt3d* points,
+                    int n);
 
 // An entity that gives world points but lies in the plane of its extrusion (MTEXT, whose
 // rotation is a turn in that plane; ELLIPSE, whose parameters run counter-clockwise about

@@ -13,7 +13,7 @@
 constexpr int32_t kDxfCodePageUtf8 = 65001;
 constexpr int32_t kDxfCodePageShiftJis = 932;
 constexpr int32_t kDxfFirstUtf8Version = 1021;  // AC1021
-constexpr int kDxfMaxCharBytes = 4;              // bytes of one character, at the most
+constexpr int kDxfMaxCharBytes = 4;             // bytes of one character, at the most
 
 // The number of a $ACADVER value ("AC1021" gives 1021: "AC" and four digits), or 0 when
 // it is not one.

@@ -4,8 +4,8 @@
 #include "reader/DxfReader.h"
 #include "reader/Ocs.h"
 
-void MakeCellPlacement(const DxfInsert* insert, int32_t column, int32_t row,
-                       const DxfInsert* outer, DxfInsert* cell) {
+void MakeCellPlacement(const DxfInsert* insert, int32_t column, int32_t row, const DxfInsert* outer,
+                       DxfInsert* cell) {
   *cell = *insert;
   if (column != 0 || row != 0) {
     // The grid turns with the INSERT but is not scaled by it.

@@ -148,7 +148,12 @@ int Backslash(DxfMtextScanner* s, char c) {
     case '\\':
     case '{':
     case '}': PutByte(s, c); return 1;
-    case 'L': case 'l': case 'O': case 'o': case 'K': case 'k': return 1;
+    case 'L':
+    case 'l':
+    case 'O':
+    case 'o':
+    case 'K':
+    case 'k': return 1;
     case 'U':
     case 'u':
       Hold(s, c);
@@ -161,10 +166,16 @@ int Backslash(DxfMtextScanner* s, char c) {
       s->mode = kMultibyte;
       s->digits = -2;
       return 1;
-    case 'f': case 'F': case 'p': s->mode = kToSemicolon; return 1;
-    case 'H': case 'W': case 'Q': case 'T': case 'A': case 'C': case 'c':
-      s->mode = kNumber;
-      return 1;
+    case 'f':
+    case 'F':
+    case 'p': s->mode = kToSemicolon; return 1;
+    case 'H':
+    case 'W':
+    case 'Q':
+    case 'T':
+    case 'A':
+    case 'C':
+    case 'c': s->mode = kNumber; return 1;
     case 'S':
       s->mode = kStack;
       s->stackDivider = 0;
@@ -253,12 +264,18 @@ int Multibyte(DxfMtextScanner* s, char c) {
 int PercentTwice(DxfMtextScanner* s, char c) {
   s->mode = kText;
   switch (c) {
-    case 'c': case 'C': PutChar(s, kDiameterSign, kSlashedO); break;
-    case 'd': case 'D': PutChar(s, kDegreeSign); break;
-    case 'p': case 'P': PutChar(s, kPlusMinusSign); break;
+    case 'c':
+    case 'C': PutChar(s, kDiameterSign, kSlashedO); break;
+    case 'd':
+    case 'D': PutChar(s, kDegreeSign); break;
+    case 'p':
+    case 'P': PutChar(s, kPlusMinusSign); break;
     case '%': PutByte(s, '%'); break;
-    case 'u': case 'U': case 'o': case 'O': break;  // underline and overline switches
-    default: WriteHeld(s, 0); return 0;             // "%%" stands
+    case 'u':
+    case 'U':
+    case 'o':
+    case 'O': break;                     // underline and overline switches
+    default: WriteHeld(s, 0); return 0;  // "%%" stands
   }
   s->heldLength = 0;
   return 1;
@@ -324,20 +341,14 @@ int Step(DxfMtextScanner* s, const unsigned char* u, int32_t len) {
       }
       s->mode = c == 'x' || c == 'X' ? kNumberEnd : kText;
       return c == 'x' || c == 'X' || c == ';';
-    case kNumberEnd:
-      s->mode = kText;
-      return c == ';';
+    case kNumberEnd: s->mode = kText; return c == ';';
     case kStack: return Stack(s, c, u, len);
     case kStackEscape:
       s->mode = kStack;
       StackContent(s, u, len);
       return 1;
-    case kStackCaret:
-      s->mode = kStack;
-      return c == ' ';
-    default:
-      s->mode = kText;
-      return 0;
+    case kStackCaret: s->mode = kStack; return c == ' ';
+    default: s->mode = kText; return 0;
   }
 }
 

@@ -35,8 +35,8 @@ int MakeDxfOcs(const Pnt3d& extrusion, DxfOcs* ocs) {
   if (az.x == 0.0 && az.y == 0.0 && az.z == 1.0) return 0;
   const Pnt3d worldY = {0.0, 1.0, 0.0};
   const Pnt3d worldZ = {0.0, 0.0, 1.0};
-  Pnt3d ax = std::fabs(az.x) < kNearZ && std::fabs(az.y) < kNearZ ? Cross(worldY, az)
-                                                                  : Cross(worldZ, az);
+  Pnt3d ax =
+      std::fabs(az.x) < kNearZ && std::fabs(az.y) < kNearZ ? Cross(worldY, az) : Cross(worldZ, az);
   Pnt3d ay = {};
   // Both crosses are of a unit vector with one it is not parallel to, so neither is zero.
   if (!Normalize(&ax)) return 0;
@@ -89,8 +89,8 @@ int ApplyExtrusionValue(const DxfGroup& group, Pnt3d* extrusion) {
   }
 }
 
-void PlaceOcsPoints(const DxfOcs& ocs, double elevation, const DxfInsert* plane,
-                    Pnt3d* points, int n) {
+void PlaceOcsPoints(const DxfOcs& ocs, double elevation, const DxfInsert* plane, Pnt3d* points,
+                    int n) {
   for (int i = 0; i < n; ++i) {
     // The world z before x and y move; the placement keeps z as it finds it.
     double z = points[i].x * ocs.ax.z + points[i].y * ocs.ay.z + elevation * ocs.az.z;

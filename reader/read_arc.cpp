@@ -63,8 +63,8 @@ int ReadArc(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement) {
   double endAngle = 0.0;
   Pnt3d extrusion = kDxfDefaultExtrusion;
   int result = ReadEntityGroups(state, buffer, [&](const DxfGroup& group) {
-    if (ApplyAttributeGroup(state, &attributes, 1)) return;
-    if (ApplyPointGroup(group, &center, 1, 1)) return;
+    if (ApplyAttributeGroup(state, &attributes, kWithLineType)) return;
+    if (ApplyPointGroup(group, &center, 1, kPointsXYZ)) return;
     if (ApplyExtrusionGroup(group, &extrusion)) return;
     switch (group.code) {
       case 39: thickness = DxfToReal(group.value); break;

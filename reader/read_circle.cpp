@@ -16,8 +16,8 @@ int ReadCircle(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement
   double radius = 0.0;
   Pnt3d extrusion = kDxfDefaultExtrusion;
   int result = ReadEntityGroups(state, buffer, [&](const DxfGroup& group) {
-    if (ApplyAttributeGroup(state, &attributes, 1)) return;
-    if (ApplyPointGroup(group, &center, 1, 1)) return;
+    if (ApplyAttributeGroup(state, &attributes, kWithLineType)) return;
+    if (ApplyPointGroup(group, &center, 1, kPointsXYZ)) return;
     if (ApplyExtrusionGroup(group, &extrusion)) return;
     if (group.code == 39) thickness = DxfToReal(group.value);
     if (group.code == 40) radius = DxfToReal(group.value);

@@ -40,7 +40,7 @@ int ReadLeaderBlock(DxfReadState* state, FileBuff* buffer, const DxfInsert* plac
   DxfEntityAttributes attributes;
   int64_t last = -1;  // the vertex that the latest group 10 began
   int result = ReadEntityGroups(state, buffer, [&](const DxfGroup& group) {
-    if (ApplyAttributeGroup(state, &attributes, 1)) return;
+    if (ApplyAttributeGroup(state, &attributes, kWithLineType)) return;
     if (group.code == 10) ++last;
     if (last < 0 || (group.code != 10 && group.code != 20 && group.code != 30)) return;
     Pnt3d& p = vertices[last].position;

@@ -20,15 +20,15 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kDegreesPerRadian = 180.0 / kPi;
 constexpr double kLineSpacing = 5.0 / 3.0;  // baseline to baseline, in text heights
-constexpr int32_t kTopToBottom = 3;        // group 72: the lines run down the page
-constexpr int32_t kTopJustify = 3;         // TEXT group 73: the point is the text's top
+constexpr int32_t kTopToBottom = 3;         // group 72: the lines run down the page
+constexpr int32_t kTopJustify = 3;          // TEXT group 73: the point is the text's top
 static_assert(kDxfMtextLineSize <= kDxfTextSize, "a line fits a TEXT's value");
 
 // What the groups of one MTEXT give, besides its content.
 struct MtextGroups {
   DxfEntityAttributes attributes;
   Pnt3d insertion = {0.0, 0.0, 0.0};
-  Pnt3d direction = {0.0, 0.0, 0.0};  // groups 11, 21: the text's x axis; wins over 50
+  Pnt3d direction = {0.0, 0.0, 0.0};       // groups 11, 21: the text's x axis; wins over 50
   Pnt3d extrusion = kDxfDefaultExtrusion;  // the plane in which 50 turns the text
   double height = 1.0;
   double rotation = 0.0;
@@ -40,7 +40,7 @@ struct MtextGroups {
 
 void ApplyMtextGroup(const DxfGroup& group, MtextGroups* m) {
   Pnt3d points[2] = {m->insertion, m->direction};
-  if (ApplyPointGroup(group, points, 2, 1)) {
+  if (ApplyPointGroup(group, points, 2, kPointsXYZ)) {
     m->insertion = points[0];
     m->direction = points[1];
     return;
@@ -67,8 +67,7 @@ void ApplyMtextGroup(const DxfGroup& group, MtextGroups* m) {
 // describe columns, not the entity: nothing after it is the MTEXT's own. The count pass
 // and both walks of the reader go through here, so that they see the same lines.
 template <typename OnLine, typename OnGroup>
-[[nodiscard]] int WalkMtext(DxfReadState* state, FileBuff* buffer, OnLine onLine,
-                            OnGroup onGroup) {
+[[nodiscard]] int WalkMtext(DxfReadState* state, FileBuff* buffer, OnLine onLine, OnGroup onGroup) {
   DxfMtextScanner scanner;
   DxfInitMtextScanner(&scanner, DxfTextCodePage(state));
   int embedded = 0;
@@ -175,8 +174,8 @@ int AddLineRecord(DxfReadState* state, const DxfMtextScanner& line, int32_t inde
   double width = line.lineWidth * l.height;
   double left = l.column == 0 ? 0.0 : (l.column == 1 ? -0.5 * width : -width);
   double bottom = top - l.height;
-  Pnt3d box[4] = {{left, top, 0.0}, {left + width, top, 0.0}, {left, bottom, 0.0},
-                  {left + width, bottom, 0.0}};
+  Pnt3d box[4] = {
+      {left, top, 0.0}, {left + width, top, 0.0}, {left, bottom, 0.0}, {left + width, bottom, 0.0}};
   PlacePoints(box, 4, &l.frame);
   ExtendExtents(state, box, 4);
   return 1;
@@ -199,12 +198,13 @@ int ReadMtext(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement)
   const uint32_t start = buffer->readPos;
   MtextGroups m;
   int32_t lineCount = 0;
-  if (!WalkMtext(state, buffer, [&](const DxfMtextScanner&) { ++lineCount; },
-                 [&](const DxfGroup&) {
-                   if (!ApplyAttributeGroup(state, &m.attributes, 0)) {
-                     ApplyMtextGroup(state->group, &m);
-                   }
-                 })) {
+  if (!WalkMtext(
+          state, buffer, [&](const DxfMtextScanner&) { ++lineCount; },
+          [&](const DxfGroup&) {
+            if (!ApplyAttributeGroup(state, &m.attributes, kNoLineType)) {
+              ApplyMtextGroup(state->group, &m);
+            }
+          })) {
     return 0;
   }
   // The insertion point and direction are world points; in a plane other than the

@@ -101,14 +101,14 @@ int ReadPolylineBlock(DxfReadState* state, FileBuff* buffer, const DxfInsert* pl
   if (!GrowBlock(e, size)) return 0;
   head = static_cast<DxfPolylineHead*>(e->attachData);
   head->vertexCount = static_cast<int32_t>(count);
-  auto* vertices = reinterpret_cast<DxfVertex*>(static_cast<unsigned char*>(e->attachData) +
-                                                kDxfPolyRecordSize);
+  auto* vertices =
+      reinterpret_cast<DxfVertex*>(static_cast<unsigned char*>(e->attachData) + kDxfPolyRecordSize);
   head->vertices = vertices;
 
   DxfEntityAttributes attributes;
   Pnt3d extrusion = kDxfDefaultExtrusion;
   int result = ReadEntityGroups(state, buffer, [&](const DxfGroup& group) {
-    if (ApplyAttributeGroup(state, &attributes, 1)) return;
+    if (ApplyAttributeGroup(state, &attributes, kWithLineType)) return;
     if (ApplyExtrusionGroup(group, &extrusion)) return;
     ApplyHeadGroup(group, head);
   });

@@ -18,9 +18,8 @@ void CopyIfFits(char* field, size_t size, const char* value) {
   if (length < size) std::memcpy(field, value, length + 1);
 }
 
-void ApplyTextGroup(const DxfGroup& group, DxfTextData* text, Pnt3d points[2],
-                    int attribute) {
-  if (ApplyPointGroup(group, points, 2, 1)) return;
+void ApplyTextGroup(const DxfGroup& group, DxfTextData* text, Pnt3d points[2], int attribute) {
+  if (ApplyPointGroup(group, points, 2, kPointsXYZ)) return;
   if (attribute && (group.code == 73 || group.code == 74)) {
     // An ATTRIB's 73 is its field length; its vertical justification is 74.
     if (group.code == 74) text->vJustify = DxfToInt(group.value);
@@ -81,8 +80,8 @@ Pnt3d EstimateFarCorner(const DxfTextData& text) {
   return corner;
 }
 
-int ReadTextBlock(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement,
-                  int attribute, DxfEntity* e) {
+int ReadTextBlock(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement, int attribute,
+                  DxfEntity* e) {
   auto* text = static_cast<DxfTextData*>(DxfAllocLocked(kDxfTextDataSize));
   if (text == nullptr) return DxfFail(kDxfOutOfMemory);
   e->attachData = text;
@@ -96,7 +95,7 @@ int ReadTextBlock(DxfReadState* state, FileBuff* buffer, const DxfInsert* placem
     if (attribute && group.code == kDxfEmbeddedObjectCode) embedded = 1;
     if (embedded) return;
     // A text has no line type: its group 6 is passed over.
-    if (ApplyAttributeGroup(state, &attributes, 0)) return;
+    if (ApplyAttributeGroup(state, &attributes, kNoLineType)) return;
     if (ApplyExtrusionGroup(group, &extrusion)) return;
     ApplyTextGroup(group, text, points, attribute);
   });

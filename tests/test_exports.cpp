@@ -41,8 +41,8 @@ TEST(FileInfo, BadFilesAreRefusedWithError6) {
   TempFile text("hello, world\nthis is no drawing\n", ".txt");
   TempFile png(std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), ".dxf");
   TempFile binary(std::string("AutoCAD Binary DXF\r\n\x1a\0", 22));
-  const char* paths[] = {"/nonexistent/drawing.dxf", empty.path(), text.path(), png.path(),
-                         binary.path(), "/tmp"};
+  const char* paths[] = {
+      "/nonexistent/drawing.dxf", empty.path(), text.path(), png.path(), binary.path(), "/tmp"};
   for (const char* path : paths) {
     SCOPED_TRACE(path);
     FileInfo info{};
@@ -104,6 +104,7 @@ TEST(Load, FileWithoutEntitiesSectionFailsWith2) {
   SetErrorStatus(0);
   EXPECT_EQ(_GVDxfFileLoad(file.path(), 0, 0, 0, 0, 0, 0), nullptr);
   EXPECT_EQ(GetErrorStatus(), 2);
+  EXPECT_EQ(GetLastLineNumber(), 8) << "the search read to the end";
 }
 
 TEST(Load, KeepsTheLineNumberWhereReadingStopped) {
@@ -111,7 +112,8 @@ TEST(Load, KeepsTheLineNumberWhereReadingStopped) {
   for (const char* end : {"\n", "\r\n", "\r"}) {
     SCOPED_TRACE(end);
     std::string text;
-    for (const char* line : {"0", "SECTION", "2", "HEADER", "9", "$ACADVER"}) text += line + std::string(end);
+    for (const char* line : {"0", "SECTION", "2", "HEADER", "9", "$ACADVER"})
+      text += line + std::string(end);
     TempFile file(text);
     EXPECT_EQ(_GVDxfFileLoad(file.path(), 0, 0, 0, 0, 0, 0), nullptr);
     EXPECT_EQ(GetLastLineNumber(), 6);

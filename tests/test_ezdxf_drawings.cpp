@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "plugin/DxfMemory.h"
 #include "platform/MemoryTestSeams.h"
+#include "plugin/DxfMemory.h"
 #include "reader/DxfReader.h"
 #include "tests/support/TestSupport.h"
 
@@ -18,7 +18,6 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kTolerance = 1e-6;
-
 
 void ExpectNear(double got, double want, const char* what) {
   EXPECT_NEAR(got, want, kTolerance) << what;
@@ -174,7 +173,9 @@ TEST_P(EzdxfDrawing, EveryFailedAllocationIsOutOfMemory) {
     GvzMemFailNth(0, 0);
     if (!fired) {
       EXPECT_EQ(result, 1);
-      EXPECT_GT(n, 10);
+      // Allocations and locks of the whole read, which depend on the drawing.
+      const int32_t operations = std::string(GetParam()) == "planes_r2000" ? 81 : 79;
+      EXPECT_EQ(n - 1, operations) << "every operation of the read failed once";
       break;
     }
     EXPECT_EQ(result, 0);
@@ -182,7 +183,7 @@ TEST_P(EzdxfDrawing, EveryFailedAllocationIsOutOfMemory) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Versions, EzdxfDrawing, ::testing::Values("nested_r12", "nested_r2000",
-                                                                       "planes_r2000"));
+INSTANTIATE_TEST_SUITE_P(Versions, EzdxfDrawing,
+                         ::testing::Values("nested_r12", "nested_r2000", "planes_r2000"));
 
 }  // namespace

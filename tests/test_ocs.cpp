@@ -200,11 +200,10 @@ TEST(Ocs, MirroredInsertsPlaceTheirBlockInTheirPlane) {
                              "40", "1", "50", "0", "51", "90"}));
   // B holds A mirrored, and is itself mirrored: the two mirrors undo each other.
   std::string b = Block("B", 0, 0, Mirrored({"0", "INSERT", "2", "A", "10", "5", "20", "0"}));
-  std::string entities =
-      Mirrored({"0", "INSERT", "2", "A", "10", "10", "20", "0", "50", "90"}) +
-      Mirrored({"0", "INSERT", "2", "B", "10", "0", "20", "0"}) +
-      // A mirrored CIRCLE inside a mirrored INSERT lands where it was drawn.
-      Mirrored({"0", "INSERT", "2", "C", "10", "0", "20", "0"});
+  std::string entities = Mirrored({"0", "INSERT", "2", "A", "10", "10", "20", "0", "50", "90"}) +
+                         Mirrored({"0", "INSERT", "2", "B", "10", "0", "20", "0"}) +
+                         // A mirrored CIRCLE inside a mirrored INSERT lands where it was drawn.
+                         Mirrored({"0", "INSERT", "2", "C", "10", "0", "20", "0"});
   std::string c = Block("C", 0, 0, Mirrored({"0", "CIRCLE", "10", "20", "20", "10", "40", "1"}));
   StateHolder state;
   ASSERT_EQ(ReadDrawing(state.get(), Drawing(a + b + c, entities)), 1);
@@ -244,10 +243,10 @@ TEST(Ocs, TheDefaultExtrusionChangesNoBit) {
         with({"0", "TEXT", "10", "1.5", "20", "2.5", "40", "0.3", "50", "11", "1", "X"}) +
         with({"0", "SOLID", "10", "1", "20", "1", "11", "2", "21", "1.5", "12", "1", "22", "3"}) +
         with({"0", "MTEXT", "10", "2.5", "20", "0.5", "40", "0.4", "50", "21", "1", "A\\PB"}) +
-        with({"0", "POLYLINE", "30", "0.25"}) + Dxf({"0", "VERTEX", "10", "0.1", "20", "0.2",
-                                                     "0", "SEQEND"});
-    std::string insert = with({"0", "INSERT", "2", "K", "10", "3.7", "20", "-1.1", "41", "1.3",
-                               "42", "0.6", "50", "33"});
+        with({"0", "POLYLINE", "30", "0.25"}) +
+        Dxf({"0", "VERTEX", "10", "0.1", "20", "0.2", "0", "SEQEND"});
+    std::string insert = with(
+        {"0", "INSERT", "2", "K", "10", "3.7", "20", "-1.1", "41", "1.3", "42", "0.6", "50", "33"});
     return Drawing(Block("K", 0.5, 0.25, body), body + insert);
   };
   StateHolder plain;
@@ -260,9 +259,8 @@ TEST(Ocs, TheDefaultExtrusionChangesNoBit) {
   ASSERT_EQ(g.count(), 14);
   for (int i = 0; i < p.count(); ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(std::memcmp(p.at(i).payload.bytes, g.at(i).payload.bytes,
-                          sizeof p.at(i).payload.bytes),
-              0);
+    EXPECT_EQ(
+        std::memcmp(p.at(i).payload.bytes, g.at(i).payload.bytes, sizeof p.at(i).payload.bytes), 0);
     ASSERT_EQ(+p.at(i).attachSize, +g.at(i).attachSize);
     if (p.at(i).attachSize > 0) {
       // The text block's and the polyline head's own address fields differ; the rest not.

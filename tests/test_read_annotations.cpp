@@ -29,6 +29,7 @@ std::string Door() {
 TEST(Attributes, VisibleAttributesAreTextsWhereTheyStand) {
   // A door inserted at (10, 0) turned by 90 with two attributes: the visible one is drawn
   // at its own point (already where the INSERT put it), the invisible one not at all.
+  // clang-format off
   std::string entities =
       Dxf({"0", "INSERT", "2", "DOOR", "10", "10", "20", "0", "50", "90", "66", "1",
            "0", "ATTRIB", "8", "0", "62", "1", "10", "12", "20", "3", "40", "2.5", "50", "90",
@@ -36,6 +37,7 @@ TEST(Attributes, VisibleAttributesAreTextsWhereTheyStand) {
            "12", "21", "4",
            "0", "ATTRIB", "10", "50", "20", "50", "1", "SECRET", "2", "HIDDEN", "70", "9",
            "0", "SEQEND", "0", "LINE", "10", "0", "20", "0", "11", "1", "21", "1"});
+  // clang-format on
   StateHolder state;
   ASSERT_EQ(ReadDrawing(state.get(), Drawing(Door(), entities)), 1);
   Entities e(state.get());
@@ -57,15 +59,16 @@ TEST(Attributes, VisibleAttributesAreTextsWhereTheyStand) {
 TEST(Attributes, EmbeddedObjectsAndAttributesInsideBlocks) {
   // An attribute with an embedded MTEXT (from 101 on) keeps its own groups. Inside block
   // SIGN, a door's attribute stands in SIGN's space and is placed with it.
+  // clang-format off
   std::string sign =
       Block("SIGN", 0, 0,
             Dxf({"0", "INSERT", "2", "DOOR", "66", "1", "0", "ATTRIB", "10", "1", "20", "1",
                  "1", "IN", "70", "0", "101", "Embedded Object", "10", "99", "20", "99", "1",
                  "NOT THIS", "70", "1", "0", "SEQEND"}));
+  // clang-format on
   StateHolder state;
-  ASSERT_EQ(ReadDrawing(state.get(), Drawing(Door() + sign,
-                                             Dxf({"0", "INSERT", "2", "SIGN", "10", "100",
-                                                  "20", "0"}))),
+  ASSERT_EQ(ReadDrawing(state.get(), Drawing(Door() + sign, Dxf({"0", "INSERT", "2", "SIGN", "10",
+                                                                 "100", "20", "0"}))),
             1);
   Entities e(state.get());
   ASSERT_EQ(e.count(), 2);
@@ -75,17 +78,19 @@ TEST(Attributes, EmbeddedObjectsAndAttributesInsideBlocks) {
 
 TEST(Leaders, APolylineThroughTheVertices) {
   // Three vertices, in a block moved by (100, 0); the arrow head and hook are not drawn.
+  // clang-format off
   std::string leader = Dxf({"0", "LEADER", "8", "0", "62", "3", "3", "STANDARD", "71", "1",
                             "72", "0", "76", "3", "10", "0", "20", "0", "30", "0", "10", "5",
                             "20", "5", "30", "0", "10", "9", "20", "5", "30", "1", "210", "0",
                             "220", "0", "230", "1", "211", "1", "221", "0", "231", "0"});
+  // clang-format on
   std::string bare = Dxf({"0", "LEADER", "76", "0"});
   StateHolder state;
-  ASSERT_EQ(ReadDrawing(state.get(), Drawing(Block("L", 0, 0, leader),
-                                             leader + bare +
-                                                 Dxf({"0", "INSERT", "2", "L", "10", "100",
-                                                      "20", "0"}))),
-            1);
+  ASSERT_EQ(
+      ReadDrawing(state.get(),
+                  Drawing(Block("L", 0, 0, leader),
+                          leader + bare + Dxf({"0", "INSERT", "2", "L", "10", "100", "20", "0"}))),
+      1);
   Entities e(state.get());
   EXPECT_EQ(e.kinds(), (std::vector<int>{kDxfPolyline, kDxfPolyline, kDxfPolyline}));
   const DxfPolylineHead& head = HeadOf(e, 0);
@@ -102,20 +107,23 @@ TEST(Leaders, APolylineThroughTheVertices) {
 TEST(Dimensions, TheBlockIsDrawnWhereItStands) {
   // *D1 holds the dimension's lines and text in drawing coordinates; its base point does
   // not move them. Inside a block moved by (0, 100), they move with it.
+  // clang-format off
   std::string d1 = Block("*D1", 7, 7,
                          Dxf({"0", "LINE", "10", "0", "20", "5", "11", "10", "21", "5", "0",
                               "TEXT", "10", "4", "20", "6", "1", "10"}));
+  // clang-format on
+  // clang-format off
   std::string dimension =
       Dxf({"0", "DIMENSION", "8", "0", "2", "*D1", "10", "10", "20", "5", "13", "0", "23",
            "0", "14", "10", "24", "0", "70", "32", "1", ""});
+  // clang-format on
   std::string missing = Dxf({"0", "DIMENSION", "2", "*D9", "70", "32"});
   std::string tooLong = "0\nDIMENSION\n2\n" + std::string(40, 'D') + "\n";
-  std::string entities = dimension + missing + tooLong +
-                         Dxf({"0", "POINT", "10", "1", "20", "2", "0", "INSERT", "2", "HOLD",
-                              "10", "0", "20", "100"});
+  std::string entities =
+      dimension + missing + tooLong +
+      Dxf({"0", "POINT", "10", "1", "20", "2", "0", "INSERT", "2", "HOLD", "10", "0", "20", "100"});
   StateHolder state;
-  ASSERT_EQ(ReadDrawing(state.get(), Drawing(d1 + Block("HOLD", 0, 0, dimension), entities)),
-            1);
+  ASSERT_EQ(ReadDrawing(state.get(), Drawing(d1 + Block("HOLD", 0, 0, dimension), entities)), 1);
   Entities e(state.get());
   EXPECT_EQ(e.kinds(), (std::vector<int>{kDxfLine, kDxfText, kDxfPoint, kDxfLine, kDxfText}));
   EXPECT_EQ(state->entityCapacity, 5);

@@ -31,9 +31,11 @@ void ExpectNear(const Pnt3d& p, double x, double y) {
 TEST(ReadMtext, OneTextRecordPerLineThatHoldsACharacter) {
   // The content comes in pieces (group 3, then group 1) cut inside a code; the empty
   // third line makes no record but keeps its place.
+  // clang-format off
   EntityReading r(MtextEntity({"8", "NOTES", "62", "3", "10", "10", "20", "20", "30", "1.5",
                                "40", "2", "7", "ROMANS", "3", "{\\fArial|b1;Title}\\P\\H2",
                                "1", "x;second\\P\\Pfourth"}));
+  // clang-format on
   ASSERT_EQ(r.Read(ReadMtext), 1);
   EXPECT_EQ(r.LocksLeft(), 3) << "only the three data blocks stay locked";
   EXPECT_EQ(r.state()->entityCount, 3);
@@ -78,8 +80,7 @@ TEST(ReadMtext, AttachmentPointGivesTheJustification) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.attachment);
-    EntityReading r(MtextEntity({"40", "3", "71", std::to_string(c.attachment), "1",
-                                 "ab\\Pcd"}));
+    EntityReading r(MtextEntity({"40", "3", "71", std::to_string(c.attachment), "1", "ab\\Pcd"}));
     ASSERT_EQ(r.Read(ReadMtext), 1);
     ASSERT_EQ(r.state()->entityCount, 2);
     for (int i = 0; i < 2; ++i) {
@@ -122,9 +123,11 @@ TEST(ReadMtext, TurnFromRotationDirectionAndFlow) {
 TEST(ReadMtext, LineSpacingFactorAndEmbeddedObject) {
   // Group 44 scales the spacing; the groups of an embedded object (after 101) are not
   // the entity's, even where they repeat its codes.
+  // clang-format off
   EntityReading r(MtextEntity({"10", "1", "20", "2", "40", "3", "44", "2", "1", "a\\Pb",
                                "101", "Embedded Object", "10", "50", "11", "60", "40", "9",
                                "44", "0.5", "71", "9", "1", "not content"}));
+  // clang-format on
   ASSERT_EQ(r.Read(ReadMtext), 1);
   ASSERT_EQ(r.state()->entityCount, 2);
   const DxfTextData& second = TextOf(r.Record(1));
@@ -169,6 +172,7 @@ TEST(ReadMtext, FullTableAndFailedBlock) {
     EXPECT_EQ(r.Read(ReadMtext), 0);
     EXPECT_EQ(GetErrorStatus(), 2);
     EXPECT_EQ(r.state()->entityCount, 1);
+    EXPECT_EQ(r.StopLine(), 6);  // its groups were read: the lines are made at the ENDSEC
   }
   {
     EntityReading r(MtextEntity({"1", "a\\Pb"}));
@@ -178,12 +182,14 @@ TEST(ReadMtext, FullTableAndFailedBlock) {
     GvzMemFailNth(kGvzMemAlloc, 0);
     EXPECT_EQ(GetErrorStatus(), 3);
     EXPECT_EQ(r.LocksLeft(), 1);
+    EXPECT_EQ(r.StopLine(), 6);  // its groups were read: the lines are made at the ENDSEC
   }
 }
 
 TEST(ReadMtext, CountedAsReadInsideInsertedBlocks) {
   // A block of a two-line MTEXT, inserted twice (the second time scaled and turned), and
   // a top-level MTEXT of three lines whose code runs across its pieces.
+  // clang-format off
   std::string drawing = Dxf({
       "0", "SECTION", "2", "BLOCKS", "0", "BLOCK", "2", "NOTE", "10", "0", "20", "0",
       "0", "MTEXT", "40", "1", "1", "one\\Ptwo", "0", "ENDBLK", "0", "ENDSEC",
@@ -192,6 +198,7 @@ TEST(ReadMtext, CountedAsReadInsideInsertedBlocks) {
       "0", "INSERT", "2", "NOTE", "10", "20", "20", "0", "41", "2", "42", "2", "50", "90",
       "0", "MTEXT", "3", "a\\", "1", "Pb\\Pc",
       "0", "ENDSEC", "0", "EOF"});
+  // clang-format on
   StateHolder state;
   ASSERT_EQ(ReadDrawing(state.get(), drawing), 1);
   EXPECT_EQ(state->entityCapacity, 7);
@@ -199,8 +206,7 @@ TEST(ReadMtext, CountedAsReadInsideInsertedBlocks) {
   DxfLockGuard lock(state->entityTable);
   auto record = [&](int i) {
     DxfEntity e;
-    std::memcpy(&e, static_cast<const unsigned char*>(lock.get()) + kDxfEntitySize * i,
-                sizeof e);
+    std::memcpy(&e, static_cast<const unsigned char*>(lock.get()) + kDxfEntitySize * i, sizeof e);
     return e;
   };
   const DxfTextData& turned = TextOf(record(3));  // "two" of the second INSERT

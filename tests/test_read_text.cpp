@@ -22,10 +22,12 @@ std::string TextEntity(std::initializer_list<std::string> groups) {
 }
 
 TEST(ReadText, BlockLayout) {
+  // clang-format off
   EntityReading r(TextEntity({"62", "3", "40", "2.5", "39", "0.5", "41", "0.8", "51", "15",
                               "50", "45", "71", "2", "72", "1", "73", "2", "10", "1", "20",
                               "2", "30", "3", "11", "4", "21", "5", "31", "6", "7", "ROMAN",
                               "1", "WALL"}));
+  // clang-format on
   ASSERT_EQ(r.Read(ReadText), 1);
   EXPECT_EQ(r.LocksLeft(), 1) << "only the data block stays locked";
   DxfEntity e = r.Record(0);
@@ -73,11 +75,14 @@ TEST(ReadText, ExtentsEstimate) {
       {"left: half the height per byte", {"40", "2.5", "1", "WALL"}, 0, 0, 5, 2.5},
       {"centre", {"72", "1", "10", "4", "11", "5"}, 4, 0, 6, 1},
       {"middle", {"72", "4", "10", "4", "11", "5", "73", "1"}, 4, 0, 6, 1},
-      {"right and top", {"72", "2", "73", "3", "10", "1", "20", "1", "11", "9", "21", "3"},
-       1, 1, 9, 3},
+      {"right and top",
+       {"72", "2", "73", "3", "10", "1", "20", "1", "11", "9", "21", "3"},
+       1,
+       1,
+       9,
+       3},
       {"aligned", {"72", "3", "10", "1", "11", "7", "21", "-2", "40", "2"}, 1, 0, 7, 2},
-      {"fit, vertical middle", {"72", "5", "73", "2", "11", "7", "21", "4", "40", "2"},
-       0, 0, 7, 5},
+      {"fit, vertical middle", {"72", "5", "73", "2", "11", "7", "21", "4", "40", "2"}, 0, 0, 7, 5},
       {"top without second point", {"72", "0", "73", "3", "10", "2", "20", "2"}, 2, 0, 2, 2},
       {"unknown horizontal: x is 0", {"72", "7", "10", "3", "20", "1"}, 0, 1, 3, 2},
       {"negative horizontal", {"72", "-1", "10", "3", "20", "1"}, 0, 1, 3, 2},
@@ -153,8 +158,10 @@ TEST(ReadText, ColourPrecedenceAndNoLineType) {
 
 TEST(ReadText, PlacedHeightAndRotation) {
   const DxfInsert insert = MakeInsert(0, 0, 10, 0, 1, 2, 30);
+  // clang-format off
   EntityReading r(TextEntity({"40", "1.5", "50", "10", "10", "2", "20", "0", "11", "0", "21",
                               "1", "51", "5", "41", "0.5"}));
+  // clang-format on
   ASSERT_EQ(r.Read(ReadText, &insert), 1);
   const auto* t = static_cast<const DxfTextData*>(r.Record(0).attachData);
   EXPECT_DOUBLE_EQ(t->height, 3.0);
@@ -179,13 +186,19 @@ TEST(ReadText, Failures) {
     DxfEntity e = r.Record(0);
     EXPECT_EQ(+e.attachData, nullptr);
     EXPECT_EQ(r.LocksLeft(), 0);
+    EXPECT_EQ(r.StopLine(), 2) << "refused at its name, before its groups";
   }
-  for (const char* text : {"0\nTEXT\n1\nWALL\n", "0\nTEXT\n1\n"}) {
-    SCOPED_TRACE(text);
-    EntityReading r(text, 1);
+  const struct {
+    const char* text;
+    int32_t line;  // where reading stopped
+  } cases[] = {{"0\nTEXT\n1\nWALL\n", 4}, {"0\nTEXT\n1\n", 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EntityReading r(c.text, 1);
     EXPECT_EQ(r.Read(ReadText), 0);
     EXPECT_EQ(GetErrorStatus(), 2);
     EXPECT_NE(+r.Record(0).attachData, nullptr) << "the block stays with the record";
+    EXPECT_EQ(r.StopLine(), c.line);
   }
 }
 

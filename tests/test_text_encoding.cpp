@@ -13,10 +13,12 @@ TEST(TextEncoding, NamesAndVersions) {
     int32_t page;
   };
   const Case cases[] = {
+      // clang-format off
       {"ANSI_1252", 1252}, {"ansi_932", 932},  {"DOS850", 850},   {"CP1251", 1251},
       {"UTF8", 65001},     {"utf-8", 65001},   {"BIG5", 950},     {"GB2312", 936},
       {"KSC5601", 949},    {"SJIS", 932},      {"ANSI_", 0},      {"ANSI_12a", 0},
       {"KLINGON", 0},      {"", 0},            {"ANSI_1234567", 0},
+      // clang-format on
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -48,17 +50,17 @@ TEST(TextEncoding, CharactersInPages) {
       {0x20AC, 1252, "\x80"},
       {0x0416, 1252, ""},
       {0x0416, 1251, "\xC6"},
-      {0x03A9, 1253, "\xD9"},         // Greek Omega
+      {0x03A9, 1253, "\xD9"},  // Greek Omega
       {0x00C4, 850, "\x8E"},
-      {0x0E01, 874, "\xA1"},          // Thai
+      {0x0E01, 874, "\xA1"},  // Thai
       {0x65E5, 932, "\x93\xFA"},
-      {0xFF71, 932, "\xB1"},          // half-width katakana: one byte
+      {0xFF71, 932, "\xB1"},  // half-width katakana: one byte
       {0x00C4, 932, ""},
       {0x4E2D, 936, "\xD6\xD0"},
-      {0xD55C, 949, "\xC7\xD1"},      // Hangul
+      {0xD55C, 949, "\xC7\xD1"},  // Hangul
       {0x4E2D, 950, "\xA4\xA4"},
       {0x1F600, 932, ""},
-      {0x00E9, 737, ""},              // a page the encoder does not know: ASCII only
+      {0x00E9, 737, ""},  // a page the encoder does not know: ASCII only
       {'z', 737, "z"},
       {0x1F600, kDxfCodePageUtf8, "\xF0\x9F\x98\x80"},
       {0xD800, kDxfCodePageUtf8, ""},
@@ -89,8 +91,7 @@ TEST(TextEncoding, EveryCharacterOfTheTablesIsFoundBothWays) {
       }
     }
   }
-  for (int32_t page : {437, 850, 866, 874, 1250, 1251, 1252, 1253, 1254, 1255, 1256, 1257,
-                       1258}) {
+  for (int32_t page : {437, 850, 866, 874, 1250, 1251, 1252, 1253, 1254, 1255, 1256, 1257, 1258}) {
     SCOPED_TRACE(page);
     ASSERT_NE(DxfFindCodePageTable(page), nullptr);
     for (uint32_t code = 0x80; code < 0x100; ++code) {

@@ -13,7 +13,8 @@ constexpr size_t kNumberRoom = 384;
 // "%f": fixed notation, six digits after the point, as printf writes it (also "inf",
 // "-inf", "nan" and "-nan", and "-0.000000" for negative zero).
 size_t FormatReal(char* out, double value) {
-  std::to_chars_result r = std::to_chars(out, out + kNumberRoom, value, std::chars_format::fixed, 6);
+  std::to_chars_result r =
+      std::to_chars(out, out + kNumberRoom, value, std::chars_format::fixed, 6);
   return r.ec == std::errc() ? static_cast<size_t>(r.ptr - out) : 0;
 }
 

@@ -19,8 +19,8 @@ inline std::string Drawing(const std::string& blocks, const std::string& entitie
 
 inline std::string Block(const std::string& name, double baseX, double baseY,
                          const std::string& body) {
-  return "0\nBLOCK\n8\n0\n2\n" + name + "\n70\n0\n10\n" + std::to_string(baseX) +
-         "\n20\n" + std::to_string(baseY) + "\n30\n0\n" + body + "0\nENDBLK\n8\n0\n";
+  return "0\nBLOCK\n8\n0\n2\n" + name + "\n70\n0\n10\n" + std::to_string(baseX) + "\n20\n" +
+         std::to_string(baseY) + "\n30\n0\n" + body + "0\nENDBLK\n8\n0\n";
 }
 
 // The entity table of a read drawing, locked while the view lives.

@@ -58,7 +58,7 @@ int RunConvert(PluginApi* plugin, const std::vector<std::string>& args) {
     return status;
   }
   if (line.help) {
-    PrintCommandHelp("convert", true);
+    PrintCommandHelp("convert", kHelpOnStdout);
     return kExitOk;
   }
   std::vector<Job> jobs;
@@ -92,10 +92,10 @@ int RunConvert(PluginApi* plugin, const std::vector<std::string>& args) {
     }
   }
 
-  int threads = line.jobs < static_cast<int>(jobs.size()) ? line.jobs
-                                                           : static_cast<int>(jobs.size());
+  int threads =
+      line.jobs < static_cast<int>(jobs.size()) ? line.jobs : static_cast<int>(jobs.size());
   // The kit's bar shows one operation at a time; with threads one bar counts the files.
-  if (threads > 1) GvzSetProgressBar(0);
+  if (threads > 1) GvzSetProgressBar(kGvzBarOff);
   BatchProgress progress(threads > 1 ? static_cast<int>(jobs.size()) : 0);
   progress.Start();
   std::atomic<size_t> next{0};
@@ -120,7 +120,7 @@ int RunConvert(PluginApi* plugin, const std::vector<std::string>& args) {
     for (int t = 0; t < threads; ++t) pool.emplace_back(work);
     for (std::thread& t : pool) t.join();
   }
-  if (threads > 1) GvzSetProgressBar(1);
+  if (threads > 1) GvzSetProgressBar(kGvzBarOn);
 
   size_t skipped = 0;
   for (const Job& job : jobs) {

@@ -139,10 +139,10 @@ void WriteRecord(JsonWriter* json, const MetaBlock& r, int32_t index, int codePa
     json->Key("align").Int(d.textAlign).Key("charSet").Int(d.font.charSet);
     json->EndObject();
   } else {
-    int32_t params[kMetaParamsSize / 4];
-    std::memcpy(params, r.params, sizeof params);
+    int32_t params[kParamWordCount];
+    for (int k = 0; k < kParamWordCount; ++k) params[k] = GetParamWord(r, k);
     json->Key("params");
-    WriteInts(json, params, kMetaParamsSize / 4);
+    WriteInts(json, params, kParamWordCount);
   }
   json->Key("thickness").Number(r.thickness).Key("angle").Number(r.angle);
   WriteAttached(json, r, codePage);
@@ -156,7 +156,7 @@ int RunDump(PluginApi* plugin, const std::vector<std::string>& args) {
   int status = kExitOk;
   if (!ParseCommandLine("dump", args, kOptSize, &line, &status)) return status;
   if (line.help) {
-    PrintCommandHelp("dump", true);
+    PrintCommandHelp("dump", kHelpOnStdout);
     return kExitOk;
   }
   if (line.files.size() != 1) return UsageError("dump", "dump needs one file");

@@ -18,13 +18,13 @@ std::atomic<int> gStopped{0};
 BOOL WINAPI OnConsoleControl(DWORD event) {
   if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
   if (gStopped.exchange(1) != 0) return FALSE;  // the second: let the system end us
-  GvzRequestStop(1);
+  GvzRequestStop(kGvzStop);
   return TRUE;
 }
 #else
 void OnInterrupt(int) {
   gStopped.store(1);
-  GvzRequestStop(1);
+  GvzRequestStop(kGvzStop);
 }
 #endif
 
@@ -32,7 +32,7 @@ void OnInterrupt(int) {
 
 void InstallStopHandler() {
   // Bind the kit's function now, so that the handler calls it without any lookup.
-  GvzRequestStop(0);
+  GvzRequestStop(kGvzGoOn);
 #if defined(_WIN32)
   SetConsoleCtrlHandler(OnConsoleControl, TRUE);
 #else

@@ -256,11 +256,17 @@ std::string ExpandSpecialCodes(const std::string& in) {
       char c = in[i + 2];
       cp = 0;
       switch (c) {
-        case 'd': case 'D': cp = 0x00B0; break;  // degree sign
-        case 'p': case 'P': cp = 0x00B1; break;  // plus-minus sign
-        case 'c': case 'C': cp = 0x2300; break;  // diameter sign
+        case 'd':
+        case 'D': cp = 0x00B0; break;  // degree sign
+        case 'p':
+        case 'P': cp = 0x00B1; break;  // plus-minus sign
+        case 'c':
+        case 'C': cp = 0x2300; break;  // diameter sign
         case '%': cp = '%'; break;
-        case 'o': case 'O': case 'u': case 'U': i += 3; continue;
+        case 'o':
+        case 'O':
+        case 'u':
+        case 'U': i += 3; continue;
         default: break;
       }
       if (cp != 0) {
