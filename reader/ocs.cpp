@@ -58,12 +58,11 @@ void OcsToWorld(const DxfOcs& ocs, Pnt3d* points, int n) {
 }
 
 void WorldToOcs(const DxfOcs& ocs, Pnt3d* points, int n) {
-  for (int i = 0; i < n; ++i) {
-    const Pnt3d p = points[i];
-    points[i] = Pnt3d{p.x * ocs.ax.x + p.y * ocs.ax.y + p.z * ocs.ax.z,
-                      p.x * ocs.ay.x + p.y * ocs.ay.y + p.z * ocs.ay.z,
-                      p.x * ocs.az.x + p.y * ocs.az.y + p.z * ocs.az.z};
-  }
+  // The axes are orthonormal: the inverse map is the transposed one.
+  const DxfOcs inverse = {{ocs.ax.x, ocs.ay.x, ocs.az.x},
+                          {ocs.ax.y, ocs.ay.y, ocs.az.y},
+                          {ocs.ax.z, ocs.ay.z, ocs.az.z}};
+  OcsToWorld(inverse, points, n);
 }
 
 void MakeOcsPlacement(const DxfOcs& ocs, double elevation, const DxfInsert* outer,
