@@ -26,7 +26,7 @@ int ReadLeaderBlock(DxfReadState* state, FileBuff* buffer, const DxfInsert* plac
   if (!CountLeaderVertices(state, buffer, &count)) return 0;
   uint32_t size = 0;
   if (!GetPolylineBlockSize(count, &size)) return 0;
-  auto* head = static_cast<DxfPolylineHead*>(DxfAllocLocked(size));
+  auto* head = static_cast<DxfPolylineHead*>(DxfAllocAttached(size));
   if (head == nullptr) return DxfFail(kDxfOutOfMemory);
   e->attachData = head;
   e->attachSize = static_cast<int32_t>(size);
