@@ -98,6 +98,14 @@ void PlaceOcsPoints(const DxfOcs& ocs, double elevation, const DxfInsert* plane,
   }
 }
 
+const DxfInsert* OcsPlacement(const Pnt3d& extrusion, double elevation, const DxfInsert* placement,
+                              DxfInsert* plane) {
+  DxfOcs ocs;
+  if (!MakeDxfOcs(extrusion, &ocs)) return placement;
+  MakeOcsPlacement(ocs, elevation, placement, plane);
+  return plane;
+}
+
 const DxfInsert* PlaceInOtherOcs(const Pnt3d& extrusion, Pnt3d* points, int n,
                                  const DxfInsert* placement, DxfInsert* plane) {
   DxfOcs ocs;
