@@ -1,4 +1,5 @@
-// POLYLINE: its vertices, in the record or, beyond 24, in parameter memory.
+// POLYLINE: its vertices, in the record or, beyond 24, in parameter memory; hollow, or
+// filled for an area of solid fill.
 #include <cstring>
 
 #include "builder/CnvCommon.h"
@@ -19,7 +20,16 @@ int CnvDxfPolyline(const DxfEntity* e, VectImageHeader* h, int32_t i, DrawInfo* 
   }
 
   SetDrawPen(d, head->lineType, static_cast<uint32_t>(head->colour));
-  d->brush.style = kBrushHollow;
+  if (e->payload.polyline.filled == 1) {
+    // A filled area (a HATCH of solid fill): a polygon filled in its colour, without an
+    // outline, so that the joins between its paths do not show.
+    d->pen.style = kPenNull;
+    d->pen.colour = e->payload.polyline.fillColour;
+    d->brush.style = kBrushSolid;
+    d->brush.colour = e->payload.polyline.fillColour;
+  } else {
+    d->brush.style = kBrushHollow;
+  }
   MetaBlock* record = SetMetaBlockBase(h, i, d, kMetaPolyline);
   if (record == nullptr) return 0;
 

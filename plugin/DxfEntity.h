@@ -72,6 +72,13 @@ struct DxfSolidPayload {
   Pnt3d corners[4];
 };
 
+// A POLYLINE's payload: zero for a polyline drawn as a line; a filled area (a HATCH of
+// solid fill) carries its fill colour.
+struct DxfPolylinePayload {
+  uint32_t fillColour;  // RGB
+  int32_t filled;       // 1: drawn filled with fillColour
+};
+
 constexpr int kDxfPayloadSize = 112;
 
 union DxfPayload {
@@ -81,7 +88,8 @@ union DxfPayload {
   DxfLinePayload line;
   DxfPointPayload point;
   DxfSolidPayload solid;
-  unsigned char bytes[kDxfPayloadSize];  // all zero for POLYLINE and TEXT
+  DxfPolylinePayload polyline;
+  unsigned char bytes[kDxfPayloadSize];  // all zero for TEXT
 };
 
 struct DxfEntity {

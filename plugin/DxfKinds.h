@@ -51,6 +51,10 @@
   NAME("POINT", kDxfPoint, ReadPoint, CountOneEntity)                             \
   KIND(kDxfPolyline, kMetaPolyline, "POLYLINE", CnvDxfPolyline, WriteDxfPolyline) \
   NAME("POLYLINE", kDxfPolyline, ReadPolyline, CountUpToSeqend)                   \
+  NAME("LWPOLYLINE", kDxfPolyline, ReadLwPolyline, CountOneEntity)                \
+  NAME("ELLIPSE", kDxfPolyline, ReadEllipse, CountOneEntity)                      \
+  NAME("SPLINE", kDxfPolyline, ReadSpline, CountOneEntity)                        \
+  NAME("HATCH", kDxfPolyline, ReadHatch, CountHatch)                              \
   NAME("LEADER", kDxfPolyline, ReadLeader, CountOneEntity)                        \
   KIND(kDxfSolid, kMetaSolid, "SOLID", CnvDxfSolid, WriteDxfSolid)                \
   NAME("SOLID", kDxfSolid, ReadSolid, CountOneEntity)                             \

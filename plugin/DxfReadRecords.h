@@ -101,6 +101,11 @@ struct DxfInsert {
   double rotation;  // degrees, counter-clockwise
   DxfPlacement place;
   int32_t isIdentity;
+  // What BYBLOCK means for the block's entities: the INSERT's own colour and line type,
+  // resolved as an entity's are (0 at top level, where BYBLOCK is as if absent).
+  int32_t byBlockGiven;
+  uint32_t byBlockColour;
+  int32_t byBlockLineType;
   // The INSERT's plane and grid (a MINSERT), which `place` does not hold: the OCS of the
   // extrusion at the insertion point's z, and columns x rows cells at the spacings along
   // the turned axes.

@@ -25,8 +25,9 @@ enum PenStyle : int32_t {
   kPenDot = 2,
   kPenDashDot = 3,
   kPenDashDotDot = 4,
+  kPenNull = 5,  // draws no line: the outline of a filled area
 };
-constexpr int32_t kPenStyleCount = 5;
+constexpr int32_t kPenStyleCount = 5;  // the pens of line types, kPenSolid to kPenDashDotDot
 
 // Brush styles (LogBrush::style).
 enum BrushStyle : int32_t {

@@ -28,9 +28,6 @@ void InitPoint(DxfPointPayload* payload);
 void InitSolid(DxfSolidPayload* payload);
 void InitInsert(DxfInsert* insert);
 void InitPolylineHead(DxfPolylineHead* head);  // read_polyline.cpp
-// The size of a polyline data block of `vertexCount` vertices (the head and one record
-// each); 0 with error 3 when it would not fit a 32-bit signed size.
-[[nodiscard]] int GetPolylineBlockSize(uint32_t vertexCount, uint32_t* size);
 void InitPolyVertex(DxfVertex* vertex);
 void InitTextData(DxfTextData* text);  // read_text.cpp
 void PlacePoints(Pnt3d* points, int n, const DxfInsert* placement);

@@ -3,18 +3,22 @@
 // point groups 1k, 2k, 3k.
 #pragma once
 
-#include <cstring>
-
 #include "plugin/DxfRecords.h"
 #include "reader/DxfReader.h"
 
 // Colour and line type of one entity as its groups give them. An explicit group 62 or 6
-// wins over the layer (group 8) in either order.
+// wins over the layer (group 8) in either order. BYLAYER (colour 256, line type "BYLAYER")
+// is the layer's, as if the group were absent; BYBLOCK (colour 0, line type "BYBLOCK") is
+// the INSERT's that places the entity, and at top level as if absent too.
 struct DxfEntityAttributes {
+  explicit DxfEntityAttributes(const DxfInsert* placement) : block(placement) {}
   uint32_t colour = 0;
   int32_t lineType = 0;
   int colourGiven = 0;
   int lineTypeGiven = 0;
+  uint32_t layerColour = 0;  // of the layer named by group 8; 0 before it
+  int32_t layerLineType = 0;
+  const DxfInsert* block;  // the INSERT's resolved colour and line type, for BYBLOCK
 };
 
 // Whether an entity takes a line type (group 6, or its layer's).
@@ -41,19 +45,4 @@ template <typename Apply>
     if (!ReadGroup(state, buffer)) return 0;
   }
   return 1;
-}
-
-// Takes the next record for an entity of `kind` whose data lives in an attached block
-// (payload zero, attachSize 0 until the block is made), has `read(e)` fill it, and
-// unlocks the entity table once. 0 when no record was had or `read` returned 0.
-template <typename Read>
-[[nodiscard]] int ReadAttachedRecord(DxfReadState* state, uint8_t kind, Read read) {
-  DxfEntity* e = NewEntity(state);
-  if (e == nullptr) return 0;
-  e->kind = kind;
-  e->attachSize = 0;
-  std::memset(e->payload.bytes, 0, sizeof e->payload.bytes);
-  int result = read(e);
-  GlobalUnlock(state->entityTable);
-  return result;
 }

@@ -61,11 +61,9 @@ inline const DxfInsert* PlaceInOcs(const Pnt3d& extrusion, Pnt3d* points, int n,
   return PlaceInOtherOcs(extrusion, points, n, placement, plane);
 }
 
-// The placement of points (x and y) that lie in the plane of `extrusion` at `elevation`,
-// as a polyline's vertices or a hatch's boundary: `placement` itself for the default
-// extrusion, else *plane, made by MakeOcsPlacement. The points' z is left to the caller.
-const DxfInsert* OcsPlacement(const Pnt3d& extrusion, double elevation, const DxfInsert* placement,
-                              DxfInsert* plane);
+// World points (or directions) into the OCS of `extrusion`, in place; nothing for the
+// default extrusion. For entities that give world points but lie in their plane (ELLIPSE).
+void WorldToExtrusionOcs(const Pnt3d& extrusion, Pnt3d* points, int n);
 
 // The same for points given apart from their plane's elevation (a 2D POLYLINE's vertices
 // lie at the POLYLINE's z): `plane` made by MakeOcsPlacement for `ocs` and `elevation`.

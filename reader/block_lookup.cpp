@@ -4,12 +4,15 @@
 #include "plugin/DxfErrors.h"
 #include "reader/BlockLookup.h"
 #include "reader/DxfReader.h"
+#include "reader/EntityGroups.h"
 #include "reader/Ocs.h"
 
-int ReadInsertGroups(DxfReadState* state, FileBuff* buffer, DxfInsert* insert) {
+int ReadInsertGroups(DxfReadState* state, FileBuff* buffer, DxfInsert* insert,
+                     DxfEntityAttributes* attributes) {
   const DxfGroup& group = state->group;
   for (;;) {
     if (!ReadGroup(state, buffer)) return 0;
+    if (attributes != nullptr) ApplyAttributeGroup(state, attributes, kWithLineType);
     switch (group.code) {
       case 0:
         if (insert->columns < 1) insert->columns = 1;

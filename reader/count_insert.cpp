@@ -83,7 +83,7 @@ int CountDxfBlock(DxfReadState* copy, FileBuff* buffer, int32_t index, int64_t c
 int CountInsert(DxfReadState* copy, FileBuff* buffer) {
   DxfInsert insert;
   InitInsert(&insert);
-  if (!ReadInsertGroups(copy, buffer, &insert)) return 0;
+  if (!ReadInsertGroups(copy, buffer, &insert, nullptr)) return 0;
   const uint32_t resume = buffer->groupStart;
 
   const int32_t index = FindDxfBlock(copy, insert.blockName);

@@ -54,9 +54,10 @@ int ReadHeaderSection(DxfReadState* state, FileBuff* buffer) {
     if (group.code == 0 && std::strcmp(group.value, "ENDSEC") == 0) break;
   }
 
-  // Writers put (1e20, 1e20) and (-1e20, -1e20) there to say "not computed": extents fix
-  // the drawing only when both corners are finite and ordered; otherwise a corner that
-  // cannot start the widening is dropped, and an unusable pair is dropped whole.
+  // Writers put (1e20, 1e20) and (-1e20, -1e20), or (0, 0) twice, there to say "not
+  // computed": extents fix the drawing only when both corners are finite and span a range
+  // in x and in y; otherwise a corner that cannot start the widening is dropped, and an
+  // unusable pair is dropped whole.
   if (minRead && !IsFinitePoint(state->extMin)) {
     state->extMin = startMin;
     minRead = 0;
@@ -66,7 +67,7 @@ int ReadHeaderSection(DxfReadState* state, FileBuff* buffer) {
     maxRead = 0;
   }
   if (minRead && maxRead) {
-    if (state->extMin.x <= state->extMax.x && state->extMin.y <= state->extMax.y) {
+    if (state->extMin.x < state->extMax.x && state->extMin.y < state->extMax.y) {
       state->extentsFixed = 1;
     } else {
       state->extMin = startMin;

@@ -4,6 +4,7 @@
 #include "plugin/DxfErrors.h"
 #include "reader/BlockLookup.h"
 #include "reader/DxfReader.h"
+#include "reader/EntityGroups.h"
 #include "reader/EntityWalk.h"
 
 int ExpandDxfBlock(DxfReadState* state, FileBuff* buffer, int32_t index,
@@ -22,7 +23,13 @@ int ExpandDxfBlock(DxfReadState* state, FileBuff* buffer, int32_t index,
 int ReadInsert(DxfReadState* state, FileBuff* buffer, const DxfInsert* outer) {
   DxfInsert insert;
   InitInsert(&insert);
-  if (!ReadInsertGroups(state, buffer, &insert)) return 0;
+  // The INSERT's own colour and line type, BYBLOCK resolved by the INSERT around it, are
+  // what BYBLOCK means for the block's entities.
+  DxfEntityAttributes attributes(outer);
+  if (!ReadInsertGroups(state, buffer, &insert, &attributes)) return 0;
+  insert.byBlockGiven = 1;
+  insert.byBlockColour = attributes.colour;
+  insert.byBlockLineType = attributes.lineType;
   const uint32_t resume = buffer->groupStart;  // the group that ended the INSERT
 
   const int32_t index = FindDxfBlock(state, insert.blockName);

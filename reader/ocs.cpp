@@ -98,12 +98,9 @@ void PlaceOcsPoints(const DxfOcs& ocs, double elevation, const DxfInsert* plane,
   }
 }
 
-const DxfInsert* OcsPlacement(const Pnt3d& extrusion, double elevation, const DxfInsert* placement,
-                              DxfInsert* plane) {
+void WorldToExtrusionOcs(const Pnt3d& extrusion, Pnt3d* points, int n) {
   DxfOcs ocs;
-  if (!MakeDxfOcs(extrusion, &ocs)) return placement;
-  MakeOcsPlacement(ocs, elevation, placement, plane);
-  return plane;
+  if (MakeDxfOcs(extrusion, &ocs)) WorldToOcs(ocs, points, n);
 }
 
 const DxfInsert* PlaceInOtherOcs(const Pnt3d& extrusion, Pnt3d* points, int n,

@@ -8,7 +8,7 @@ int Read3DFace(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement
   e->attachSize = 0;
   Init3DFace(&e->payload.face);
 
-  DxfEntityAttributes attributes;
+  DxfEntityAttributes attributes(placement);
   Pnt3d corners[4] = {};
   int32_t edgeFlags = 0;
   int32_t pointCount = 0;

@@ -1,5 +1,5 @@
 // ARC: a circle's centre and radius with start and end angles (degrees, counter-
-// clockwise in its own plane); the extents take the rectangle of points sampled along it.
+// clockwise in its own plane); the extents take its exact bounds.
 #include "platform/PortableMaths.h"
 #include "plugin/DxfErrors.h"
 #include "reader/EntityGroups.h"
@@ -10,35 +10,26 @@ int GetArcBounds(double cx, double cy, double radius, double startAngle, double 
                  Pnt3d out[2]) {
   SetNormAngle(&startAngle);
   SetNormAngle(&endAngle);
-  if (startAngle > endAngle) endAngle += 360.0;
-  // Both angles lie in [0, 360), so the span, and the sample count, is below 360.
+  // Equal angles draw the whole circle, as the image's arc record does.
   double span = endAngle - startAngle;
-  int32_t n = static_cast<int32_t>(span + 0.5);
-  if (n < 1) n = 1;
+  if (span <= 0.0) span += 360.0;
 
-  // The samples lie at whole degrees from the start (the end angle itself is not one).
-  // Between two quadrant directions (0, 90, 180, 270 modulo 360) each coordinate of the
-  // samples is monotonic, so the extremes of all n of them lie among the first and the
-  // last sample and the samples on either side of each quadrant direction: the same
-  // rectangle as from every sample, from at most ten points (a load of 20000 arcs: 3.3x
-  // fewer instructions under callgrind, 410 M against 1343 M, with no sample block).
-  int32_t picks[2 + 2 * 5];
+  // The exact bounds: the two end points and every axis direction within the sweep.
+  Pnt3d points[2 + 4];
   int32_t count = 0;
-  picks[count++] = 0;
-  picks[count++] = n - 1;
-  for (double quadrant = 0.0; quadrant <= 720.0; quadrant += 90.0) {
-    double d = quadrant - startAngle;
-    if (d < 0.0 || d > n - 1) continue;
-    int32_t below = static_cast<int32_t>(d);  // d >= 0: truncation is the floor
-    picks[count++] = below;
-    picks[count++] = below + (d > below ? 1 : 0);
-  }
-  Pnt3d points[sizeof picks / sizeof picks[0]];
-  for (int32_t k = 0; k < count; ++k) {
+  for (double angle : {startAngle, startAngle + span}) {
     double s;
     double c;
-    GvzSinCosDegrees(startAngle + picks[k], &s, &c);
-    points[k] = Pnt3d{cx + radius * c, cy + radius * s, 0.0};
+    GvzSinCosDegrees(angle, &s, &c);
+    points[count++] = Pnt3d{cx + radius * c, cy + radius * s, 0.0};
+  }
+  constexpr double kAxes[4][2] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
+  for (int32_t k = 0; k < 4; ++k) {
+    double d = 90.0 * k - startAngle;
+    if (d < 0.0) d += 360.0;
+    if (d <= span) {
+      points[count++] = Pnt3d{cx + radius * kAxes[k][0], cy + radius * kAxes[k][1], 0.0};
+    }
   }
   DxfRect rect = GetRectFromPnt3d(points, count);
   out[0] = Pnt3d{rect.min.x, rect.min.y, 0.0};
@@ -53,7 +44,7 @@ int ReadArc(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement) {
   e->attachSize = 0;
   InitArc(&e->payload.arc);
 
-  DxfEntityAttributes attributes;
+  DxfEntityAttributes attributes(placement);
   Pnt3d center = {};
   double thickness = 0.0;
   double radius = 0.0;

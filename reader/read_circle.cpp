@@ -10,7 +10,7 @@ int ReadCircle(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement
   e->attachSize = 0;
   InitCircle(&e->payload.circle);
 
-  DxfEntityAttributes attributes;
+  DxfEntityAttributes attributes(placement);
   Pnt3d center = {};
   double thickness = 0.0;
   double radius = 0.0;

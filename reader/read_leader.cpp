@@ -1,8 +1,8 @@
 // LEADER: a polyline record through its vertices (groups 10, 20, 30, one vertex per group
 // 10), in world coordinates. Its arrow head, hook line and spline fit are not drawn.
-#include "plugin/DxfErrors.h"
-#include "plugin/DxfMemory.h"
 #include "reader/EntityGroups.h"
+#include "reader/Ocs.h"
+#include "reader/PolylineBlock.h"
 
 namespace {
 
@@ -11,7 +11,7 @@ int CountLeaderVertices(DxfReadState* state, FileBuff* buffer, uint32_t* count) 
   const uint32_t saved = buffer->readPos;
   uint32_t n = 0;
   if (!ReadEntityGroups(state, buffer, [&](const DxfGroup& group) {
-        if (group.code == 10) ++n;
+        if (group.code == 10 && n < UINT32_MAX) ++n;
       })) {
     return 0;
   }
@@ -24,20 +24,11 @@ int ReadLeaderBlock(DxfReadState* state, FileBuff* buffer, const DxfInsert* plac
                     DxfEntity* e) {
   uint32_t count = 0;
   if (!CountLeaderVertices(state, buffer, &count)) return 0;
-  uint32_t size = 0;
-  if (!GetPolylineBlockSize(count, &size)) return 0;
-  auto* head = static_cast<DxfPolylineHead*>(DxfAllocAttached(size));
-  if (head == nullptr) return DxfFail(kDxfOutOfMemory);
-  e->attachData = head;
-  e->attachSize = static_cast<int32_t>(size);
-  InitPolylineHead(head);
-  head->vertexCount = static_cast<int32_t>(count);
-  auto* vertices =
-      reinterpret_cast<DxfVertex*>(reinterpret_cast<unsigned char*>(head) + kDxfPolyRecordSize);
-  head->vertices = vertices;
-  for (uint32_t i = 0; i < count; ++i) InitPolyVertex(&vertices[i]);
+  if (!NewPolylineData(e, count)) return 0;
+  DxfPolylineHead* head = PolylineHeadOf(e);
+  DxfVertex* vertices = PolylineVerticesOf(e);
 
-  DxfEntityAttributes attributes;
+  DxfEntityAttributes attributes(placement);
   int64_t last = -1;  // the vertex that the latest group 10 began
   int result = ReadEntityGroups(state, buffer, [&](const DxfGroup& group) {
     if (ApplyAttributeGroup(state, &attributes, kWithLineType)) return;
@@ -52,17 +43,12 @@ int ReadLeaderBlock(DxfReadState* state, FileBuff* buffer, const DxfInsert* plac
   head->colour = static_cast<int32_t>(attributes.colour);
   head->lineType = attributes.lineType;
   if (!result) return 0;
-  for (uint32_t i = 0; i < count; ++i) {
-    PlacePoints(&vertices[i].position, 1, placement);
-    ExtendExtents(state, &vertices[i].position, 1);
-  }
+  PlacePolylineVertices(state, e, placement, kDxfDefaultExtrusion);
   return 1;
 }
 
 }  // namespace
 
 int ReadLeader(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement) {
-  return ReadAttachedRecord(state, kDxfPolyline, [&](DxfEntity* e) {
-    return ReadLeaderBlock(state, buffer, placement, e);
-  });
+  return ReadPolylineRecord(state, buffer, placement, ReadLeaderBlock);
 }

@@ -8,7 +8,7 @@ int ReadLine(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement) 
   e->attachSize = 0;
   InitLine(&e->payload.line);
 
-  DxfEntityAttributes attributes;
+  DxfEntityAttributes attributes(placement);
   Pnt3d points[2] = {};  // start, end
   double thickness = 0.0;
   int result = ReadEntityGroups(state, buffer, [&](const DxfGroup& group) {

@@ -25,6 +25,7 @@ static_assert(kDxfMtextLineSize <= kDxfTextSize, "a line fits a TEXT's value");
 
 // What the groups of one MTEXT give, besides its content.
 struct MtextGroups {
+  explicit MtextGroups(const DxfInsert* placement) : attributes(placement) {}
   DxfEntityAttributes attributes;
   Pnt3d insertion = {0.0, 0.0, 0.0};
   Pnt3d direction = {0.0, 0.0, 0.0};       // groups 11, 21: the text's x axis; wins over 50
@@ -195,7 +196,7 @@ int CountMtext(DxfReadState* copy, FileBuff* buffer, int32_t* records) {
 int ReadMtext(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement) {
   // First the groups and the number of lines, then, from the same groups again, the lines.
   const uint32_t start = buffer->readPos;
-  MtextGroups m;
+  MtextGroups m(placement);
   int32_t lineCount = 0;
   if (!WalkMtext(
           state, buffer, [&](const DxfMtextScanner&) { ++lineCount; },

@@ -9,7 +9,7 @@ int ReadPoint(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement)
   e->attachSize = 0;
   InitPoint(&e->payload.point);
 
-  DxfEntityAttributes attributes;
+  DxfEntityAttributes attributes(placement);
   Pnt3d position = {};
   double thickness = 0.0;
   double angle = 0.0;

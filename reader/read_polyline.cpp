@@ -1,12 +1,14 @@
 // POLYLINE with its VERTEX entities up to SEQEND, into a polyline data block: the head,
 // then one vertex record per VERTEX. The vertices are counted first, so that the block is
-// grown once, to its final size, and the vertices are read straight into place.
+// grown to their number and the vertices are read straight into place; bulges then grow
+// it once more by the points of their arcs.
 #include <cstring>
 
 #include "plugin/DxfErrors.h"
 #include "plugin/DxfMemory.h"
 #include "reader/EntityGroups.h"
 #include "reader/Ocs.h"
+#include "reader/PolylineBlock.h"
 
 namespace {
 
@@ -67,45 +69,16 @@ int CountVertices(DxfReadState* state, FileBuff* buffer, uint32_t* count) {
   return 1;
 }
 
-// Grows the head's block to `size` bytes; 0 with error 3 (and the block freed) on failure.
-int GrowBlock(DxfEntity* e, uint32_t size) {
-  HGLOBAL handle = GlobalHandle(e->attachData);
-  GlobalUnlock(handle);
-  e->attachData = nullptr;
-  HGLOBAL grown = GlobalReAlloc(handle, size, kDxfMemFlags);
-  if (grown == nullptr) {
-    GlobalFree(handle);  // a failed reallocation leaves the old block
-    return DxfFail(kDxfOutOfMemory);
-  }
-  void* address = GlobalLock(grown);
-  if (address == nullptr) {
-    GlobalFree(grown);
-    return DxfFail(kDxfOutOfMemory);
-  }
-  e->attachData = address;
-  return 1;
-}
-
 int ReadPolylineBlock(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement,
                       DxfEntity* e) {
-  auto* head = static_cast<DxfPolylineHead*>(DxfAllocAttached(kDxfPolyRecordSize));
-  if (head == nullptr) return DxfFail(kDxfOutOfMemory);
-  e->attachData = head;
-  InitPolylineHead(head);
-
+  if (!NewPolylineData(e, 0)) return 0;  // the head alone, until the vertices are counted
   uint32_t count = 0;
   if (!CountVertices(state, buffer, &count)) return 0;
-  uint32_t size = 0;
-  if (!GetPolylineBlockSize(count, &size)) return 0;
-  e->attachSize = static_cast<int32_t>(size);
-  if (!GrowBlock(e, size)) return 0;
-  head = static_cast<DxfPolylineHead*>(e->attachData);
-  head->vertexCount = static_cast<int32_t>(count);
-  auto* vertices =
-      reinterpret_cast<DxfVertex*>(static_cast<unsigned char*>(e->attachData) + kDxfPolyRecordSize);
-  head->vertices = vertices;
+  if (!GrowPolylineData(e, count)) return 0;
+  DxfPolylineHead* head = PolylineHeadOf(e);
+  DxfVertex* vertices = PolylineVerticesOf(e);
 
-  DxfEntityAttributes attributes;
+  DxfEntityAttributes attributes(placement);
   Pnt3d extrusion = kDxfDefaultExtrusion;
   int result = ReadEntityGroups(state, buffer, [&](const DxfGroup& group) {
     if (ApplyAttributeGroup(state, &attributes, kWithLineType)) return;
@@ -116,14 +89,6 @@ int ReadPolylineBlock(DxfReadState* state, FileBuff* buffer, const DxfInsert* pl
   head->lineType = attributes.lineType;
   if (!result) return 0;
 
-  // A 2D polyline lies in its own plane at the POLYLINE's z; 3D polylines and meshes give
-  // world points.
-  DxfOcs ocs;
-  DxfInsert plane;
-  const double elevation = head->elevation.z;
-  const int inPlane = (head->flags & kPolylineWorldPoints) == 0 && MakeDxfOcs(extrusion, &ocs);
-  if (inPlane) MakeOcsPlacement(ocs, elevation, placement, &plane);
-
   // The vertex records take the groups of code 0 that follow, in order, whatever their
   // names: the count said how many there are before SEQEND.
   for (uint32_t i = 0; i < count; ++i) {
@@ -133,30 +98,22 @@ int ReadPolylineBlock(DxfReadState* state, FileBuff* buffer, const DxfInsert* pl
                           [&](const DxfGroup& group) { ApplyVertexGroup(group, vertex); })) {
       return 0;
     }
-    if (inPlane) {
-      PlaceOcsPoints(ocs, elevation, &plane, &vertex->position, 1);
-    } else {
-      PlacePoints(&vertex->position, 1, placement);
-    }
-    ExtendExtents(state, &vertex->position, 1);
   }
   // Pass over whatever else stands before the SEQEND, as the count pass does, so that
   // both passes leave the polyline at the same group.
   while (!IsName(state->group, "SEQEND")) {
     if (!ReadGroup(state, buffer)) return 0;
   }
+  // Arcs are drawn in the polyline's own coordinates, then every point is placed. A 2D
+  // polyline lies in its own plane at the POLYLINE's z; 3D polylines and meshes give
+  // world points.
+  const int worldPoints = (head->flags & kPolylineWorldPoints) != 0;
+  if (!ExpandPolylineBulges(e)) return 0;  // may move the block: head is stale afterwards
+  PlacePolylineVertices(state, e, placement, worldPoints ? kDxfDefaultExtrusion : extrusion);
   return 1;
 }
 
 }  // namespace
-
-int GetPolylineBlockSize(uint32_t vertexCount, uint32_t* size) {
-  if (vertexCount >= 0x7FFFFFFFu || !DxfCheckedMul(vertexCount + 1, kDxfPolyRecordSize, size) ||
-      *size > INT32_MAX) {
-    return DxfFail(kDxfOutOfMemory);
-  }
-  return 1;
-}
 
 void InitPolylineHead(DxfPolylineHead* head) {
   std::memset(head, 0, sizeof *head);
@@ -166,7 +123,5 @@ void InitPolylineHead(DxfPolylineHead* head) {
 void InitPolyVertex(DxfVertex* vertex) { std::memset(vertex, 0, sizeof *vertex); }
 
 int ReadPolyline(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement) {
-  return ReadAttachedRecord(state, kDxfPolyline, [&](DxfEntity* e) {
-    return ReadPolylineBlock(state, buffer, placement, e);
-  });
+  return ReadPolylineRecord(state, buffer, placement, ReadPolylineBlock);
 }

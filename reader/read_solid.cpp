@@ -12,7 +12,7 @@ int ReadSolid(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement)
   e->attachSize = 0;
   InitSolid(&e->payload.solid);
 
-  DxfEntityAttributes attributes;
+  DxfEntityAttributes attributes(placement);
   Pnt3d corners[4] = {};
   double thickness = 0.0;
   int32_t pointCount = 0;

@@ -87,7 +87,7 @@ int ReadTextBlock(DxfReadState* state, FileBuff* buffer, const DxfInsert* placem
   e->attachData = text;
   InitTextData(text);
 
-  DxfEntityAttributes attributes;
+  DxfEntityAttributes attributes(placement);
   Pnt3d points[2] = {text->firstPoint, text->secondPoint};
   Pnt3d extrusion = kDxfDefaultExtrusion;
   int embedded = 0;  // an ATTRIB's groups after 101 belong to its embedded MTEXT

@@ -123,7 +123,7 @@ TEST(LayerLookUp, Cases) {
   auto layerOf = [](DxfReadState* state, const char* name) {
     state->group.code = 8;
     std::strcpy(state->group.value, name);
-    DxfEntityAttributes attributes;
+    DxfEntityAttributes attributes(nullptr);  // at top level
     EXPECT_EQ(ApplyAttributeGroup(state, &attributes, kWithLineType), 1);
     return attributes;
   };

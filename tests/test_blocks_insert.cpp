@@ -214,6 +214,34 @@ TEST(InsertExpansion, NestedInsertsComposeTheirPlacements) {
   ExpectXY(e.lineEnd(1), 98, 0);
 }
 
+TEST(InsertExpansion, ByBlockTakesTheInsertsColourAndLineTypeThroughNesting) {
+  // B draws one LINE BYBLOCK and one of its own colour; OUTER inserts B once BYBLOCK and
+  // once green and dashed; the drawing inserts OUTER red and hidden, and B directly with
+  // nothing of its own.
+  std::string byBlock = Dxf({"0", "LINE", "62", "0", "6", "BYBLOCK", "11", "1"});
+  std::string own = Dxf({"0", "LINE", "62", "5", "6", "DOT", "11", "1"});
+  std::string blocks = Block("B", 0, 0, byBlock + own) +
+                       Block("OUTER", 0, 0,
+                             Dxf({"0", "INSERT", "2", "B", "62", "0", "6", "BYBLOCK"}) +
+                                 Dxf({"0", "INSERT", "2", "B", "62", "3", "6", "DASHED"}));
+  std::string entities =
+      Dxf({"0", "INSERT", "2", "OUTER", "62", "1", "6", "HIDDEN"}) + Dxf({"0", "INSERT", "2", "B"});
+  StateHolder state;
+  ASSERT_EQ(ReadDrawing(state.get(), Drawing(blocks, entities)), 1);
+  Entities e(state.get());
+  ASSERT_EQ(e.count(), 6);
+  const struct {
+    uint32_t colour;
+    int32_t lineType;
+  } want[] = {{0x0000FF, 19}, {0xFF0000, 16}, {0x00FF00, 10},
+              {0xFF0000, 16}, {0, 0},         {0xFF0000, 16}};
+  for (int i = 0; i < 6; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(+e.at(i).payload.line.colour, want[i].colour);
+    EXPECT_EQ(+e.at(i).payload.line.lineType, want[i].lineType);
+  }
+}
+
 TEST(InsertExpansion, ThreeLevelsWithTurnsAndScalesAtEachLevel) {
   const Placing leafInMid{4, 0, 2, 1.5, 30};
   const Placing midInTop{0, 3, -0.5, 0.5, -60};

@@ -31,6 +31,12 @@ const NameFixture kFixtures[] = {
     {"LEADER", "0\nLEADER\n8\nA\n76\n2\n10\n0\n20\n0\n10\n3\n20\n2\n"},
     {"ATTRIB", "0\nATTRIB\n8\nA\n10\n1\n20\n1\n40\n2\n1\nHi\n2\nTAG\n70\n0\n"},
     {"MTEXT", "0\nMTEXT\n8\nA\n10\n1\n20\n1\n40\n2\n3\n{\\C1;H\n1\ni}\\P\n"},  // one line
+    {"LWPOLYLINE", "0\nLWPOLYLINE\n8\nA\n90\n2\n10\n0\n20\n0\n42\n0.5\n10\n3\n20\n1\n"},
+    {"ELLIPSE", "0\nELLIPSE\n8\nA\n10\n1\n20\n1\n11\n2\n21\n0\n40\n0.5\n"},
+    {"SPLINE", "0\nSPLINE\n8\nA\n71\n2\n10\n0\n20\n0\n10\n1\n20\n2\n10\n2\n20\n0\n"},
+    {"HATCH",  // a pattern fill of one path: one record
+     "0\nHATCH\n8\nA\n70\n0\n91\n1\n92\n2\n72\n0\n73\n1\n93\n3\n10\n0\n20\n0\n10\n2\n20\n0\n"
+     "10\n1\n20\n1\n97\n0\n75\n0\n98\n0\n"},
 };
 
 const char* FixtureOf(const char* dxfName) {

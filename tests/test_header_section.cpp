@@ -70,7 +70,7 @@ TEST(HeaderSection, LimitsAndColourAreReadButNotKept) {
 }
 
 // Corners that do not make extents: the "not computed" marks that writers put into new
-// drawings, and corners out of order.
+// drawings, corners out of order, and corners without width or height.
 struct UnusableCase {
   const char* name;
   const char *minX, *minY, *maxX, *maxY;
@@ -81,6 +81,9 @@ TEST(HeaderSection, UnusableCornersCountAsNotGiven) {
       {"not computed", "1e+20", "1e+20", "-1e+20", "-1e+20"},
       {"x out of order", "10", "0", "5", "8"},
       {"y out of order", "0", "10", "5", "8"},
+      {"both corners (0, 0)", "0", "0", "0", "0"},
+      {"no width", "5", "0", "5", "8"},
+      {"no height", "0", "3", "5", "3"},
   };
   for (const UnusableCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -190,6 +193,7 @@ TEST(HeaderSection, OnlyUsableHeaderExtentsHoldAgainstTheEntities) {
   const ExtentsCase cases[] = {
       {"given", "0", "100", 1, 0, 100},
       {"not computed", "1e+20", "-1e+20", 0, -5, 500},
+      {"both corners (0, 0)", "0", "0", 0, -5, 500},
   };
   for (const ExtentsCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,4 +1,4 @@
-// ARC and the rectangle of its sampled points.
+// ARC and its exact bounds.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,17 +11,19 @@ namespace {
 double Sin(double degrees) { return std::sin(degrees * M_PI / 180.0); }
 double Cos(double degrees) { return std::cos(degrees * M_PI / 180.0); }
 
-TEST(GetArcBounds, SamplesWholeDegreesFromTheStart) {
+TEST(GetArcBounds, EndPointsAndTheAxisDirectionsWithinTheSweep) {
   const struct {
     const char* name;
     double start, end;
     double minX, minY, maxX, maxY;  // of an arc of radius 10 around (0, 0)
   } cases[] = {
-      {"quarter: the top stays below 10", 0, 90, 10 * Cos(89), 0, 10, 10 * Sin(89)},
-      {"across zero, 350 to 369", 350, 10, 10 * Cos(10), 10 * Sin(350), 10, 10 * Sin(369)},
-      {"equal angles: one point", 45, 45, 10 * Cos(45), 10 * Sin(45), 10 * Cos(45), 10 * Sin(45)},
-      {"angles beyond one turn: 90 to 270", 360 + 90, -90, -10, 10 * Sin(269), 10 * Cos(90), 10},
-      {"not numbers: one point at 0", NAN, INFINITY, 10, 0, 10, 0},
+      {"quarter: both ends exact", 0, 90, 0, 0, 10, 10},
+      {"ends off the axes", 30, 60, 10 * Cos(60), 10 * Sin(30), 10 * Cos(30), 10 * Sin(60)},
+      {"across zero, 350 to 10", 350, 10, 10 * Cos(10), 10 * Sin(350), 10, 10 * Sin(10)},
+      {"over the top, 80 to 100", 80, 100, 10 * Cos(100), 10 * Sin(80), 10 * Cos(80), 10},
+      {"angles beyond one turn: 90 to 270", 360 + 90, -90, -10, -10, 0, 10},
+      {"equal angles: the whole circle", 45, 45, -10, -10, 10, 10},
+      {"not numbers: both 0, the whole circle", NAN, INFINITY, -10, -10, 10, 10},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -34,46 +36,42 @@ TEST(GetArcBounds, SamplesWholeDegreesFromTheStart) {
   }
 }
 
-// The rectangle of every sample, taken one by one: what GetArcBounds must equal exactly.
-void BoundsOfEverySample(double cx, double cy, double r, double start, double end, Pnt3d out[2]) {
-  SetNormAngle(&start);
-  SetNormAngle(&end);
-  if (start > end) end += 360.0;
-  int n = static_cast<int>(end - start + 0.5);
-  if (n < 1) n = 1;
-  out[0] = Pnt3d{INFINITY, INFINITY, 0};
-  out[1] = Pnt3d{-INFINITY, -INFINITY, 0};
-  for (int i = 0; i < n; ++i) {
-    double s;
-    double c;
-    GvzSinCosDegrees(start + i, &s, &c);
-    double x = cx + r * c;
-    double y = cy + r * s;
-    out[0].x = std::fmin(out[0].x, x);
-    out[0].y = std::fmin(out[0].y, y);
-    out[1].x = std::fmax(out[1].x, x);
-    out[1].y = std::fmax(out[1].y, y);
-  }
-}
-
-TEST(GetArcBounds, EqualsTheRectangleOfEverySample) {
-  // Angles on, next to and between the quadrant directions, fractions, both turns, and
-  // negative radii.
-  const double angles[] = {0,     0.25,  0.5, 1,     44.5,   89,     89.5,   90,  90.5,
-                           135.3, 179.5, 180, 180.5, 269.99, 270,    270.01, 300, 359.4,
-                           359.5, 359.9, 360, -0.5,  -90,    -179.5, 450.5,  721};
-  for (double radius : {10.0, -3.5, 1e-3, 2.5e6}) {
+TEST(GetArcBounds, HoldsEveryPointOfTheArcAndNoMore) {
+  // Against a dense walk along the arc: the bounds contain every point of it, and each
+  // side is reached to within the walk's step.
+  const double angles[] = {0,   0.5, 44.5,  89.5, 90,   90.5, 135.3, 180, 269.99,
+                           270, 300, 359.5, 360,  -0.5, -90,  450.5, 721};
+  for (double radius : {10.0, -3.5, 2.5e6}) {
     for (double start : angles) {
       for (double end : angles) {
         SCOPED_TRACE(testing::Message() << radius << " " << start << " " << end);
         Pnt3d got[2];
-        Pnt3d want[2];
         ASSERT_EQ(GetArcBounds(7.25, -3.0, radius, start, end, got), 1);
-        BoundsOfEverySample(7.25, -3.0, radius, start, end, want);
-        EXPECT_EQ(got[0].x, want[0].x);
-        EXPECT_EQ(got[0].y, want[0].y);
-        EXPECT_EQ(got[1].x, want[1].x);
-        EXPECT_EQ(got[1].y, want[1].y);
+        double s = start;
+        double e = end;
+        SetNormAngle(&s);
+        SetNormAngle(&e);
+        double span = e - s <= 0 ? e - s + 360 : e - s;
+        double lo[2] = {INFINITY, INFINITY};
+        double hi[2] = {-INFINITY, -INFINITY};
+        const int steps = 4000;
+        for (int k = 0; k <= steps; ++k) {
+          double a = s + span * k / steps;
+          double p[2] = {7.25 + radius * Cos(a), -3.0 + radius * Sin(a)};
+          for (int axis = 0; axis < 2; ++axis) {
+            lo[axis] = std::fmin(lo[axis], p[axis]);
+            hi[axis] = std::fmax(hi[axis], p[axis]);
+          }
+        }
+        double slack = std::fabs(radius) * 1e-6;
+        EXPECT_LE(got[0].x, lo[0] + 1e-9 * std::fabs(radius));
+        EXPECT_LE(got[0].y, lo[1] + 1e-9 * std::fabs(radius));
+        EXPECT_GE(got[1].x, hi[0] - 1e-9 * std::fabs(radius));
+        EXPECT_GE(got[1].y, hi[1] - 1e-9 * std::fabs(radius));
+        EXPECT_GE(got[0].x, lo[0] - slack);
+        EXPECT_GE(got[0].y, lo[1] - slack);
+        EXPECT_LE(got[1].x, hi[0] + slack);
+        EXPECT_LE(got[1].y, hi[1] + slack);
       }
     }
   }
@@ -94,10 +92,10 @@ TEST(ReadArc, FieldsAndExtents) {
   EXPECT_EQ(+e.payload.arc.thickness, 2.0);
   EXPECT_EQ(+e.payload.arc.colour, 0x0000FFu);
   EXPECT_EQ(+e.payload.arc.lineType, 7);
-  EXPECT_NEAR(r.state()->extMin.x, 1 + 10 * Cos(89), 1e-12);
+  EXPECT_NEAR(r.state()->extMin.x, 1.0, 1e-12);
   EXPECT_EQ(r.state()->extMin.y, 2.0);
   EXPECT_EQ(r.state()->extMax.x, 11.0);
-  EXPECT_NEAR(r.state()->extMax.y, 2 + 10 * Sin(89), 1e-12);
+  EXPECT_NEAR(r.state()->extMax.y, 12.0, 1e-12);
   EXPECT_EQ(r.LocksLeft(), 0);
 }
 

@@ -1,8 +1,11 @@
 // POLYLINE with its VERTEX entities: the polyline data block, its layout and its growth.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <vector>
 
+#include "reader/Flatten.h"
 #include "tests/support/EntityReading.h"
 
 namespace {
@@ -19,7 +22,7 @@ const std::string kThreeVertices =
     Dxf({"0", "POLYLINE", "8", "L", "62", "1", "6", "DOT", "66", "1", "70", "1", "71", "2", "72",
          "3", "73", "4", "74", "5", "75", "6", "40", "0.5", "41", "0.75", "39", "2",
          "10", "0", "20", "0", "30", "7",
-         "0", "VERTEX", "10", "1", "20", "2", "42", "0.5", "8", "X", "62", "3", "66", "0",
+         "0", "VERTEX", "10", "1", "20", "2", "42", "0", "8", "X", "62", "3", "66", "0",
          "0", "VERTEX", "10", "3", "20", "4", "30", "1", "50", "30", "40", "1.5", "41", "2.5",
          "0", "VERTEX", "10", "-5", "20", "6", "70", "128", "71", "1", "72", "-2", "73", "3",
          "74", "4",
@@ -63,7 +66,6 @@ TEST(ReadPolyline, BlockLayoutHeadAndVerticesInFileOrder) {
     std::memcpy(reserved, static_cast<const unsigned char*>(b) + v, 16);
     EXPECT_EQ(std::memcmp(reserved, zero, 16), 0);
   }
-  EXPECT_EQ(At<double>(b, 92 + 0x3C), 0.5);    // bulge
   EXPECT_EQ(At<double>(b, 184 + 0x24), 30.0);  // tangent
   EXPECT_EQ(At<double>(b, 184 + 0x2C), 1.5);   // start width
   EXPECT_EQ(At<double>(b, 184 + 0x34), 2.5);   // end width
@@ -119,8 +121,82 @@ TEST(ReadPolyline, PlacedVerticesElevationAsRead) {
   EXPECT_EQ(head->vertices[0].position.x, 11.0);
   EXPECT_EQ(head->vertices[0].position.y, 2.0);
   EXPECT_EQ(head->vertices[0].position.z, 4.0);
-  EXPECT_EQ(head->vertices[0].bulge, 1.0);
+  EXPECT_EQ(head->vertices[0].bulge, 0.0) << "a bulge without a next vertex draws nothing";
   EXPECT_EQ(r.state()->extMin.x, 11.0);
+}
+
+// The positions of a read polyline's vertex records.
+std::vector<Pnt3d> Vertices(const DxfEntity& e) {
+  const auto* head = static_cast<const DxfPolylineHead*>(e.attachData);
+  std::vector<Pnt3d> v;
+  for (int32_t i = 0; i < head->vertexCount; ++i) v.push_back(head->vertices[i].position);
+  return v;
+}
+
+TEST(ReadPolyline, BulgesAreDrawnAsArcsInTheBlock) {
+  // (0, 0) to (2, 0) with bulge 1: the half circle below the chord (to the right of its
+  // direction); (2, 0) to (2, 2) with bulge -0.5: an arc left of the chord, to x = 1.5;
+  // then closed back to (0, 0) with bulge 0: a chord. Each arc point takes the other
+  // fields of the vertex it belongs to.
+  EntityReading r(Dxf({"0",  "POLYLINE", "70", "1",     "0",  "VERTEX", "10", "0",      "20", "0",
+                       "30", "5",        "42", "1",     "40", "0.25",   "0",  "VERTEX", "10", "2",
+                       "20", "0",        "42", "-0.5",  "0",  "VERTEX", "10", "2",      "20", "2",
+                       "0",  "SEQEND",   "0",  "ENDSEC"}));
+  ASSERT_EQ(r.Read(ReadPolyline), 1);
+  DxfEntity e = r.Record(0);
+  const auto* head = static_cast<const DxfPolylineHead*>(e.attachData);
+  std::vector<Pnt3d> v = Vertices(e);
+  const int32_t half = BulgeChordCount({0, 0}, {2, 0}, 1);
+  const int32_t second = BulgeChordCount({2, 0}, {2, 2}, -0.5);
+  EXPECT_EQ(half, 34);  // by the sagitta within the half circle's own box / 2000
+  ASSERT_EQ(v.size(), static_cast<size_t>(half + second + 1));
+  EXPECT_EQ(+e.attachSize, static_cast<int32_t>(92 * (v.size() + 1)));
+  EXPECT_EQ(v[0].x, 0.0);
+  EXPECT_EQ(v[static_cast<size_t>(half)].x, 2.0);  // the second vertex, exactly
+  EXPECT_EQ(v.back().y, 2.0);
+  double lowest = 0, leftmost = 2;
+  for (int32_t i = 0; i < head->vertexCount; ++i) {
+    const DxfVertex& vertex = head->vertices[i];
+    EXPECT_EQ(vertex.bulge, 0.0);
+    if (i <= half) {
+      EXPECT_NEAR(std::hypot(vertex.position.x - 1, vertex.position.y), 1.0, 1e-12);
+      EXPECT_EQ(vertex.position.z, i < half ? 5.0 : 0.0);
+      EXPECT_EQ(vertex.startWidth, i < half ? 0.25 : 0.0);
+      lowest = std::fmin(lowest, vertex.position.y);
+    } else {
+      EXPECT_LE(vertex.position.x, 2.0);
+      leftmost = std::fmin(leftmost, vertex.position.x);
+    }
+  }
+  // Each arc comes within its tolerance of its extreme point.
+  EXPECT_NEAR(lowest, -1.0, FlattenTolerance(0, -1, 2, 0));
+  EXPECT_NEAR(leftmost, 1.5, FlattenTolerance(1.5, 0, 2, 2));
+  EXPECT_NEAR(r.state()->extMin.y, -1.0, 1e-3);
+}
+
+TEST(ReadPolyline, ClosingBulgeAndBulgesUnderAMirror) {
+  // A closed square whose last vertex bulges back to the first: the arc's points come
+  // after the last vertex. Under a mirror in x the arc is drawn first, then placed.
+  const std::string square = Dxf(
+      {"0",  "POLYLINE", "70", "1", "0",  "VERTEX", "10", "0",      "20", "0",     "0", "VERTEX",
+       "10", "1",        "20", "0", "0",  "VERTEX", "10", "1",      "20", "1",     "0", "VERTEX",
+       "10", "0",        "20", "1", "42", "1",      "0",  "SEQEND", "0",  "ENDSEC"});
+  const DxfInsert mirror = MakeInsert(0, 0, 0, 0, -1, 1, 0);
+  for (const DxfInsert* placement : {static_cast<const DxfInsert*>(nullptr), &mirror}) {
+    EntityReading r(square);
+    ASSERT_EQ(r.Read(ReadPolyline, placement), 1);
+    std::vector<Pnt3d> v = Vertices(r.Record(0));
+    const double sx = placement ? -1.0 : 1.0;
+    ASSERT_EQ(v.size(), static_cast<size_t>(4 + BulgeChordCount({0, 1}, {0, 0}, 1) - 1));
+    EXPECT_EQ(v[3].x, 0.0);
+    EXPECT_EQ(v[3].y, 1.0);
+    // (0, 1) to (0, 0) counter-clockwise: the half circle left of x = 0.
+    for (size_t i = 4; i < v.size(); ++i) {
+      EXPECT_LT(v[i].x * sx, 0.0);
+      EXPECT_NEAR(std::hypot(v[i].x, v[i].y - 0.5), 0.5, 1e-12);
+    }
+    EXPECT_NEAR(placement ? r.state()->extMax.x : r.state()->extMin.x, -0.5 * sx, 1e-3);
+  }
 }
 
 TEST(ReadPolyline, Failures) {

@@ -44,15 +44,16 @@ const std::string kSimple = Dxf({
     "0", "ENDSEC", "0", "EOF"});
 // clang-format on
 
-// A closed POLYLINE with widths and a bulge, one of 30 vertices (its points in parameter
-// memory), and TEXTs: plain, centred with an alignment point, long, and empty.
+// A closed POLYLINE with widths, one of 30 vertices (its points in parameter memory), and
+// TEXTs: plain, centred with an alignment point, long, and empty. (A bulge is saved as the
+// points of its arc: test_read_polyline and the ezdxf curves show those.)
 std::string PolylineAndText() {
   // clang-format off
   std::string dxf = Dxf({
       "0", "SECTION", "2", "ENTITIES",
       "0", "POLYLINE", "8", "0", "62", "1", "66", "1", "70", "1", "40", "0.1", "41", "0.2",
       "10", "0", "20", "0", "30", "3",
-      "0", "VERTEX", "8", "0", "10", "0", "20", "0", "42", "0.5",
+      "0", "VERTEX", "8", "0", "10", "0", "20", "0",
       "0", "VERTEX", "8", "0", "10", "1", "20", "1", "40", "0.25", "41", "0.75",
       "0", "VERTEX", "8", "0", "10", "2", "20", "0", "70", "32",
       "0", "SEQEND",
@@ -141,7 +142,7 @@ DxfGroupList PolylineAndTextEntities() {
   DxfGroupList groups = Groups(
       {"0|POLYLINE|8|0|66|1|10|0.000000|20|0.000000|30|3.000000|39|0.000000|70|1|40|0.100000|"
        "41|0.200000|71|0|72|0|73|0|74|0|75|0",
-       "0|VERTEX|10|0.000000|20|0.000000|30|0.000000|40|0.000000|41|0.000000|42|0.500000|70|"
+       "0|VERTEX|10|0.000000|20|0.000000|30|0.000000|40|0.000000|41|0.000000|42|0.000000|70|"
        "0|50|0.000000|71|0|72|0|73|0|74|0",
        "0|VERTEX|10|1.000000|20|1.000000|30|0.000000|40|0.250000|41|0.750000|42|0.000000|70|"
        "0|50|0.000000|71|0|72|0|73|0|74|0",
@@ -301,7 +302,7 @@ TEST(SaveGolden, SampleDrawingsLoadBackTheSame) {
       ExpectSameRecords(first, second);
     }
   }
-  EXPECT_EQ(files, 7);  // samples/, ezdxf/ and examples/
+  EXPECT_EQ(files, 8);  // samples/, ezdxf/ and examples/
 }
 
 }  // namespace

@@ -115,4 +115,14 @@ expect 1 "$GVZ" info "$EXAMPLES/model3d.dxf" "$TMP/cut.dxf" "$EXAMPLES/mechanica
 expect_in out "$EXAMPLES/mechanical.dxf: DXF file"
 expect_in err "line 700"
 
+# info names what the drawing holds that the image cannot show, with a count per name,
+# in ENTITIES and BLOCKS alike; the entities it reads are not listed.
+printf '0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nB\n0\nWIPEOUT\n0\nLINE\n0\nENDBLK\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nRAY\n8\n0\n0\nLINE\n11\n1\n0\nRAY\n0\nWIPEOUT\n0\nENDSEC\n0\nEOF\n' >"$TMP/passed.dxf"
+expect 0 "$GVZ" info "$TMP/passed.dxf"
+expect_in out "passed over: 4 entities"
+grep -qE '^    WIPEOUT +2$' "$TMP/out" || fail "WIPEOUT is not counted twice: $(cat "$TMP/out")"
+grep -qE '^    RAY +2$' "$TMP/out" || fail "RAY is not counted twice: $(cat "$TMP/out")"
+expect 0 "$GVZ" info "$EXAMPLES/mechanical.dxf"
+grep -q 'passed over' "$TMP/out" && fail "a drawing of read entities lists some as passed over"
+
 finish

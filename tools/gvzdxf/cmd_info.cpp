@@ -8,6 +8,7 @@
 #include "tools/gvzdxf/ImageRecords.h"
 #include "tools/gvzdxf/Messages.h"
 #include "tools/gvzdxf/NumberText.h"
+#include "tools/gvzdxf/PassedOver.h"
 #include "tools/gvzdxf/StopSignal.h"
 
 namespace {
@@ -43,6 +44,18 @@ void PrintSummary(const LockedImage& image) {
   std::printf("  device: %d x %d pixels\n", static_cast<int>(header->viewMap.viewportExtX),
               static_cast<int>(-static_cast<int64_t>(header->viewMap.viewportExtY)));
   std::printf("  parameter memory: %d records\n", static_cast<int>(withParaMem));
+}
+
+// What the drawing holds that the image cannot show.
+void PrintPassedOver(const std::string& file) {
+  std::vector<std::pair<std::string, int>> passed = FindPassedOverEntities(file);
+  int total = 0;
+  for (const auto& entry : passed) total += entry.second;
+  if (total == 0) return;
+  std::printf("  passed over: %d entities\n", total);
+  for (const auto& entry : passed) {
+    std::printf("    %-9s %d\n", entry.first.c_str(), entry.second);
+  }
 }
 
 }  // namespace
@@ -86,6 +99,7 @@ int RunInfo(PluginApi* plugin, const std::vector<std::string>& args) {
       continue;
     }
     PrintSummary(image);
+    PrintPassedOver(file);
     std::printf("  loaded in %.1f ms\n", ms);
   }
   return status;

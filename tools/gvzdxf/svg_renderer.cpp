@@ -96,6 +96,7 @@ class Drawing {
   static std::string Num(double v) { return FixedNumber(v, 2); }
 
   std::string Stroke(const DrawInfo& info) const {
+    if (info.pen.style == kPenNull) return " stroke=\"none\"";
     std::string s = " stroke=\"" + ColourText(info.pen.colour) + "\"";
     double width = info.pen.widthX > 1 ? info.pen.widthX : 1.0;
     if (width > 1.0) s += " stroke-width=\"" + Num(width) + "\"";

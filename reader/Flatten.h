@@ -1,0 +1,89 @@
+// Curves as chords: arcs from bulges, circular and elliptic arcs and B-splines become
+// points that a polyline record joins. Pure functions; none allocates or fails.
+//
+// The flattening rule (FlattenTolerance), the same for every curve a reader draws:
+// - the tolerance of a curve is the diagonal of its own bounding box, in its own
+//   coordinates, divided by 2000; for a spline the box is that of its control points
+//   (or of its fit points when it has none); for a bulge, that of its arc piece;
+// - the chords are chosen so that no point of the curve lies further from them than the
+//   tolerance: circular arcs by the sagitta, r (1 - cos(step / 2)) <= tolerance;
+//   elliptic arcs by the same bound on the major radius; splines by adaptive halving of
+//   each knot span (cut in four first) until three samples of every piece lie within 3/4
+//   of the tolerance of its chord;
+// - every arc piece has at least one chord, and no curve has more than kFlattenMaxPoints
+//   points (a curve that would need more is drawn with that many, evenly spread).
+// A curve inside the drawing thus deviates by at most 1/2000 of the drawing's extent.
+#pragma once
+
+#include <cstdint>
+
+#include "plugin/DxfRecords.h"
+
+constexpr double kFlattenDivisor = 2000.0;
+constexpr int32_t kFlattenMaxPoints = 4096;
+constexpr int32_t kFlattenMaxDegree = 15;  // splines of a higher degree draw their control polygon
+
+// The tolerance of a curve whose own box runs from (minX, minY) to (maxX, maxY).
+double FlattenTolerance(double minX, double minY, double maxX, double maxY);
+
+// Circular arc around `centre` of `radius`, from `start` (radians) over `sweep` radians
+// (negative: clockwise). The number of chords by the rule, 1 to kFlattenMaxPoints - 1.
+int32_t ArcChordCount(double radius, double start, double sweep);
+// Writes ArcChordCount + 1 points, both ends included; returns that number.
+int32_t FlattenArc(Pnt2d centre, double radius, double start, double sweep, Pnt2d* out);
+
+// A circular arc piece: centre, radius, start angle and signed sweep (radians).
+struct DxfArcPiece {
+  Pnt2d centre;
+  double radius;
+  double start;
+  double sweep;
+};
+
+// The arc piece of a bulge from p to q; 0 when it is the straight chord (bulge 0, p equal
+// to q, or values that make no arc).
+int BulgeArcPiece(Pnt2d p, Pnt2d q, double bulge, DxfArcPiece* arc);
+// Point k of n chords along the piece (k = 0 its start, k = n its end).
+Pnt2d ArcPiecePoint(const DxfArcPiece& arc, int32_t k, int32_t n);
+
+// The arc from p to q with DXF bulge b (tan of a quarter of its sweep; positive is counter-
+// clockwise). A bulge of 0, or p equal to q, is the straight chord: 1.
+int32_t BulgeChordCount(Pnt2d p, Pnt2d q, double bulge);
+// Writes BulgeChordCount points: the points after p, up to q included; returns that number.
+int32_t FlattenBulge(Pnt2d p, Pnt2d q, double bulge, Pnt2d* out);
+
+// Elliptic arc around `centre` with major axis end `major` (relative to the centre), minor
+// to major ratio `ratio`, from parameter `start` to `end` (radians, counter-clockwise; an
+// end not after the start adds one turn, equal ones draw the whole ellipse).
+int32_t EllipseChordCount(Pnt2d major, double ratio, double start, double end);
+// Writes EllipseChordCount + 1 points, both ends included; returns that number.
+int32_t FlattenEllipse(Pnt2d centre, Pnt2d major, double ratio, double start, double end,
+                       Pnt2d* out);
+
+enum DxfSplineFlags : int32_t {
+  kSplineClosed = 1,
+  kSplinePeriodic = 2,
+  kSplineRational = 4,
+};
+
+// A SPLINE as read: control points with knots and (when rational) weights, or fit points.
+struct DxfSplineCurve {
+  int32_t degree;
+  int32_t flags;
+  const double* knots;
+  int32_t knotCount;
+  const Pnt2d* control;
+  const double* weights;  // controlCount of them, or null for weight 1
+  int32_t controlCount;
+  const Pnt2d* fit;
+  int32_t fitCount;
+};
+
+// Writes the spline's points into `out`, which holds kFlattenMaxPoints; returns their
+// number (0 when the spline has no point at all). With control points: the rational
+// B-spline over its knots (clamped uniform knots when the file's do not fit; a closed
+// spline whose control points do not repeat is wrapped). With fit points alone: a curve
+// through every fit point, a natural cubic spline over their chord lengths when open
+// (`work` holds 3 doubles per fit point for it; without it the fit points are joined
+// straight), a centripetal Catmull-Rom curve when closed.
+int32_t FlattenSpline(const DxfSplineCurve& spline, Pnt2d* out, double* work = nullptr);

@@ -1,0 +1,58 @@
+// Polyline data blocks made by the readers of every entity that becomes a POLYLINE record:
+// the block itself, bulges drawn as arcs, and the placement of its vertices.
+#pragma once
+
+#include <cstdint>
+
+#include "plugin/DxfRecords.h"
+
+struct DxfEntityAttributes;
+
+// Fills a new POLYLINE record `e` from the entity's groups: 1, or 0 after an error code.
+using DxfPolylineFill = int (*)(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement,
+                                DxfEntity* e);
+
+// The reader of an entity that becomes one POLYLINE record: takes the record (payload
+// zero, no block yet), fills it and unlocks the table.
+[[nodiscard]] int ReadPolylineRecord(DxfReadState* state, FileBuff* buffer,
+                                     const DxfInsert* placement, DxfPolylineFill fill);
+
+// Vertex records of one polyline block, at the most: (n + 1) * 92 bytes stay within
+// 32-bit sizes.
+constexpr uint32_t kDxfMaxPolyVertices = 0x7FFFFFFFu / kDxfPolyRecordSize - 1;
+
+// Gives `e` a locked polyline block of `count` zero vertex records after an initialised
+// head with that vertexCount; 0 with error 3 (no block left) when it cannot be had.
+[[nodiscard]] int NewPolylineData(DxfEntity* e, uint32_t count);
+
+// Grows the block of `e` to `count` vertex records (the new ones zero) and sets the head's
+// vertexCount and vertices; 0 with error 3 (and no block left) on failure.
+[[nodiscard]] int GrowPolylineData(DxfEntity* e, uint32_t count);
+
+inline DxfPolylineHead* PolylineHeadOf(DxfEntity* e) {
+  return static_cast<DxfPolylineHead*>(e->attachData);
+}
+inline DxfVertex* PolylineVerticesOf(DxfEntity* e) {
+  return reinterpret_cast<DxfVertex*>(static_cast<unsigned char*>(e->attachData) +
+                                      kDxfPolyRecordSize);
+}
+
+// Draws the bulges of a 2D polyline as arcs, by the flattening rule: the arc's points are
+// inserted after the vertex that carries the bulge (they take its other fields), and every
+// bulge is 0 afterwards, so that the block holds what is drawn. 3D polylines and meshes
+// stay as they are. 0 with error 3 when the block cannot grow.
+[[nodiscard]] int ExpandPolylineBulges(DxfEntity* e);
+
+// Places every vertex of the block and widens the extents by them. The vertices lie in
+// the plane of `extrusion` at the head's elevation z (kDxfDefaultExtrusion: the drawing's
+// own coordinates, placed exactly as PlacePoints places them).
+void PlacePolylineVertices(DxfReadState* state, DxfEntity* e, const DxfInsert* placement,
+                           const Pnt3d& extrusion);
+
+// Makes `e` a POLYLINE of the points (the entity's own coordinates in the plane of
+// `extrusion`, at height z), closed (flags 1) or open, with the entity's colour and line
+// type, placed and in the extents.
+[[nodiscard]] int StorePolylinePoints(DxfReadState* state, DxfEntity* e, const Pnt2d* points,
+                                      int32_t count, double z, int closed,
+                                      const DxfEntityAttributes& attributes,
+                                      const DxfInsert* placement, const Pnt3d& extrusion);

@@ -1,0 +1,273 @@
+// Curves as chords: each stays within its tolerance of the true curve, with no more
+// chords than that needs; bulges, ellipses and splines land where the curve is.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <vector>
+
+#include "reader/Flatten.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+double SegmentDistance(Pnt2d a, Pnt2d b, Pnt2d p) {
+  double dx = b.x - a.x;
+  double dy = b.y - a.y;
+  double len2 = dx * dx + dy * dy;
+  double t = len2 > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / len2 : 0.0;
+  t = std::fmax(0.0, std::fmin(1.0, t));
+  return std::hypot(a.x + t * dx - p.x, a.y + t * dy - p.y);
+}
+
+// The furthest that a dense walk along the curve comes from the drawn chords.
+double Deviation(const std::function<Pnt2d(double)>& curve, const std::vector<Pnt2d>& drawn) {
+  double worst = 0.0;
+  const int samples = 3000;
+  for (int i = 0; i <= samples; ++i) {
+    Pnt2d p = curve(static_cast<double>(i) / samples);
+    double best = INFINITY;
+    for (size_t k = 0; k + 1 < drawn.size(); ++k) {
+      best = std::fmin(best, SegmentDistance(drawn[k], drawn[k + 1], p));
+    }
+    worst = std::fmax(worst, best);
+  }
+  return worst;
+}
+
+double BoxTolerance(const std::function<Pnt2d(double)>& curve) {
+  double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
+  for (int i = 0; i <= 20000; ++i) {
+    Pnt2d p = curve(i / 20000.0);
+    minX = std::fmin(minX, p.x);
+    minY = std::fmin(minY, p.y);
+    maxX = std::fmax(maxX, p.x);
+    maxY = std::fmax(maxY, p.y);
+  }
+  return FlattenTolerance(minX, minY, maxX, maxY);
+}
+
+TEST(Flatten, ToleranceIsTheBoxDiagonalOver2000) {
+  EXPECT_DOUBLE_EQ(FlattenTolerance(-1, -2, 2, 2), 5.0 / 2000.0);
+}
+
+TEST(Flatten, ArcsStayWithinToleranceWithNoChordToSpare) {
+  const struct {
+    double radius, start, sweep;
+  } cases[] = {
+      {10, 0, 2 * kPi}, {10, 0.3, kPi / 2}, {1e-3, 1, -kPi}, {5e6, -2, 0.01},
+      {2, 0, 1e-4},     {3, 5, -2 * kPi},   {1, 0.5, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.radius << " " << c.start << " " << c.sweep);
+    std::vector<Pnt2d> drawn(kFlattenMaxPoints);
+    int32_t n = FlattenArc(Pnt2d{7, -3}, c.radius, c.start, c.sweep, drawn.data());
+    ASSERT_EQ(n, ArcChordCount(c.radius, c.start, c.sweep) + 1);
+    drawn.resize(static_cast<size_t>(n));
+    auto curve = [&](double u) {
+      double a = c.start + c.sweep * u;
+      return Pnt2d{7 + c.radius * std::cos(a), -3 + c.radius * std::sin(a)};
+    };
+    double tolerance = BoxTolerance(curve);
+    EXPECT_LE(Deviation(curve, drawn), tolerance * 1.001);
+    // One chord fewer would stray beyond the tolerance.
+    if (n > 2) {
+      double step = std::fabs(c.sweep) / (n - 2);
+      EXPECT_GT(c.radius * (1 - std::cos(step / 2)), tolerance * 0.999);
+    }
+    EXPECT_NEAR(drawn.front().x, curve(0).x, 1e-9 * c.radius);
+    EXPECT_NEAR(drawn.back().y, curve(1).y, 1e-9 * c.radius);
+  }
+  EXPECT_EQ(ArcChordCount(10, 0, 2 * kPi), 60);  // a full circle: 60 chords at any size
+  EXPECT_EQ(ArcChordCount(0.001, 0, 2 * kPi), 60);
+  EXPECT_EQ(ArcChordCount(0, 0, 1), 1);
+  EXPECT_EQ(ArcChordCount(NAN, 0, 1), 1);
+}
+
+TEST(Flatten, BulgeSignAndSize) {
+  // From (0, 0) to (2, 0): bulge 1 is the half circle below the chord (counter-clockwise),
+  // -1 the one above; 0.5 rises a quarter of the chord; 0 is the chord itself.
+  const struct {
+    double bulge;
+    double midY;  // the arc's point over the middle of the chord
+  } cases[] = {{1, -1}, {-1, 1}, {0.5, -0.5}, {-0.25, 0.25}, {2, -2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bulge);
+    std::vector<Pnt2d> drawn(kFlattenMaxPoints + 1);
+    drawn[0] = Pnt2d{0, 0};
+    int32_t n = FlattenBulge(Pnt2d{0, 0}, Pnt2d{2, 0}, c.bulge, drawn.data() + 1);
+    ASSERT_EQ(n, BulgeChordCount(Pnt2d{0, 0}, Pnt2d{2, 0}, c.bulge));
+    drawn.resize(static_cast<size_t>(n) + 1);
+    EXPECT_EQ(drawn.back().x, 2.0);
+    EXPECT_EQ(drawn.back().y, 0.0);
+    double r = (1 + c.bulge * c.bulge) / (2 * std::fabs(c.bulge));
+    double cy = (1 - c.bulge * c.bulge) / (2 * c.bulge);  // on the chord's left normal
+    double lowest = INFINITY, highest = -INFINITY;
+    for (const Pnt2d& p : drawn) {
+      EXPECT_NEAR(std::hypot(p.x - 1, p.y - cy), r, 1e-12);
+      lowest = std::fmin(lowest, p.y);
+      highest = std::fmax(highest, p.y);
+    }
+    EXPECT_NEAR(c.midY < 0 ? lowest : highest, c.midY, 0.01 * std::fabs(c.midY));
+  }
+  Pnt2d out[1];
+  EXPECT_EQ(FlattenBulge(Pnt2d{0, 0}, Pnt2d{2, 0}, 0.0, out), 1);
+  EXPECT_EQ(out[0].x, 2.0);
+  EXPECT_EQ(FlattenBulge(Pnt2d{1, 1}, Pnt2d{1, 1}, 1.0, out), 1);
+}
+
+TEST(Flatten, EllipticArcsStayWithinTolerance) {
+  const struct {
+    Pnt2d major;
+    double ratio, start, end;
+    Pnt2d startPoint;
+  } cases[] = {
+      {{10, 0}, 0.5, 0, 2 * kPi, {10, 0}},
+      {{0, 4}, 0.25, 0, kPi / 2, {0, 4}},            // major along y: starts at its end
+      {{3, 4}, 0.1, kPi / 2, kPi / 2, {-0.4, 0.3}},  // equal parameters: the whole ellipse
+      {{10, 0}, 0.5, 5, 1, {10 * std::cos(5), 5 * std::sin(5)}},  // over the seam
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.major.x << " " << c.ratio << " " << c.start);
+    std::vector<Pnt2d> drawn(kFlattenMaxPoints);
+    int32_t n = FlattenEllipse(Pnt2d{0, 0}, c.major, c.ratio, c.start, c.end, drawn.data());
+    ASSERT_EQ(n, EllipseChordCount(c.major, c.ratio, c.start, c.end) + 1);
+    drawn.resize(static_cast<size_t>(n));
+    double sweep = std::fmod(c.end - c.start, 2 * kPi);
+    if (sweep <= 0) sweep += 2 * kPi;
+    auto curve = [&](double u) {
+      double t = c.start + sweep * u;
+      Pnt2d minor{-c.major.y * c.ratio, c.major.x * c.ratio};
+      return Pnt2d{c.major.x * std::cos(t) + minor.x * std::sin(t),
+                   c.major.y * std::cos(t) + minor.y * std::sin(t)};
+    };
+    EXPECT_LE(Deviation(curve, drawn), BoxTolerance(curve) * 1.001);
+    EXPECT_NEAR(drawn.front().x, c.startPoint.x, 1e-9);
+    EXPECT_NEAR(drawn.front().y, c.startPoint.y, 1e-9);
+  }
+}
+
+DxfSplineCurve Spline(int32_t degree, int32_t flags, const std::vector<double>& knots,
+                      const std::vector<Pnt2d>& control, const std::vector<double>& weights) {
+  return DxfSplineCurve{degree,
+                        flags,
+                        knots.data(),
+                        static_cast<int32_t>(knots.size()),
+                        control.data(),
+                        weights.empty() ? nullptr : weights.data(),
+                        static_cast<int32_t>(control.size()),
+                        nullptr,
+                        0};
+}
+
+std::vector<Pnt2d> Flattened(const DxfSplineCurve& s) {
+  std::vector<Pnt2d> out(kFlattenMaxPoints);
+  std::vector<double> work(3 * static_cast<size_t>(s.fitCount));
+  out.resize(static_cast<size_t>(FlattenSpline(s, out.data(), work.data())));
+  return out;
+}
+
+TEST(Flatten, RationalSplineDrawsTheExactCircle) {
+  // A quarter of the unit circle as a rational quadratic, then the whole circle as nine
+  // control points over four double knots.
+  const double w = std::sqrt(0.5);
+  std::vector<Pnt2d> quarter = {{1, 0}, {1, 1}, {0, 1}};
+  std::vector<Pnt2d> circle = {{1, 0},   {1, 1},  {0, 1},  {-1, 1}, {-1, 0},
+                               {-1, -1}, {0, -1}, {1, -1}, {1, 0}};
+  std::vector<double> quarterKnots = {0, 0, 0, 1, 1, 1};
+  std::vector<double> circleKnots = {0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 4};
+  std::vector<double> quarterWeights = {1, w, 1};
+  std::vector<double> circleWeights = {1, w, 1, w, 1, w, 1, w, 1};
+  const struct {
+    DxfSplineCurve spline;
+    size_t atLeast;
+  } cases[] = {
+      {Spline(2, kSplineRational, quarterKnots, quarter, quarterWeights), 15},
+      {Spline(2, kSplineRational, circleKnots, circle, circleWeights), 60},
+  };
+  for (const auto& c : cases) {
+    std::vector<Pnt2d> out = Flattened(c.spline);
+    ASSERT_GE(out.size(), c.atLeast);
+    for (const Pnt2d& p : out) EXPECT_NEAR(std::hypot(p.x, p.y), 1.0, 1e-12);
+    EXPECT_NEAR(out.front().x, 1.0, 1e-12);
+    EXPECT_NEAR(out.back().x, c.spline.control[c.spline.controlCount - 1].x, 1e-12);
+    EXPECT_NEAR(out.back().y, c.spline.control[c.spline.controlCount - 1].y, 1e-12);
+    // The chords stay within the tolerance of the circle: that of the control box, from
+    // (0, 0) or (-1, -1) to (1, 1).
+    double low = c.spline.controlCount == 3 ? 0.0 : -1.0;
+    double tolerance = FlattenTolerance(low, low, 1, 1);
+    for (size_t k = 0; k + 1 < out.size(); ++k) {
+      double midX = (out[k].x + out[k + 1].x) / 2;
+      double midY = (out[k].y + out[k + 1].y) / 2;
+      EXPECT_LE(1 - std::hypot(midX, midY), tolerance);
+    }
+  }
+}
+
+TEST(Flatten, ClosedPeriodicSplineClosesAndWrapsAlike) {
+  // A uniform cubic over a square: as the file repeats the first three control points
+  // with its own knots, and as a closed spline that does not repeat them.
+  std::vector<Pnt2d> square = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+  std::vector<Pnt2d> repeated = {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}, {10, 0}, {10, 10}};
+  std::vector<Pnt2d> a = Flattened(
+      Spline(3, kSplineClosed | kSplinePeriodic, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, repeated, {}));
+  std::vector<Pnt2d> b = Flattened(Spline(3, kSplineClosed | kSplinePeriodic, {}, square, {}));
+  ASSERT_GT(a.size(), 8u);
+  ASSERT_EQ(a.size(), b.size());
+  // It starts at (P0 + 4 P1 + P2) / 6 and comes back there.
+  EXPECT_NEAR(a.front().x, 50.0 / 6, 1e-12);
+  EXPECT_NEAR(a.front().y, 10.0 / 6, 1e-12);
+  EXPECT_NEAR(a.back().x, a.front().x, 1e-12);
+  EXPECT_NEAR(a.back().y, a.front().y, 1e-12);
+  for (size_t i = 0; i < a.size(); ++i) {
+    EXPECT_NEAR(a[i].x, b[i].x, 1e-12);
+    EXPECT_NEAR(a[i].y, b[i].y, 1e-12);
+  }
+}
+
+TEST(Flatten, OpenSplinesAndTheirFallbacks) {
+  std::vector<Pnt2d> control = {{0, 0}, {1, 2}, {3, 2}, {4, 0}};
+  // Clamped cubic: from the first control point to the last; no knots given: the same.
+  std::vector<Pnt2d> a = Flattened(Spline(3, 0, {0, 0, 0, 0, 1, 1, 1, 1}, control, {}));
+  std::vector<Pnt2d> b = Flattened(Spline(3, 0, {}, control, {}));
+  ASSERT_GT(a.size(), 4u);
+  EXPECT_EQ(a.front().x, 0.0);
+  EXPECT_EQ(a.back().x, 4.0);
+  EXPECT_EQ(a.back().y, 0.0);
+  EXPECT_NEAR(a[a.size() / 2].y, 1.5, 0.05);  // the middle of the symmetric curve
+  ASSERT_EQ(a.size(), b.size());
+  // Degree 1 is its control polygon; a degree the evaluation does not take, too.
+  for (int32_t degree : {1, 40}) {
+    std::vector<Pnt2d> polygon = Flattened(Spline(degree, 0, {}, control, {}));
+    ASSERT_EQ(polygon.size(), 4u) << degree;
+    EXPECT_EQ(polygon[2].x, 3.0);
+  }
+  // More spans than points: clamped to the most points a curve has, evenly spread.
+  std::vector<Pnt2d> many;
+  for (int i = 0; i < 6000; ++i) many.push_back(Pnt2d{static_cast<double>(i), i % 2 * 1.0});
+  std::vector<Pnt2d> clamped = Flattened(Spline(2, 0, {}, many, {}));
+  EXPECT_EQ(clamped.size(), static_cast<size_t>(kFlattenMaxPoints));
+  EXPECT_NEAR(clamped.back().x, 5999.0, 1e-9);
+}
+
+TEST(Flatten, FitPointsOnlyRunThroughEveryFitPoint) {
+  std::vector<Pnt2d> fit = {{0, 0}, {10, 5}, {20, 0}, {30, 5}, {30, 30}};
+  for (int32_t flags : {0, 1}) {  // open, closed
+    SCOPED_TRACE(flags);
+    DxfSplineCurve s{
+        3, flags, nullptr, 0, nullptr, nullptr, 0, fit.data(), static_cast<int32_t>(fit.size())};
+    std::vector<Pnt2d> out = Flattened(s);
+    ASSERT_GT(out.size(), 2 * fit.size());
+    for (const Pnt2d& f : fit) {
+      int found = 0;
+      for (const Pnt2d& p : out) found += p.x == f.x && p.y == f.y;
+      EXPECT_GE(found, 1) << f.x << " " << f.y;
+    }
+    EXPECT_EQ(out.front().x, 0.0);
+    EXPECT_EQ(out.back().x, flags ? 0.0 : 30.0);
+    EXPECT_EQ(out.back().y, flags ? 0.0 : 30.0);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,180 @@
+// HATCH: boundary paths as closed polyline records; a solid fill one filled record with
+// its holes, a pattern fill one hollow record per path; the count pass agrees.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "plugin/DxfMemory.h"
+#include "reader/Flatten.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+std::string Entities(const std::string& body) {
+  return Dxf({"0", "SECTION", "2", "ENTITIES"}) + body + Dxf({"0", "ENDSEC", "0", "EOF"});
+}
+
+struct Record {
+  int filled;
+  uint32_t fillColour;
+  int32_t flags;
+  int32_t colour;
+  std::vector<Pnt2d> points;
+};
+
+// The POLYLINE records of a read drawing.
+std::vector<Record> Records(const DxfReadState* state) {
+  std::vector<Record> out;
+  DxfLockGuard lock(state->entityTable);
+  for (int32_t i = 0; i < state->entityCount; ++i) {
+    DxfEntity e;
+    std::memcpy(&e, static_cast<const unsigned char*>(lock.get()) + kDxfEntitySize * i, sizeof e);
+    if (e.kind != kDxfPolyline) continue;
+    const auto* head = static_cast<const DxfPolylineHead*>(e.attachData);
+    Record r{
+        e.payload.polyline.filled, e.payload.polyline.fillColour, head->flags, head->colour, {}};
+    for (int32_t k = 0; k < head->vertexCount; ++k) {
+      r.points.push_back(Pnt2d{head->vertices[k].position.x, head->vertices[k].position.y});
+    }
+    out.push_back(r);
+  }
+  return out;
+}
+
+double Area(const std::vector<Pnt2d>& p, size_t from, size_t to) {
+  double twice = 0;
+  for (size_t k = from; k < to; ++k) {
+    const Pnt2d& a = p[k];
+    const Pnt2d& b = p[k + 1 < to ? k + 1 : from];
+    twice += a.x * b.y - b.x * a.y;
+  }
+  return twice / 2;
+}
+
+// A polyline path of the points (x, y, bulge).
+std::string PolylinePath(const std::vector<std::vector<double>>& points, bool bulges) {
+  std::string s = "92\n3\n72\n" + std::string(bulges ? "1" : "0") + "\n73\n1\n93\n" +
+                  std::to_string(points.size()) + "\n";
+  for (const auto& p : points) {
+    s += "10\n" + std::to_string(p[0]) + "\n20\n" + std::to_string(p[1]) + "\n";
+    if (bulges) s += "42\n" + std::to_string(p[2]) + "\n";
+  }
+  return s + "97\n1\n330\n2F\n";
+}
+
+TEST(ReadHatch, SolidFillWithAHoleIsOneFilledRecord) {
+  // The outer square and its hole both run counter-clockwise in the file, the hole first.
+  std::string hatch = Dxf({"0",  "HATCH", "8", "0",     "62", "1", "10", "0", "20", "0",
+                           "30", "0",     "2", "SOLID", "70", "1", "71", "0", "91", "2"}) +
+                      PolylinePath({{3, 3, 0}, {7, 3, 0}, {7, 7, 0}, {3, 7, 0}}, false) +
+                      PolylinePath({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}}, false) +
+                      Dxf({"75", "1", "76", "1", "98", "1", "10", "5", "20", "5"});
+  StateHolder state;
+  ASSERT_EQ(ReadDrawing(state.get(), Entities(hatch)), 1);
+  EXPECT_EQ(state->entityCapacity, 1);
+  std::vector<Record> records = Records(state.get());
+  ASSERT_EQ(records.size(), 1u);
+  const Record& r = records[0];
+  EXPECT_EQ(r.filled, 1);
+  EXPECT_EQ(r.fillColour, 0x0000FFu);
+  EXPECT_EQ(r.colour, 0x0000FF);
+  EXPECT_EQ(r.flags, 1);
+  // The outer square, back to its start; the hole, back to its start; back to the outer.
+  ASSERT_EQ(r.points.size(), 11u);
+  EXPECT_EQ(r.points[0].x, 0.0);
+  EXPECT_EQ(r.points[4].x, 0.0);
+  EXPECT_EQ(r.points[5].x, 3.0);
+  EXPECT_EQ(r.points[9].x, 3.0);
+  EXPECT_EQ(r.points[10].x, 0.0);
+  EXPECT_GT(Area(r.points, 0, 4), 0.0) << "the outer path runs counter-clockwise";
+  EXPECT_LT(Area(r.points, 5, 9), 0.0) << "the hole runs clockwise";
+  EXPECT_EQ(state->extMax.x, 10.0);
+}
+
+TEST(ReadHatch, PatternFillEdgePathsAndBulgesOneHollowRecordEach) {
+  // Path 1: a line, a half circle bulging right to x = 15, a clockwise elliptic arc along
+  // the top (down to y = 8), a line back. Path 2: a polyline path with a bulge.
+  std::string edges = Dxf(
+      {"92", "1",  "93", "4",  "72", "1",  "10", "0",  "20",  "0",   "11", "10", "21", "0",   "72",
+       "2",  "10", "10", "20", "5",  "40", "5",  "50", "270", "51",  "90", "73", "1",  "72",  "3",
+       "10", "5",  "20", "10", "11", "5",  "21", "0",  "40",  "0.4", "50", "0",  "51", "180", "73",
+       "0",  "72", "1",  "10", "0",  "20", "10", "11", "0",   "21",  "0",  "97", "0"});
+  std::string hatch = Dxf({"0", "HATCH", "62", "5", "2", "ANSI31", "70", "0", "91", "2"}) + edges +
+                      PolylinePath({{20, 0, 1}, {24, 0, 0}, {24, 4, 0}}, true) +
+                      Dxf({"75", "1",  "76", "1",  "52", "0",    "41", "1",  "77", "0",  "78",
+                           "1",  "53", "45", "43", "0",  "44",   "0",  "45", "-1", "46", "1",
+                           "79", "0",  "98", "0",  "0",  "LINE", "10", "30", "11", "31"});
+  StateHolder state;
+  ASSERT_EQ(ReadDrawing(state.get(), Entities(hatch)), 1);
+  EXPECT_EQ(state->entityCapacity, 3);
+  std::vector<Record> records = Records(state.get());
+  ASSERT_EQ(records.size(), 2u) << "and the LINE after it, in its own record kind";
+  for (const Record& r : records) {
+    EXPECT_EQ(r.filled, 0);
+    EXPECT_EQ(r.flags, 1);
+    EXPECT_EQ(r.colour, 0xFF0000);
+  }
+  const std::vector<Pnt2d>& p = records[0].points;
+  ASSERT_GT(p.size(), 20u);
+  EXPECT_EQ(p[0].x, 0.0);
+  EXPECT_EQ(p[1].x, 10.0);
+  double right = 0, lowTop = 20;
+  for (const Pnt2d& q : p) {
+    if (q.x > 10) {
+      EXPECT_NEAR(std::hypot(q.x - 10, q.y - 5), 5.0, 1e-9);
+    }
+    right = std::fmax(right, q.x);
+    if (q.y > 7 && q.x > 0.5 && q.x < 9.5) lowTop = std::fmin(lowTop, q.y);
+  }
+  EXPECT_NEAR(right, 15.0, FlattenTolerance(10, 0, 15, 10));
+  // A clockwise edge stores the complements of its angles: 0 to 180 is the lower half,
+  // from (10, 10) over (5, 8) to (0, 10).
+  EXPECT_NEAR(lowTop, 8.0, 0.01);
+  EXPECT_EQ(p.back().x, 0.0);
+  EXPECT_EQ(p.back().y, 10.0);
+  // The bulge from (20, 0) to (24, 0): the half circle below, then the two corners.
+  const std::vector<Pnt2d>& b = records[1].points;
+  ASSERT_EQ(b.size(), static_cast<size_t>(BulgeChordCount({20, 0}, {24, 0}, 1) + 2));
+  EXPECT_NEAR(state->extMin.y, -2.0, FlattenTolerance(20, -2, 24, 0));
+}
+
+TEST(ReadHatch, SplineEdgesAndTheCountInBlocks) {
+  // A spline edge (a rational quadratic: the quarter circle from (10, 0) to (0, 10)) closed
+  // by two lines; the hatch stands in a block inserted twice, with two that draw little.
+  std::string w = std::to_string(std::sqrt(0.5));
+  std::string spline = Dxf({"0",  "HATCH", "70", "0", "91", "1",  "92", "0",  "93", "3", "72", "4",
+                            "94", "2",     "73", "1", "74", "0",  "95", "6",  "96", "3", "40", "0",
+                            "40", "0",     "40", "0", "40", "1",  "40", "1",  "40", "1", "10", "10",
+                            "20", "0",     "42", "1", "10", "10", "20", "10", "42"}) +
+                       w + "\n" +
+                       Dxf({"10", "0",  "20", "10", "42", "1", "97", "0", "72", "1", "10", "0",
+                            "20", "10", "11", "0",  "21", "0", "72", "1", "10", "0", "20", "0",
+                            "11", "10", "21", "0",  "97", "0", "75", "0", "98", "0"});
+  // A solid fill without paths draws nothing; a count of paths beyond the data counts
+  // only the paths there.
+  std::string empty = Dxf({"0", "HATCH", "70", "1", "91", "0", "98", "0"}) +
+                      Dxf({"0", "HATCH", "70", "0", "91", "1000000", "92", "2", "93", "0"});
+  std::string drawing =
+      Dxf({"0", "SECTION", "2", "BLOCKS", "0", "BLOCK", "2", "H", "10", "0", "20", "0"}) + spline +
+      empty + Dxf({"0",  "ENDBLK", "0",  "ENDSEC", "0",  "SECTION", "2", "ENTITIES", "0", "INSERT",
+                   "2",  "H",      "10", "0",      "20", "0",       "0", "INSERT",   "2", "H",
+                   "10", "100",    "20", "0",      "0",  "ENDSEC",  "0", "EOF"});
+  StateHolder state;
+  ASSERT_EQ(ReadDrawing(state.get(), drawing), 1);
+  EXPECT_EQ(state->entityCapacity, 4);
+  std::vector<Record> records = Records(state.get());
+  ASSERT_EQ(records.size(), 4u);
+  EXPECT_TRUE(records[1].points.empty());
+  const std::vector<Pnt2d>& p = records[2].points;
+  ASSERT_GT(p.size(), 10u);
+  EXPECT_NEAR(p[0].x, 110.0, 1e-9);
+  for (size_t k = 0; k + 1 < p.size(); ++k) {
+    EXPECT_NEAR(std::hypot(p[k].x - 100, p[k].y), 10.0, 1e-5) << k;  // weights as written
+  }
+  EXPECT_EQ(p.back().x, 100.0);
+  EXPECT_EQ(p.back().y, 0.0);
+}
+
+}  // namespace

@@ -1,0 +1,83 @@
+// Scans a DXF file's ENTITIES and BLOCKS sections for entity names that the plug-in does
+// not read (the names of the table of kinds). The host reads the file itself: the
+// plug-in's exports say nothing of it.
+#include "tools/gvzdxf/PassedOver.h"
+
+#include <fstream>
+#include <iterator>
+
+#include "plugin/DxfKinds.h"
+
+namespace {
+
+// The names that only frame others.
+const char* const kFrameNames[] = {"BLOCK", "ENDBLK", "SEQEND", "VERTEX", "ENDSEC"};
+
+bool IsReadName(const std::string& name) {
+  for (const DxfNameData& row : kDxfNameRows) {
+    if (name == row.dxfName) return true;
+  }
+  return false;
+}
+
+bool IsFrameName(const std::string& name) {
+  for (const char* frame : kFrameNames) {
+    if (name == frame) return true;
+  }
+  return false;
+}
+
+// The next line of `data` from *pos; a line ends at CR LF, LF or a lone CR.
+bool NextLine(const std::string& data, size_t* pos, std::string* line) {
+  if (*pos >= data.size()) return false;
+  size_t end = data.find_first_of("\r\n", *pos);
+  if (end == std::string::npos) end = data.size();
+  line->assign(data, *pos, end - *pos);
+  *pos = end;
+  if (*pos < data.size() && data[*pos] == '\r') ++*pos;
+  if (*pos < data.size() && data[*pos] == '\n') ++*pos;
+  return true;
+}
+
+bool IsCodeZero(const std::string& line) {
+  size_t i = line.find_first_not_of(" \t");
+  return i != std::string::npos && line.compare(i, std::string::npos, "0") == 0;
+}
+
+}  // namespace
+
+std::vector<std::pair<std::string, int>> FindPassedOverEntities(const std::string& fileName) {
+  std::vector<std::pair<std::string, int>> found;
+  std::ifstream in(fileName, std::ios::binary);
+  if (!in) return found;
+  std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  size_t pos = 0;
+  std::string code;
+  std::string value;
+  bool inSection = false;  // ENTITIES or BLOCKS
+  bool sectionName = false;
+  while (NextLine(data, &pos, &code) && NextLine(data, &pos, &value)) {
+    if (sectionName) {
+      sectionName = false;
+      inSection = value == "ENTITIES" || value == "BLOCKS";
+      continue;
+    }
+    if (!IsCodeZero(code)) continue;
+    if (value == "SECTION") {
+      sectionName = true;
+      continue;
+    }
+    if (value == "ENDSEC") inSection = false;
+    if (!inSection || IsReadName(value) || IsFrameName(value)) continue;
+    bool counted = false;
+    for (auto& entry : found) {
+      if (entry.first == value) {
+        ++entry.second;
+        counted = true;
+        break;
+      }
+    }
+    if (!counted) found.emplace_back(value, 1);
+  }
+  return found;
+}
