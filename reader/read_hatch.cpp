@@ -308,6 +308,10 @@ struct HatchHeadReader {
   int32_t announced = 0;  // group 91
   int32_t found = 0;      // groups 92 after it
   void Apply(int32_t code, double value) {
+    // No group of the paths has these codes.
+    if (code == 210) head.extrusion.x = value;
+    if (code == 220) head.extrusion.y = value;
+    if (code == 230) head.extrusion.z = value;
     if (pathsSeen) {
       if (code == 92 && found < announced) head.paths = ++found;
       return;
@@ -318,12 +322,6 @@ struct HatchHeadReader {
     } else if (code == 30 && !zSeen) {
       head.z = value;
       zSeen = 1;
-    } else if (code == 210) {
-      head.extrusion.x = value;
-    } else if (code == 220) {
-      head.extrusion.y = value;
-    } else if (code == 230) {
-      head.extrusion.z = value;
     } else if (code == 91) {
       announced = !(value > 0.0) ? 0 : value >= 1e9 ? 1000000000 : static_cast<int32_t>(value);
       pathsSeen = 1;

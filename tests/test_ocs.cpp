@@ -164,6 +164,60 @@ TEST(Ocs, EachPlanarKindMirrored) {
   EXPECT_NEAR(state->extMin.x, -25, 1e-12);
 }
 
+// The extremes of a polyline record's vertices.
+struct Span {
+  double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
+};
+Span SpanOf(const Entities& e, int i) {
+  Span s;
+  const auto* head = static_cast<const DxfPolylineHead*>(e.at(i).attachData);
+  for (int v = 0; v < head->vertexCount; ++v) {
+    const Pnt3d p = VertexOf(e, i, v).position;
+    s.minX = std::fmin(s.minX, p.x);
+    s.minY = std::fmin(s.minY, p.y);
+    s.maxX = std::fmax(s.maxX, p.x);
+    s.maxY = std::fmax(s.maxY, p.y);
+  }
+  return s;
+}
+
+TEST(Ocs, MirroredCurvesAsEzdxfDrawsThem) {
+  // A LWPOLYLINE half circle (bulge 1) from (0, 0) to (2, 0) at elevation 5, a quarter
+  // ELLIPSE (world centre and axis, parameters about the extrusion) and a solid HATCH
+  // square, all mirrored in their plane; the points are ezdxf's.
+  // clang-format off
+  std::string entities =
+      Mirrored({"0", "LWPOLYLINE", "90", "2", "70", "0", "38", "5", "10", "0", "20", "0",
+                "42", "1", "10", "2", "20", "0"}) +
+      Mirrored({"0", "ELLIPSE", "10", "10", "20", "0", "11", "2", "21", "0", "40", "0.5",
+                "41", "0", "42", "1.5707963267948966"}) +
+      Dxf({"0", "HATCH", "10", "0", "20", "0", "30", "0", "210", "0", "220", "0", "230", "-1",
+           "2", "SOLID", "70", "1", "71", "0", "91", "1", "92", "2", "72", "0", "73", "1",
+           "93", "4", "10", "0", "20", "0", "10", "2", "20", "0", "10", "2", "20", "1",
+           "10", "0", "20", "1", "97", "0", "75", "0", "76", "1", "98", "0"});
+  // clang-format on
+  StateHolder state;
+  ASSERT_EQ(ReadDrawing(state.get(), Drawing("", entities)), 1);
+  Entities e(state.get());
+  ASSERT_EQ(e.count(), 3);
+  const Span arc = SpanOf(e, 0);
+  EXPECT_NEAR(arc.minX, -2, 1e-9);
+  EXPECT_NEAR(arc.maxX, 0, 1e-9);
+  EXPECT_NEAR(arc.minY, -1, 1e-3);  // the arc's lowest point, (-1, -1), within a chord
+  EXPECT_NEAR(arc.maxY, 0, 1e-9);
+  EXPECT_EQ(VertexOf(e, 0, 0).position.z, -5.0);
+
+  const auto* ellipse = static_cast<const DxfPolylineHead*>(e.at(1).attachData);
+  ExpectPoint(VertexOf(e, 1, 0).position, {12, 0, 0});
+  ExpectPoint(VertexOf(e, 1, ellipse->vertexCount - 1).position, {10, -1, 0});
+
+  const Span hatch = SpanOf(e, 2);
+  EXPECT_NEAR(hatch.minX, -2, 1e-12);
+  EXPECT_NEAR(hatch.maxX, 0, 1e-12);
+  EXPECT_NEAR(hatch.minY, 0, 1e-12);
+  EXPECT_NEAR(hatch.maxY, 1, 1e-12);
+}
+
 TEST(Ocs, MirroredMtextLaysItsLinesOutInItsPlane) {
   // An MTEXT gives its insertion point and direction as world points; its rotation and
   // its lines' layout are in its plane. Mirrored, the second line lies below the first as
@@ -242,6 +296,10 @@ TEST(Ocs, TheDefaultExtrusionChangesNoBit) {
         with({"0", "ARC", "10", "1", "20", "2", "40", "3", "50", "17", "51", "253"}) +
         with({"0", "TEXT", "10", "1.5", "20", "2.5", "40", "0.3", "50", "11", "1", "X"}) +
         with({"0", "SOLID", "10", "1", "20", "1", "11", "2", "21", "1.5", "12", "1", "22", "3"}) +
+        with({"0", "LWPOLYLINE", "90", "2", "38", "0.5", "10", "1", "20", "1", "42", "0.3", "10",
+              "2.5", "20", "1.25"}) +
+        with({"0", "ELLIPSE", "10", "1", "20", "2", "11", "1.5", "21", "0.5", "40", "0.4", "41",
+              "0.2", "42", "2.9"}) +
         with({"0", "MTEXT", "10", "2.5", "20", "0.5", "40", "0.4", "50", "21", "1", "A\\PB"}) +
         with({"0", "POLYLINE", "30", "0.25"}) +
         Dxf({"0", "VERTEX", "10", "0.1", "20", "0.2", "0", "SEQEND"});
@@ -255,8 +313,8 @@ TEST(Ocs, TheDefaultExtrusionChangesNoBit) {
   ASSERT_EQ(ReadDrawing(given.get(), drawing(true)), 1);
   Entities p(plain.get());
   Entities g(given.get());
-  ASSERT_EQ(p.count(), 14);
-  ASSERT_EQ(g.count(), 14);
+  ASSERT_EQ(p.count(), 18);
+  ASSERT_EQ(g.count(), 18);
   for (int i = 0; i < p.count(); ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(
