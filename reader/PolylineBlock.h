@@ -43,6 +43,11 @@ inline DxfVertex* PolylineVerticesOf(DxfEntity* e) {
 // stay as they are. 0 with error 3 when the block cannot grow.
 [[nodiscard]] int ExpandPolylineBulges(DxfEntity* e);
 
+// Gives `e` a polyline block (NewPolylineData) of one vertex record per group 10 of an
+// entity that gives its vertices as repeated point groups (LWPOLYLINE, LEADER), counted
+// up to its end with readPos left where it was.
+[[nodiscard]] int NewPointGroupData(DxfReadState* state, FileBuff* buffer, DxfEntity* e);
+
 // Places every vertex of the block and widens the extents by them. The vertices lie in
 // the plane of `extrusion` at the head's elevation z (kDxfDefaultExtrusion: the drawing's
 // own coordinates, placed exactly as PlacePoints places them).

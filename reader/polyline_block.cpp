@@ -135,6 +135,17 @@ int ExpandPolylineBulges(DxfEntity* e) {
   return 1;
 }
 
+int NewPointGroupData(DxfReadState* state, FileBuff* buffer, DxfEntity* e) {
+  const uint32_t saved = buffer->readPos;
+  uint32_t n = 0;
+  do {
+    if (!ReadGroup(state, buffer)) return 0;
+    if (state->group.code == 10 && n < UINT32_MAX) ++n;
+  } while (state->group.code != 0);
+  buffer->readPos = saved;
+  return NewPolylineData(e, n);
+}
+
 void PlacePolylineVertices(DxfReadState* state, DxfEntity* e, const DxfInsert* placement,
                            const Pnt3d& extrusion) {
   DxfPolylineHead* head = PolylineHeadOf(e);

@@ -6,25 +6,9 @@
 
 namespace {
 
-// Counts the groups 10 up to the next group of code 0, leaving readPos where it was.
-int CountLeaderVertices(DxfReadState* state, FileBuff* buffer, uint32_t* count) {
-  const uint32_t saved = buffer->readPos;
-  uint32_t n = 0;
-  if (!ReadEntityGroups(state, buffer, [&](const DxfGroup& group) {
-        if (group.code == 10 && n < UINT32_MAX) ++n;
-      })) {
-    return 0;
-  }
-  buffer->readPos = saved;
-  *count = n;
-  return 1;
-}
-
 int ReadLeaderBlock(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement,
                     DxfEntity* e) {
-  uint32_t count = 0;
-  if (!CountLeaderVertices(state, buffer, &count)) return 0;
-  if (!NewPolylineData(e, count)) return 0;
+  if (!NewPointGroupData(state, buffer, e)) return 0;
   DxfPolylineHead* head = PolylineHeadOf(e);
   DxfVertex* vertices = PolylineVerticesOf(e);
 

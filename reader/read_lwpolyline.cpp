@@ -10,24 +10,9 @@
 
 namespace {
 
-// The vertices (groups 10) up to the entity's end, leaving readPos where it was.
-int CountLwVertices(DxfReadState* state, FileBuff* buffer, uint32_t* count) {
-  const uint32_t saved = buffer->readPos;
-  uint32_t n = 0;
-  do {
-    if (!ReadGroup(state, buffer)) return 0;
-    if (state->group.code == 10 && n < UINT32_MAX) ++n;
-  } while (state->group.code != 0);
-  buffer->readPos = saved;
-  *count = n;
-  return 1;
-}
-
 int ReadLwPolylineBlock(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement,
                         DxfEntity* e) {
-  uint32_t count = 0;
-  if (!CountLwVertices(state, buffer, &count)) return 0;
-  if (!NewPolylineData(e, count)) return 0;
+  if (!NewPointGroupData(state, buffer, e)) return 0;
   DxfPolylineHead* head = PolylineHeadOf(e);
   DxfVertex* vertices = PolylineVerticesOf(e);
 
@@ -59,7 +44,7 @@ int ReadLwPolylineBlock(DxfReadState* state, FileBuff* buffer, const DxfInsert* 
   head->lineType = attributes.lineType;
   if (!result) return 0;
   head->elevation.z = elevation;
-  for (uint32_t i = 0; i < count; ++i) vertices[i].position.z = elevation;
+  for (int32_t i = 0; i < head->vertexCount; ++i) vertices[i].position.z = elevation;
   if (!ExpandPolylineBulges(e)) return 0;
   PlacePolylineVertices(state, e, placement, extrusion);
   return 1;
