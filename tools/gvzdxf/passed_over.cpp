@@ -66,8 +66,8 @@ std::vector<std::pair<std::string, int>> FindPassedOverEntities(const std::strin
   std::string value;
   bool inSection = false;  // ENTITIES or BLOCKS
   bool sectionName = false;
-  std::string entity;                   // the entity whose groups follow
-  bool named = false;                   // its first group 2 was seen
+  // The BLOCK or DIMENSION whose first group 2 is still to come, if any.
+  enum { kNoName, kBlockName, kDimensionName } wanted = kNoName;
   std::vector<std::string> blocks;      // the names of the BLOCKs
   std::vector<std::string> dimensions;  // the block each DIMENSION names ("" for none)
   while (NextLine(data, &pos, &code) && NextLine(data, &pos, &value)) {
@@ -77,15 +77,17 @@ std::vector<std::pair<std::string, int>> FindPassedOverEntities(const std::strin
       continue;
     }
     if (!IsCode(code, "0")) {
-      if (inSection && !named && IsCode(code, "2")) {
-        named = true;
-        if (entity == "BLOCK") blocks.push_back(value);
-        if (entity == "DIMENSION") dimensions.back() = value;
+      if (wanted != kNoName && IsCode(code, "2")) {
+        if (wanted == kBlockName) blocks.push_back(value);
+        if (wanted == kDimensionName) dimensions.back() = value;
+        wanted = kNoName;
       }
       continue;
     }
-    entity = value;
-    named = false;
+    wanted = !inSection             ? kNoName
+             : value == "BLOCK"     ? kBlockName
+             : value == "DIMENSION" ? kDimensionName
+                                    : kNoName;
     if (value == "SECTION") {
       sectionName = true;
       continue;
