@@ -1,11 +1,7 @@
 // The kit's line readers over a large drawing read by the kit, as a load reads it.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <cstring>
-#include <fstream>
-
-#include <unistd.h>
 
 #include "bench/DrawingGenerator.h"
 #include "plugin/GvzCom.h"
@@ -13,9 +9,8 @@
 namespace {
 
 void BM_ReadAllGroups(benchmark::State& state) {
-  std::string path = "/tmp/gvzdxf-bench-lines-" + std::to_string(getpid()) + ".dxf";
-  std::ofstream(path, std::ios::binary) << MakeLargeDrawing(100000);
-  int32_t handle = DataFileReadOpen(path.c_str());
+  ScratchDrawing drawing(100000);
+  int32_t handle = DataFileReadOpen(drawing.path().c_str());
   FileBuff b;
   std::memset(&b, 0, sizeof b);
   if (handle == -1 || !ReadDataFile(handle, &b, DataFileSize(handle))) {
@@ -33,7 +28,6 @@ void BM_ReadAllGroups(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * b.size);
   FreeFileBuff(&b);
   DataFileClose(handle);
-  std::remove(path.c_str());
 }
 BENCHMARK(BM_ReadAllGroups)->Unit(benchmark::kMillisecond);
 

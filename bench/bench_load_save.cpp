@@ -2,10 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <fstream>
 #include <string>
-
-#include <unistd.h>
 
 #include "bench/DrawingGenerator.h"
 #include "kit/GvzKitHost.h"
@@ -14,13 +11,10 @@
 
 namespace {
 
+// One drawing for both benchmarks, removed when the program ends.
 const std::string& DrawingFile(int entities) {
-  static std::string path;
-  if (path.empty()) {
-    path = "/tmp/gvzdxf-bench-" + std::to_string(getpid()) + ".dxf";
-    std::ofstream(path, std::ios::binary) << MakeLargeDrawing(entities);
-  }
-  return path;
+  static const ScratchDrawing drawing(entities);
+  return drawing.path();
 }
 
 void BM_Load(benchmark::State& state) {

@@ -1,6 +1,9 @@
 #include "bench/DrawingGenerator.h"
 
 #include <cstdio>
+#include <fstream>
+
+#include <unistd.h>
 
 namespace {
 
@@ -155,3 +158,10 @@ std::string MakeLargeDrawing(int entities) {
   Group(&d, 0, "EOF");
   return d;
 }
+
+ScratchDrawing::ScratchDrawing(int entities)
+    : path_("gvzdxf-bench-" + std::to_string(getpid()) + "-" + std::to_string(entities) + ".dxf") {
+  std::ofstream(path_, std::ios::binary) << MakeLargeDrawing(entities);
+}
+
+ScratchDrawing::~ScratchDrawing() { std::remove(path_.c_str()); }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kit/KitInternal.h"
+#include "platform/LargeBlocks.h"
 #include "plugin/GvzCom.h"
 
 namespace {
@@ -61,6 +62,23 @@ bool IsDirectory(const char* name) {
   bool dir = std::fread(&probe, 1, 1, f) == 0 && std::ferror(f) != 0;
   std::fclose(f);
   return dir;
+}
+
+}  // namespace
+
+namespace {
+
+// The file's copy: a large file in its own mapping (platform/LargeBlocks.h).
+void* AllocFileData(uint32_t size) {
+  return size >= kLargeBlockBytes ? AllocLargeBlock(size) : std::malloc(size);
+}
+
+void FreeFileData(void* data, uint32_t size) {
+  if (size >= kLargeBlockBytes) {
+    FreeLargeBlock(data, size);
+  } else {
+    std::free(data);
+  }
 }
 
 }  // namespace
@@ -121,19 +139,19 @@ int32_t GVAPI ReadDataFile(int32_t handle, FileBuff* buff, int32_t size) {
   }
   // Exactly `size` bytes and no terminator: the line readers never read past the end,
   // so a sanitizer sees any overread.
-  char* data = static_cast<char*>(std::malloc(static_cast<size_t>(size)));
+  char* data = static_cast<char*>(AllocFileData(static_cast<uint32_t>(size)));
   if (data == nullptr) {
     SetErrorStatus(3);
     return 0;
   }
   if (std::fread(data, 1, static_cast<size_t>(size), f) != static_cast<size_t>(size)) {
-    std::free(data);
+    FreeFileData(data, static_cast<uint32_t>(size));
     SetErrorStatus(6);
     return 0;
   }
   auto* track = static_cast<KitLineTrack*>(std::malloc(sizeof(KitLineTrack)));
   if (track == nullptr) {
-    std::free(data);
+    FreeFileData(data, static_cast<uint32_t>(size));
     SetErrorStatus(3);
     return 0;
   }
@@ -148,7 +166,7 @@ void GVAPI FreeFileBuff(FileBuff* buff) {
   if (buff == nullptr || buff->data == nullptr) return;
   KitFinishLineTrack(buff);
   std::free(reinterpret_cast<KitLineTrack*>(static_cast<uintptr_t>(buff->kitWord5)));
-  std::free(const_cast<char*>(buff->data));
+  FreeFileData(const_cast<char*>(buff->data), buff->size);
   buff->data = nullptr;
   buff->kitWord5 = 0;
 }

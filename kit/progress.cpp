@@ -1,7 +1,7 @@
 // The kit's progress dialog. A nonzero progress handle is the host's own GvzProgress;
 // with 0 the kit's display is used: a bar on stderr while a dialog is open, when stderr
-// is a terminal and the operation has run for a moment. A host's stop request (Ctrl-C)
-// makes PercentProgress return 0.
+// was a terminal when the dialog opened and the operation has run for a moment. A host's stop
+// request (Ctrl-C) makes PercentProgress return 0.
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -19,6 +19,7 @@ struct Dialog {
   GvzDialogStats stats{};
   bool failOpen = false;
   bool open = false;
+  bool mayDraw = false;  // decided when the dialog opens: stderr is a terminal
   bool drawn = false;
   int32_t lastPercent = -1;
   std::chrono::steady_clock::time_point openedAt{};
@@ -59,6 +60,7 @@ int32_t GVAPI PercentDlgOpen(uint32_t arg1, uint32_t arg2, uint32_t arg3) {
   d.stats.lastArgs[1] = arg2;
   d.stats.lastArgs[2] = arg3;
   d.open = true;
+  d.mayDraw = StderrIsTerminal();
   d.drawn = false;
   d.lastPercent = -1;
   d.openedAt = std::chrono::steady_clock::now();
@@ -85,14 +87,17 @@ int32_t GVAPI PercentProgress(int32_t current, int32_t total, int32_t firstPerce
                                    : 1;
   }
   if (gStopRequested.load(std::memory_order_relaxed) != 0) return 0;
+  // Called for every entity: nothing here makes a system call, and the clock is read
+  // only when the percentage changes.
   Dialog& d = tDialog;
-  if (d.open && gBarEnabled.load(std::memory_order_relaxed) != 0) {
+  if (d.open && d.mayDraw && gBarEnabled.load(std::memory_order_relaxed) != 0) {
     int32_t percent = PercentOf(current, total, firstPercent, lastPercent);
-    if (percent != d.lastPercent && std::chrono::steady_clock::now() - d.openedAt >= kBarDelay &&
-        StderrIsTerminal()) {
-      DrawBar(percent);
-      d.drawn = true;
+    if (percent != d.lastPercent) {
       d.lastPercent = percent;
+      if (std::chrono::steady_clock::now() - d.openedAt >= kBarDelay) {
+        DrawBar(percent);
+        d.drawn = true;
+      }
     }
   }
   return 1;

@@ -1,13 +1,47 @@
 #!/usr/bin/env bash
-# The project's benchmark command: builds the Linux i386 release build and runs the
-# benchmarks (median of several repetitions). Not part of the tests.
+# The project's benchmark command (not part of the tests). Builds the Linux i386 release
+# build and the peers, writes the benchmark drawings once into build/bench/workloads, and
+# prints one table of whole-process medians: GvzDxf load and save through gvzdxf against
+# the bare tokenizer and writer floors, dxflib and ezdxf, with peak memory and system
+# calls. The table is also kept in build/bench/results.md.
+#   bash scripts/bench.sh            the table (about 10 minutes; BENCH_REPS=n runs, default 5)
+#   bash scripts/bench.sh --micro    the micro-benchmarks (line readers, load and save)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
-cmake --preset linux >/dev/null
-cmake --build --preset linux -j "$(nproc)"
-for b in build/linux/bench/bench_*; do
-  [ -x "$b" ] || continue
-  echo "== $(basename "$b")"
-  "$b" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true "$@"
-done
+bash scripts/setup.sh bench
+cmake --preset release >/dev/null
+cmake --build --preset release -j "$(nproc)"
+
+if [ "${1:-}" = "--micro" ]; then
+  shift
+  mkdir -p build/bench
+  for b in build/release/bench/bench_*; do
+    [ -x "$b" ] || continue
+    echo "== $(basename "$b")"
+    (cd build/bench && "../../$b" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true "$@")
+  done
+  exit 0
+fi
+
+bin=build/bench/bin
+mkdir -p "$bin" build/bench/out
+flags=(-O2 -std=c++17 -Wall -Wextra)
+g++ "${flags[@]}" -o "$bin/make_workloads" bench/make_workloads.cpp
+g++ "${flags[@]}" -o "$bin/bare_tokenizer" bench/peers/bare_tokenizer.cpp
+g++ "${flags[@]}" -m32 -msse2 -mfpmath=sse -o "$bin/bare_tokenizer32" bench/peers/bare_tokenizer.cpp
+g++ "${flags[@]}" -o "$bin/bare_writer" bench/peers/bare_writer.cpp
+g++ "${flags[@]}" -o "$bin/dxflib_reader" bench/peers/dxflib_reader.cpp -ldxflib
+g++ "${flags[@]}" -o "$bin/dxflib_writer" bench/peers/dxflib_writer.cpp -ldxflib
+
+# The drawings are written again only when their generator changed.
+work=build/bench/workloads
+stamp=$(sha256sum bench/make_workloads.cpp | cut -c1-16)
+if [ "$(cat "$work/stamp" 2>/dev/null)" != "$stamp" ]; then
+  echo "bench: writing the drawings into $work" >&2
+  rm -rf "$work" && mkdir -p "$work"
+  "$bin/make_workloads" "$work"
+  echo "$stamp" > "$work/stamp"
+fi
+
+/usr/bin/python3 bench/run_bench.py "$bin" build/release/tools/gvzdxf "$work" build/bench/out \
+  "${BENCH_REPS:-5}" | tee build/bench/results.md

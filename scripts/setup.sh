@@ -4,6 +4,7 @@
 #
 #   setup.sh build   only what the Linux i386 build of the plug-in and gvzdxf needs
 #   setup.sh test    that and everything the tests need (the default)
+#   setup.sh bench   that and what the benchmark command needs besides
 set -euo pipefail
 
 BUILD_PACKAGES=(
@@ -19,11 +20,16 @@ TEST_PACKAGES=(
   librecad-data openscad-testing-data             # real drawings for the corpus check
   fonts-wqy-zenhei                                # CJK glyphs, to look at rendered texts
 )
+BENCH_PACKAGES=(
+  libdxflib-dev                                   # the peer reader and writer (native)
+  strace                                          # system calls of a load
+)
 
 case "${1:-test}" in
   build) PACKAGES=("${BUILD_PACKAGES[@]}") ;;
   test) PACKAGES=("${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}") ;;
-  *) echo "usage: setup.sh [build|test]" >&2; exit 2 ;;
+  bench) PACKAGES=("${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${BENCH_PACKAGES[@]}") ;;
+  *) echo "usage: setup.sh [build|test|bench]" >&2; exit 2 ;;
 esac
 
 SUDO=

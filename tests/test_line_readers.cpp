@@ -1,9 +1,11 @@
-// The kit's line readers: line ends, long lines, NULs, lenient numbers, the end.
+// The kit's line readers: line ends, long lines, NULs, lenient numbers, the end, and the
+// line number kept when a buffer is freed.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "kit/GvzKitHost.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -116,6 +118,38 @@ TEST(LineReaders, EndOfData) {
   FileBuff none = MemoryBuff(data);
   none.data = nullptr;
   EXPECT_EQ(GetNumberToRtn(&none, &value), 0);
+}
+
+// The line number of the last line read, for files of every kind of line end and of many
+// lengths (the count steps over the data in blocks of 16 bytes and sums its counters
+// every 4080 bytes: each length puts the line ends at other places in them), against the
+// lines counted one by one.
+TEST(LineReaders, LastLineNumberAfterTheBufferIsFreed) {
+  const char* const ends[] = {"\n", "\r\n", "\r"};
+  std::vector<int> sizes;
+  for (int lines = 1; lines <= 40; ++lines) sizes.push_back(lines);
+  sizes.push_back(3001);
+  for (int lines : sizes) {
+    std::string text;
+    for (int i = 0; i < lines; ++i) {
+      text += std::string(static_cast<size_t>((i * 7 + lines) % 5), 'x');
+      text += ends[(i + lines) % 3];
+    }
+    // A CR and then an LF that starts the next line: one line end each.
+    if (lines % 4 == 0) text += "\r\n";
+    SCOPED_TRACE(lines);
+    TempFile file(text);
+    int32_t handle = DataFileReadOpen(file.path());
+    ASSERT_NE(handle, -1);
+    FileBuff b{};
+    ASSERT_EQ(ReadDataFile(handle, &b, DataFileSize(handle)), 1);
+    char value[kDxfValueSize];
+    int32_t read = 0;
+    while (GetStringToRtn(&b, value, kDxfValueSize)) ++read;
+    FreeFileBuff(&b);
+    DataFileClose(handle);
+    EXPECT_EQ(GetLastLineNumber(), read);
+  }
 }
 
 }  // namespace

@@ -108,6 +108,19 @@ std::vector<double> RealCases() {
     // Exact half-way values at the seventh decimal, where the rounding rule shows.
     v.push_back(std::round(value * 1e6) / 1e6 + 5e-7);
   }
+  // Binary fractions whose exact value ends in a 5 at the seventh decimal (k / 128 ends
+  // in 0.0078125 steps), on both sides of 2^-11 and 2^44, where the conversion changes
+  // its method; and every power of two between.
+  for (int k = 1; k <= 3000; ++k) {
+    v.push_back(k / 128.0);
+    v.push_back(-(k / 1024.0));
+    v.push_back(17592186044416.0 - k / 128.0);              // 2^44
+    v.push_back(0.00048828125 + (k - 1500) / 268435456.0);  // 2^-11 and 2^-28 steps
+  }
+  for (int e = -40; e <= 50; ++e) {
+    v.push_back(std::ldexp(1.0, e));
+    v.push_back(-std::nextafter(std::ldexp(1.0, e), 0.0));
+  }
   return v;
 }
 

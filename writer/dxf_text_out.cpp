@@ -1,5 +1,6 @@
 // Formatting and buffering of the writer's text output.
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 
 #include "writer/DxfTextOut.h"
@@ -10,9 +11,66 @@ namespace {
 // a sign, the point and the decimals.
 constexpr size_t kNumberRoom = 384;
 
+// Writes the decimal digits of v (at least one) and returns the end.
+char* PutDigits(char* out, uint64_t v) {
+  char digits[20];
+  int n = 0;
+  // 32-bit steps once the value fits: no 64-bit division per digit on a 32-bit target.
+  while (v > UINT32_MAX) {
+    digits[n++] = static_cast<char>('0' + v % 10);
+    v /= 10;
+  }
+  uint32_t small = static_cast<uint32_t>(v);
+  do {
+    digits[n++] = static_cast<char>('0' + small % 10);
+    small /= 10;
+  } while (small != 0);
+  while (n > 0) *out++ = digits[--n];
+  return out;
+}
+
+// The usual real of a drawing, 2^-11 <= |v| < 2^44 or 0 or a subnormal, exactly as "%f"
+// rounds it: v = m * 2^-s, so v * 10^6 = m * 10^6 / 2^s, a 73-bit product shifted right
+// and rounded to nearest, ties to even, which is what printf and to_chars do with the
+// exact binary value. Returns 0 for any other value. to_chars took 870 instructions a
+// real on the 32-bit build (a save of 100000 LINEs: 942 M instructions, 607 M of them
+// there).
+size_t FormatUsualReal(char* out, double value) {
+  uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  const bool negative = (bits >> 63) != 0;
+  const uint32_t biased = static_cast<uint32_t>(bits >> 52) & 0x7FF;
+  uint64_t q = 0;     // round(|v| * 10^6)
+  if (biased != 0) {  // not zero or a subnormal, which print as zero
+    const int shift = 1075 - static_cast<int>(biased);  // |v| = m * 2^-shift
+    if (shift < 9 || shift > 63) return 0;
+    const uint64_t m = (bits & ((uint64_t{1} << 52) - 1)) | (uint64_t{1} << 52);
+    // m * 10^6 as high * 2^64 + low, from two products of at most 52 bits each.
+    const uint64_t upper = (m >> 32) * 1000000u;          // below 2^41
+    const uint64_t lower = (m & 0xFFFFFFFFu) * 1000000u;  // below 2^52
+    const uint64_t low = (upper << 32) + lower;
+    const uint64_t high = (upper >> 32) + (low < lower ? 1 : 0);
+    q = (low >> shift) | (high << (64 - shift));  // below 2^64: shift >= 9 and high < 2^9
+    const uint64_t rest = low & ((uint64_t{1} << shift) - 1);
+    const uint64_t half = uint64_t{1} << (shift - 1);
+    if (rest > half || (rest == half && (q & 1) != 0)) ++q;
+  }
+  char* p = out;
+  if (negative) *p++ = '-';
+  p = PutDigits(p, q / 1000000u);
+  uint32_t fraction = static_cast<uint32_t>(q % 1000000u);
+  *p++ = '.';
+  for (int i = 5; i >= 0; --i) {
+    p[i] = static_cast<char>('0' + fraction % 10);
+    fraction /= 10;
+  }
+  return static_cast<size_t>(p + 6 - out);
+}
+
 // "%f": fixed notation, six digits after the point, as printf writes it (also "inf",
 // "-inf", "nan" and "-nan", and "-0.000000" for negative zero).
 size_t FormatReal(char* out, double value) {
+  if (size_t length = FormatUsualReal(out, value)) return length;
   std::to_chars_result r =
       std::to_chars(out, out + kNumberRoom, value, std::chars_format::fixed, 6);
   return r.ec == std::errc() ? static_cast<size_t>(r.ptr - out) : 0;

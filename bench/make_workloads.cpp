@@ -1,0 +1,353 @@
+// Writes the benchmark's drawings, byte for byte the same on every run:
+//   make_workloads DIR
+// Each drawing DIR/NAME.dxf comes with DIR/NAME.counts ("records texts vertices"), what
+// a load of it must produce, for the memory bound of the benchmark.
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// A drawing written through one buffer, with CR LF or LF line ends.
+class Drawing {
+ public:
+  Drawing(const std::string& path, bool crlf) : crlf_(crlf) {
+    file_ = std::fopen(path.c_str(), "wb");
+    buffer_.reserve(1 << 20);
+  }
+  ~Drawing() {
+    Flush();
+    if (file_ != nullptr) std::fclose(file_);
+  }
+  bool ok() const { return file_ != nullptr; }
+
+  void Text(int code, const char* value) {
+    char line[32];
+    std::snprintf(line, sizeof line, "%3d", code);
+    Line(line);
+    Line(value);
+  }
+  void Real(int code, double value) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%.6f", value);
+    Text(code, text);
+  }
+  void Int(int code, int value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", value);
+    Text(code, text);
+  }
+
+ private:
+  void Line(const char* text) {
+    buffer_ += text;
+    buffer_ += crlf_ ? "\r\n" : "\n";
+    if (buffer_.size() >= (1u << 20)) Flush();
+  }
+  void Flush() {
+    if (file_ != nullptr && !buffer_.empty()) std::fwrite(buffer_.data(), 1, buffer_.size(), file_);
+    buffer_.clear();
+  }
+  std::FILE* file_ = nullptr;
+  bool crlf_;
+  std::string buffer_;
+};
+
+// A fixed pseudo-random sequence (64-bit LCG): coordinates in [0, range).
+class Numbers {
+ public:
+  double Next(double range) {
+    state_ = state_ * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<double>(state_ >> 11) / 9007199254740992.0 * range;
+  }
+
+ private:
+  uint64_t state_ = 0x2545F4914F6CDD1Dull;
+};
+
+const char* const kLayers[] = {"0", "WALLS", "AXES", "HIDDEN", "TEXT"};
+
+void Header(Drawing& d) {
+  d.Text(0, "SECTION");
+  d.Text(2, "HEADER");
+  d.Text(9, "$ACADVER");
+  d.Text(1, "AC1009");
+  d.Text(9, "$EXTMIN");
+  d.Real(10, 0.0);
+  d.Real(20, 0.0);
+  d.Text(9, "$EXTMAX");
+  d.Real(10, 10000.0);
+  d.Real(20, 10000.0);
+  d.Text(0, "ENDSEC");
+  d.Text(0, "SECTION");
+  d.Text(2, "TABLES");
+  d.Text(0, "TABLE");
+  d.Text(2, "LAYER");
+  d.Int(70, 5);
+  const char* types[] = {"CONTINUOUS", "CONTINUOUS", "CENTER", "HIDDEN", "CONTINUOUS"};
+  for (int i = 0; i < 5; ++i) {
+    d.Text(0, "LAYER");
+    d.Text(2, kLayers[i]);
+    d.Int(70, 0);
+    d.Int(62, i + 1);
+    d.Text(6, types[i]);
+  }
+  d.Text(0, "ENDTAB");
+  d.Text(0, "ENDSEC");
+}
+
+void Line(Drawing& d, Numbers& n, int i) {
+  double x = n.Next(10000.0);
+  double y = n.Next(10000.0);
+  d.Text(0, "LINE");
+  d.Text(8, kLayers[i % 5]);
+  d.Real(10, x);
+  d.Real(20, y);
+  d.Real(30, 0.0);
+  d.Real(11, x + n.Next(50.0));
+  d.Real(21, y + n.Next(50.0));
+  d.Real(31, 0.0);
+}
+
+void Vertex(Drawing& d, double x, double y) {
+  d.Text(0, "VERTEX");
+  d.Text(8, "0");
+  d.Real(10, x);
+  d.Real(20, y);
+  d.Real(30, 0.0);
+}
+
+// One entity of the mixed drawing: the eight kinds the reader knows, in turn; counts the
+// TEXTs and vertices it writes.
+void Mixed(Drawing& d, Numbers& n, int i, long* texts, long* vertices) {
+  double x = n.Next(10000.0);
+  double y = n.Next(10000.0);
+  const char* layer = kLayers[i % 5];
+  switch (i % 8) {
+    case 0: Line(d, n, i); break;
+    case 1:
+      d.Text(0, "CIRCLE");
+      d.Text(8, layer);
+      d.Real(10, x);
+      d.Real(20, y);
+      d.Real(30, 0.0);
+      d.Real(40, 1.0 + n.Next(20.0));
+      break;
+    case 2:
+      d.Text(0, "ARC");
+      d.Text(8, layer);
+      d.Int(62, 1 + i % 7);
+      d.Real(10, x);
+      d.Real(20, y);
+      d.Real(30, 0.0);
+      d.Real(40, 1.0 + n.Next(20.0));
+      d.Real(50, n.Next(360.0));
+      d.Real(51, n.Next(360.0));
+      break;
+    case 3:
+      d.Text(0, "POINT");
+      d.Text(8, layer);
+      d.Real(10, x);
+      d.Real(20, y);
+      d.Real(30, 0.0);
+      break;
+    case 4:
+    case 5:
+      d.Text(0, i % 8 == 4 ? "3DFACE" : "SOLID");
+      d.Text(8, layer);
+      for (int c = 0; c < 4; ++c) {
+        d.Real(10 + c, x + (c == 1 || c == 2 ? 5.0 : 0.0));
+        d.Real(20 + c, y + (c >= 2 ? 5.0 : 0.0));
+        d.Real(30 + c, 0.0);
+      }
+      break;
+    case 6:
+      d.Text(0, "TEXT");
+      d.Text(8, "TEXT");
+      d.Real(10, x);
+      d.Real(20, y);
+      d.Real(30, 0.0);
+      d.Real(40, 2.5);
+      d.Text(1, "Room 12 (north wing)");
+      d.Real(50, n.Next(90.0));
+      ++*texts;
+      break;
+    default:
+      d.Text(0, "POLYLINE");
+      d.Text(8, layer);
+      d.Int(66, 1);
+      d.Int(70, 1);
+      for (int v = 0; v < 8; ++v) Vertex(d, x + v * 2.0, y + (v % 2) * 3.0);
+      d.Text(0, "SEQEND");
+      *vertices += 8;
+      break;
+  }
+}
+
+bool Counts(const std::string& path, long records, long texts, long vertices) {
+  std::FILE* f = std::fopen(path.c_str(), "w");
+  if (f == nullptr) return false;
+  std::fprintf(f, "%ld %ld %ld\n", records, texts, vertices);
+  return std::fclose(f) == 0;
+}
+
+// DIR/NAME.dxf: the HEADER and TABLES sections, what `sections` writes, the end; and
+// DIR/NAME.counts from what `sections` counted.
+template <typename Sections>
+bool WriteDrawing(const std::string& dir, const char* name, bool crlf, Sections sections) {
+  long records = 0;
+  long texts = 0;
+  long vertices = 0;
+  {
+    Drawing d(dir + "/" + name + ".dxf", crlf);
+    if (!d.ok()) return false;
+    Numbers n;
+    Header(d);
+    sections(d, n, &records, &texts, &vertices);
+    d.Text(0, "EOF");
+  }
+  return Counts(dir + "/" + name + ".counts", records, texts, vertices);
+}
+
+// The ENTITIES section of `count` entities, entity(i) writing each.
+template <typename Entity>
+void Entities(Drawing& d, long count, Entity entity) {
+  d.Text(0, "SECTION");
+  d.Text(2, "ENTITIES");
+  for (long i = 0; i < count; ++i) entity(i);
+  d.Text(0, "ENDSEC");
+}
+
+void BlockStart(Drawing& d, const char* name) {
+  d.Text(0, "BLOCK");
+  d.Text(8, "0");
+  d.Text(2, name);
+  d.Int(70, 0);
+  d.Real(10, 0.0);
+  d.Real(20, 0.0);
+}
+
+bool Lines(const std::string& dir, const char* name, long count, bool crlf) {
+  return WriteDrawing(dir, name, crlf,
+                      [count](Drawing& d, Numbers& n, long* records, long*, long*) {
+                        Entities(d, count, [&](long i) { Line(d, n, static_cast<int>(i)); });
+                        *records = count;
+                      });
+}
+
+bool MixedKinds(const std::string& dir, const char* name, long count) {
+  return WriteDrawing(
+      dir, name, true, [count](Drawing& d, Numbers& n, long* records, long* texts, long* vertices) {
+        Entities(d, count, [&](long i) { Mixed(d, n, static_cast<int>(i), texts, vertices); });
+        *records = count;
+      });
+}
+
+bool Polylines(const std::string& dir, const char* name, long count, int vertices) {
+  return WriteDrawing(dir, name, true,
+                      [count, vertices](Drawing& d, Numbers& n, long* records, long*, long* held) {
+                        Entities(d, count, [&](long i) {
+                          d.Text(0, "POLYLINE");
+                          d.Text(8, kLayers[i % 5]);
+                          d.Int(66, 1);
+                          d.Int(70, static_cast<int>(i % 2));
+                          double x = n.Next(10000.0);
+                          double y = n.Next(10000.0);
+                          for (int v = 0; v < vertices; ++v)
+                            Vertex(d, x + n.Next(100.0), y + n.Next(100.0));
+                          d.Text(0, "SEQEND");
+                        });
+                        *records = count;
+                        *held = count * vertices;
+                      });
+}
+
+void SmallCircle(Drawing& d, int i) {
+  d.Text(0, "CIRCLE");
+  d.Text(8, "AXES");
+  d.Real(10, i * 1.0);
+  d.Real(20, 0.5);
+  d.Real(40, 0.4);
+}
+
+void SmallArc(Drawing& d, int i) {
+  d.Text(0, "ARC");
+  d.Text(8, "WALLS");
+  d.Real(10, i * 2.0);
+  d.Real(20, 1.0);
+  d.Real(40, 1.5);
+  d.Real(50, 10.0);
+  d.Real(51, 170.0);
+}
+
+// The entities of a block: `count` LINEs, of which every `every`-th from `first` on is
+// `other` instead.
+void BlockEntities(Drawing& d, Numbers& n, int count, int every, int first,
+                   void (*other)(Drawing&, int)) {
+  for (int i = 0; i < count; ++i) {
+    if (i % every == first) {
+      other(d, i);
+    } else {
+      Line(d, n, i);
+    }
+  }
+}
+
+// A block CELL of 12 entities, a block UNIT of 10 entities and 9 INSERTs of CELL
+// (118 records), and `count` INSERTs of UNIT, each placed, turned and scaled.
+void InsertSections(Drawing& d, Numbers& n, long count) {
+  d.Text(0, "SECTION");
+  d.Text(2, "BLOCKS");
+  BlockStart(d, "CELL");
+  BlockEntities(d, n, 12, 3, 2, SmallCircle);
+  d.Text(0, "ENDBLK");
+  BlockStart(d, "UNIT");
+  BlockEntities(d, n, 10, 2, 1, SmallArc);
+  for (int i = 0; i < 9; ++i) {
+    d.Text(0, "INSERT");
+    d.Text(8, "0");
+    d.Text(2, "CELL");
+    d.Real(10, (i % 3) * 20.0);
+    d.Real(20, (i / 3) * 20.0);
+    d.Real(50, i * 10.0);
+  }
+  d.Text(0, "ENDBLK");
+  d.Text(0, "ENDSEC");
+  Entities(d, count, [&](long i) {
+    d.Text(0, "INSERT");
+    d.Text(8, kLayers[i % 5]);
+    d.Text(2, "UNIT");
+    d.Real(10, n.Next(10000.0));
+    d.Real(20, n.Next(10000.0));
+    d.Real(41, 0.5 + n.Next(1.0));
+    d.Real(42, 0.5 + n.Next(1.0));
+    d.Real(50, n.Next(360.0));
+  });
+}
+
+bool Inserts(const std::string& dir, const char* name, long count) {
+  return WriteDrawing(dir, name, true,
+                      [count](Drawing& d, Numbers& n, long* records, long*, long*) {
+                        InsertSections(d, n, count);
+                        *records = count * 118;
+                      });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: make_workloads DIR\n");
+    return 2;
+  }
+  std::string dir = argv[1];
+  bool ok = Lines(dir, "lines-crlf", 500000, true) && Lines(dir, "lines-lf", 500000, false) &&
+            MixedKinds(dir, "mixed", 300000) && Polylines(dir, "polylines", 20000, 200) &&
+            Inserts(dir, "inserts", 10000) && Lines(dir, "lines-max", 1280000, false);
+  if (!ok) {
+    std::fprintf(stderr, "make_workloads: cannot write into %s\n", dir.c_str());
+    return 1;
+  }
+  return 0;
+}
