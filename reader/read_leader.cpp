@@ -9,11 +9,9 @@ namespace {
 int ReadLeaderBlock(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement,
                     DxfEntity* e) {
   if (!NewPointGroupData(state, buffer, e)) return 0;
-  DxfPolylineHead* head = PolylineHeadOf(e);
   DxfVertex* vertices = PolylineVerticesOf(e);
-
-  DxfEntityAttributes attributes(placement);
   int64_t last = -1;  // the vertex that the latest group 10 began
+  DxfEntityAttributes attributes(placement);
   int result = ReadEntityGroups(state, buffer, [&](const DxfGroup& group) {
     if (ApplyAttributeGroup(state, &attributes, kWithLineType)) return;
     if (group.code == 10) ++last;
@@ -24,6 +22,7 @@ int ReadLeaderBlock(DxfReadState* state, FileBuff* buffer, const DxfInsert* plac
     if (group.code == 20) p.y = value;
     if (group.code == 30) p.z = value;
   });
+  DxfPolylineHead* head = PolylineHeadOf(e);
   head->colour = static_cast<int32_t>(attributes.colour);
   head->lineType = attributes.lineType;
   if (!result) return 0;
