@@ -106,6 +106,15 @@ struct DxfInsert {
   int32_t byBlockGiven;
   uint32_t byBlockColour;
   int32_t byBlockLineType;
+  // The INSERT's plane and grid (a MINSERT), which `place` does not hold: the OCS of the
+  // extrusion at the insertion point's z, and columns x rows cells at the spacings along
+  // the turned axes.
+  double insertZ;
+  Pnt3d extrusion;
+  int32_t columns;
+  int32_t rows;
+  double columnSpacing;
+  double rowSpacing;
 };
 
 constexpr int kDxfMaxInsertDepth = 64;  // nesting limit of INSERT expansion
