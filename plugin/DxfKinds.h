@@ -55,12 +55,15 @@
   NAME("ELLIPSE", kDxfPolyline, ReadEllipse, CountOneEntity)                      \
   NAME("SPLINE", kDxfPolyline, ReadSpline, CountOneEntity)                        \
   NAME("HATCH", kDxfPolyline, ReadHatch, CountHatch)                              \
+  NAME("LEADER", kDxfPolyline, ReadLeader, CountOneEntity)                        \
   KIND(kDxfSolid, kMetaSolid, "SOLID", CnvDxfSolid, WriteDxfSolid)                \
   NAME("SOLID", kDxfSolid, ReadSolid, CountOneEntity)                             \
   KIND(kDxfText, kMetaText, "TEXT", CnvDxfText, WriteDxfText)                     \
   NAME("TEXT", kDxfText, ReadText, CountOneEntity)                                \
+  NAME("ATTRIB", kDxfText, ReadAttrib, CountAttrib)                               \
   NAME("MTEXT", kDxfText, ReadMtext, CountMtext)                                  \
-  NAME("INSERT", 0, ReadInsertEntity, CountInsertEntity)
+  NAME("INSERT", 0, ReadInsertEntity, CountInsertEntity)                          \
+  NAME("DIMENSION", 0, ReadDimension, CountDimension)
 
 // Expands a column of the table to nothing.
 #define GVZ_DXF_SKIP_ROW(...)

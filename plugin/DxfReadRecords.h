@@ -106,6 +106,15 @@ struct DxfInsert {
   int32_t byBlockGiven;
   uint32_t byBlockColour;
   int32_t byBlockLineType;
+  // The INSERT's plane and grid (a MINSERT), which `place` does not hold: the OCS of the
+  // extrusion at the insertion point's z, and columns x rows cells at the spacings along
+  // the turned axes.
+  double insertZ;
+  Pnt3d extrusion;
+  int32_t columns;
+  int32_t rows;
+  double columnSpacing;
+  double rowSpacing;
 };
 
 constexpr int kDxfMaxInsertDepth = 64;  // nesting limit of INSERT expansion
@@ -128,11 +137,22 @@ struct DxfSectionIndex {
   uint32_t start[kDxfIndexedSections];  // groupStart of its "0"/"SECTION" group
 };
 
+// A box of the plane grown point by point; `points` is 0 until the first point sets it.
+struct DxfBox {
+  int32_t points;
+  double minX, minY, maxX, maxY;
+};
+
 // The state of one load.
 struct DxfReadState {
-  int32_t extentsFixed;   // 1 when the header gave usable $EXTMIN and $EXTMAX
-  Pnt3d extMax;           // maximum corner of the extents
-  Pnt3d extMin;           // minimum corner of the extents
+  int32_t extentsFixed;  // 1 while the extents are the header's $EXTMIN and $EXTMAX
+  Pnt3d extMax;          // maximum corner of the extents
+  Pnt3d extMin;          // minimum corner of the extents
+  // With header extents, what the entities cover (finite points only), to check them
+  // against after the ENTITIES section (SettleExtents): the points that the records are
+  // drawn from in `shapes`, the estimated spaces of the texts in `texts`.
+  DxfBox shapes;
+  DxfBox texts;
   int32_t layerCount;     // records in layers
   DxfLayer* layers;       // locked layer table, or null
   int32_t dxfBlockCount;  // records in dxfBlocks

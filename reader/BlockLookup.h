@@ -13,10 +13,12 @@ struct DxfEntityAttributes;
 constexpr int32_t kDxfMaxInsertCount = 1280000;  // INSERT expansions in one pass
 
 // Reads the INSERT's groups up to the group of code 0 that ends it, into `insert` (set
-// up with InitInsert by the caller): group 2 the block name, 10 and 20 the insertion
-// point, 41 and 42 the scales, 50 the rotation. A block or layer name (group 8) of more
-// than 32 characters fails with error 6. On entry the "0"/"INSERT" group is current.
-// `attributes`, when given, takes the INSERT's colour and line type (groups 62, 6, 8).
+// up with InitInsert by the caller): group 2 the block name, 10, 20 and 30 the insertion
+// point, 41 and 42 the scales, 50 the rotation, 210, 220 and 230 the extrusion, 70 and 71
+// the column and row counts (a count below 1 taken as 1), 44 and 45 their spacings. A
+// block or layer name (group 8) of more than 32 characters fails with error 6. On entry
+// the "0"/"INSERT" group is current. `attributes`, when given, takes the INSERT's colour
+// and line type (groups 62, 6, 8).
 [[nodiscard]] int ReadInsertGroups(DxfReadState* state, FileBuff* buffer, DxfInsert* insert,
                                    DxfEntityAttributes* attributes);
 
@@ -29,3 +31,20 @@ int32_t FindDxfBlock(const DxfReadState* state, const char* name);
 // until LeaveDxfBlock.
 [[nodiscard]] int EnterDxfBlock(DxfReadState* state, int32_t index);
 void LeaveDxfBlock(DxfReadState* state);
+
+// The placement of the cell in `column` and `row` (from 0) of an INSERT whose groups were
+// read: its own placement (MakePlacement) moved by column x columnSpacing and row x
+// rowSpacing along its turned, unscaled axes, then its plane (the OCS of its extrusion at
+// its z), then `outer`. For cell (0, 0) of an INSERT with the default extrusion, exactly
+// MakePlacement then ComposePlacement with `outer`.
+void MakeCellPlacement(const DxfInsert* insert, int32_t column, int32_t row, const DxfInsert* outer,
+                       DxfInsert* cell);
+
+// Reads the entities of block `index` once under `placement` (entered and left as one
+// expansion). Afterwards the block's ENDBLK is current and readPos is past it.
+[[nodiscard]] int ExpandDxfBlock(DxfReadState* state, FileBuff* buffer, int32_t index,
+                                 const DxfInsert* placement);
+
+// The count pass of `cells` expansions of block `index` (a MINSERT's grid; 1 otherwise):
+// its records and nested expansions added to the copy, under the limits of ExpandDxfBlock.
+[[nodiscard]] int CountDxfBlock(DxfReadState* copy, FileBuff* buffer, int32_t index, int64_t cells);

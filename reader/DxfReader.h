@@ -21,9 +21,16 @@
 double DxfToReal(const char* text);
 int32_t DxfToInt(const char* text);
 
-// --- entity table (entity_table.cpp, placement.cpp)
+// --- entity table (entity_table.cpp, drawing_extents.cpp, placement.cpp)
 [[nodiscard]] DxfEntity* NewEntity(DxfReadState* state);
+// The drawing's extents (drawing_extents.cpp). ExtendExtents takes points of the records;
+// ExtendTextExtents a text drawn from `anchor` (its record's point) whose space is
+// estimated to span the `space` points. SettleExtents, after the ENTITIES section: header
+// extents that leave out a point of the records are stale, and the entities give the
+// extents instead.
 void ExtendExtents(DxfReadState* state, const Pnt3d* points, int n);
+void ExtendTextExtents(DxfReadState* state, const Pnt3d& anchor, const Pnt3d* space, int n);
+void SettleExtents(DxfReadState* state);
 void Init3DFace(Dxf3DFacePayload* payload);
 void InitArc(DxfArcPayload* payload);
 void InitCircle(DxfCirclePayload* payload);

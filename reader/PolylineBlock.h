@@ -43,12 +43,21 @@ inline DxfVertex* PolylineVerticesOf(DxfEntity* e) {
 // stay as they are. 0 with error 3 when the block cannot grow.
 [[nodiscard]] int ExpandPolylineBulges(DxfEntity* e);
 
-// Places every vertex of the block and widens the extents by them.
-void PlacePolylineVertices(DxfReadState* state, DxfEntity* e, const DxfInsert* placement);
+// Gives `e` a polyline block (NewPolylineData) of one vertex record per group 10 of an
+// entity that gives its vertices as repeated point groups (LWPOLYLINE, LEADER), counted
+// up to its end with readPos left where it was.
+[[nodiscard]] int NewPointGroupData(DxfReadState* state, FileBuff* buffer, DxfEntity* e);
 
-// Makes `e` a POLYLINE of the points (the entity's own coordinates, at height z), closed
-// (flags 1) or open, with the entity's colour and line type, placed and in the extents.
+// Places every vertex of the block and widens the extents by them. The vertices lie in
+// the plane of `extrusion` at the head's elevation z (kDxfDefaultExtrusion: the drawing's
+// own coordinates, placed exactly as PlacePoints places them).
+void PlacePolylineVertices(DxfReadState* state, DxfEntity* e, const DxfInsert* placement,
+                           const Pnt3d& extrusion);
+
+// Makes `e` a POLYLINE of the points (the entity's own coordinates in the plane of
+// `extrusion`, at height z), closed (flags 1) or open, with the entity's colour and line
+// type, placed and in the extents.
 [[nodiscard]] int StorePolylinePoints(DxfReadState* state, DxfEntity* e, const Pnt2d* points,
                                       int32_t count, double z, int closed,
                                       const DxfEntityAttributes& attributes,
-                                      const DxfInsert* placement);
+                                      const DxfInsert* placement, const Pnt3d& extrusion);

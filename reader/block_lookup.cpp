@@ -5,6 +5,7 @@
 #include "reader/BlockLookup.h"
 #include "reader/DxfReader.h"
 #include "reader/EntityGroups.h"
+#include "reader/Ocs.h"
 
 int ReadInsertGroups(DxfReadState* state, FileBuff* buffer, DxfInsert* insert,
                      DxfEntityAttributes* attributes) {
@@ -13,7 +14,10 @@ int ReadInsertGroups(DxfReadState* state, FileBuff* buffer, DxfInsert* insert,
     if (!ReadGroup(state, buffer)) return 0;
     if (attributes != nullptr) ApplyAttributeGroup(state, attributes, kWithLineType);
     switch (group.code) {
-      case 0: return 1;
+      case 0:
+        if (insert->columns < 1) insert->columns = 1;
+        if (insert->rows < 1) insert->rows = 1;
+        return 1;
       case 2:
         if (std::strlen(group.value) > kDxfMaxBlockName) return DxfFail(kDxfBadFile);
         std::strcpy(insert->blockName, group.value);
@@ -26,7 +30,12 @@ int ReadInsertGroups(DxfReadState* state, FileBuff* buffer, DxfInsert* insert,
       case 41: insert->xScale = DxfToReal(group.value); break;
       case 42: insert->yScale = DxfToReal(group.value); break;
       case 50: insert->rotation = DxfToReal(group.value); break;
-      default: break;
+      case 30: insert->insertZ = DxfToReal(group.value); break;
+      case 70: insert->columns = DxfToInt(group.value); break;
+      case 71: insert->rows = DxfToInt(group.value); break;
+      case 44: insert->columnSpacing = DxfToReal(group.value); break;
+      case 45: insert->rowSpacing = DxfToReal(group.value); break;
+      default: ApplyExtrusionGroup(group, &insert->extrusion); break;
     }
   }
 }

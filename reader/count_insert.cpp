@@ -1,5 +1,6 @@
 // Count pass of an INSERT: counts the records its block's entities need, nested INSERTs
-// included, with the same walk and the same checks as ReadInsert.
+// and every cell of a MINSERT's grid included, with the same walk and the same checks as
+// ReadInsert.
 //
 // A block is walked once per load: the first walk keeps in the block's record what it
 // found (records, expansions, nesting height), and every later INSERT of the block adds
@@ -37,18 +38,25 @@ namespace {
   return 1;
 }
 
+// Adds `cells` more expansions of a block whose walk found what `block` holds: each cell
+// is one expansion with the block's own records and expansions.
+[[nodiscard]] int AddBlockCells(DxfReadState* copy, const DxfBlock& block, int64_t cells) {
+  if (cells > kDxfMaxInsertCount) return DxfFail(kDxfBadFile);  // each cell is one
+  const int64_t expansions = cells * (1 + static_cast<int64_t>(block.expansions));
+  const int64_t records = cells * static_cast<int64_t>(block.records);
+  if (expansions > kDxfMaxInsertCount - copy->insertCount ||
+      records > kDxfMaxRecords - copy->entityCount) {
+    return DxfFail(kDxfBadFile);
+  }
+  copy->insertCount += static_cast<int32_t>(expansions);
+  copy->entityCount += static_cast<int32_t>(records);
+  return 1;
+}
+
 }  // namespace
 
-int CountInsert(DxfReadState* copy, FileBuff* buffer) {
-  DxfInsert insert;
-  InitInsert(&insert);
-  if (!ReadInsertGroups(copy, buffer, &insert, nullptr)) return 0;
-  const uint32_t resume = buffer->groupStart;
-
-  const int32_t index = FindDxfBlock(copy, insert.blockName);
-  if (index < 0) return DxfFail(kDxfBadFile);
+int CountDxfBlock(DxfReadState* copy, FileBuff* buffer, int32_t index, int64_t cells) {
   if (!EnterDxfBlock(copy, index)) return 0;
-
   // The block table is shared with the load's state; the count pass alone writes these.
   DxfBlock& block = copy->dxfBlocks[index];
   if (block.counted) {
@@ -63,10 +71,25 @@ int CountInsert(DxfReadState* copy, FileBuff* buffer) {
     block.counted = 1;
   }
   LeaveDxfBlock(copy);
+  // The other cells of a MINSERT's grid repeat the first.
+  if (cells > 1 && !AddBlockCells(copy, block, cells - 1)) return 0;
   if (copy->insertDepth > 0) {
     DxfBlock& parent = copy->dxfBlocks[copy->insertStack[copy->insertDepth - 1]];
     if (parent.height < block.height + 1) parent.height = block.height + 1;
   }
+  return 1;
+}
+
+int CountInsert(DxfReadState* copy, FileBuff* buffer) {
+  DxfInsert insert;
+  InitInsert(&insert);
+  if (!ReadInsertGroups(copy, buffer, &insert, nullptr)) return 0;
+  const uint32_t resume = buffer->groupStart;
+
+  const int32_t index = FindDxfBlock(copy, insert.blockName);
+  if (index < 0) return DxfFail(kDxfBadFile);
+  const int64_t cells = static_cast<int64_t>(insert.columns) * insert.rows;
+  if (!CountDxfBlock(copy, buffer, index, cells)) return 0;
   buffer->readPos = resume;
   return 1;
 }

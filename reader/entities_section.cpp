@@ -48,5 +48,7 @@ int ReadEntitiesSection(DxfReadState* state, FileBuff* buffer, uint32_t progress
   }
 
   EntitiesVisitor visitor{{state, buffer, &identity}, n, progress};
-  return WalkEntities(state, buffer, "ENDSEC", visitor);
+  if (!WalkEntities(state, buffer, "ENDSEC", visitor)) return 0;
+  SettleExtents(state);
+  return 1;
 }

@@ -1,4 +1,4 @@
-// The entity table: handing out records, widening the extents, empty payloads.
+// The entity table: handing out records, empty payloads.
 #include <cstring>
 
 #include "plugin/DxfErrors.h"
@@ -21,17 +21,6 @@ DxfEntity* NewEntity(DxfReadState* state) {
   // The caller unlocks the table once when it is done with the record.
   uint32_t index = static_cast<uint32_t>(state->entityCount++);
   return reinterpret_cast<DxfEntity*>(table + kDxfEntitySize * index);
-}
-
-void ExtendExtents(DxfReadState* state, const Pnt3d* points, int n) {
-  if (state->extentsFixed == 1) return;
-  for (int i = 0; i < n; ++i) {
-    const Pnt3d& p = points[i];
-    if (state->extMax.x < p.x) state->extMax.x = p.x;
-    if (state->extMax.y < p.y) state->extMax.y = p.y;
-    if (state->extMin.x > p.x) state->extMin.x = p.x;
-    if (state->extMin.y > p.y) state->extMin.y = p.y;
-  }
 }
 
 void Init3DFace(Dxf3DFacePayload* payload) { std::memset(payload, 0, sizeof *payload); }

@@ -1,12 +1,24 @@
-// INSERT expansion: the block's entities are read again from the file data, placed by
-// the INSERT and by every INSERT around it.
-#include <cstring>
-
+// INSERT expansion: the block's entities are read again from the file data for every cell
+// of the INSERT's grid (one for a plain INSERT), placed by the cell and by every INSERT
+// around it.
 #include "plugin/DxfErrors.h"
 #include "reader/BlockLookup.h"
 #include "reader/DxfReader.h"
 #include "reader/EntityGroups.h"
 #include "reader/EntityWalk.h"
+
+int ExpandDxfBlock(DxfReadState* state, FileBuff* buffer, int32_t index,
+                   const DxfInsert* placement) {
+  if (!EnterDxfBlock(state, index)) return 0;
+  // The BLOCK entity's own groups come first; none has code 0, so the walk passes over
+  // them before it meets the first entity.
+  buffer->readPos = static_cast<uint32_t>(state->dxfBlocks[index].entityPos);
+  state->group.code = -1;
+  DxfReadVisitor visitor{state, buffer, placement};
+  const int result = WalkEntities(state, buffer, "ENDBLK", visitor);
+  LeaveDxfBlock(state);
+  return result;
+}
 
 int ReadInsert(DxfReadState* state, FileBuff* buffer, const DxfInsert* outer) {
   DxfInsert insert;
@@ -22,19 +34,16 @@ int ReadInsert(DxfReadState* state, FileBuff* buffer, const DxfInsert* outer) {
 
   const int32_t index = FindDxfBlock(state, insert.blockName);
   if (index < 0) return DxfFail(kDxfBadFile);
-  const DxfBlock& block = state->dxfBlocks[index];
-  insert.basePoint = block.basePoint;
-  MakePlacement(&insert);
-  ComposePlacement(&insert, outer);
-  if (!EnterDxfBlock(state, index)) return 0;
+  insert.basePoint = state->dxfBlocks[index].basePoint;
 
-  // The BLOCK entity's own groups come first; none has code 0, so the loop passes over
-  // them before it meets the first entity.
-  buffer->readPos = static_cast<uint32_t>(block.entityPos);
-  state->group.code = -1;
-  DxfReadVisitor visitor{state, buffer, &insert};
-  const int result = WalkEntities(state, buffer, "ENDBLK", visitor);
-  LeaveDxfBlock(state);
+  int result = 1;
+  for (int32_t row = 0; result && row < insert.rows; ++row) {
+    for (int32_t column = 0; result && column < insert.columns; ++column) {
+      DxfInsert cell;
+      MakeCellPlacement(&insert, column, row, outer, &cell);
+      result = ExpandDxfBlock(state, buffer, index, &cell);
+    }
+  }
   buffer->readPos = resume;
   return result;
 }

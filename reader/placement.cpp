@@ -51,6 +51,9 @@ void InitInsert(DxfInsert* insert) {
   insert->yScale = 1.0;
   SetIdentity(&insert->place);
   insert->isIdentity = 1;
+  insert->extrusion.z = 1.0;
+  insert->columns = 1;
+  insert->rows = 1;
 }
 
 void MakePlacement(DxfInsert* insert) {

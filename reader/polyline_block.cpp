@@ -7,6 +7,7 @@
 #include "plugin/DxfMemory.h"
 #include "reader/EntityGroups.h"
 #include "reader/Flatten.h"
+#include "reader/Ocs.h"
 
 namespace {
 
@@ -134,18 +135,39 @@ int ExpandPolylineBulges(DxfEntity* e) {
   return 1;
 }
 
-void PlacePolylineVertices(DxfReadState* state, DxfEntity* e, const DxfInsert* placement) {
+int NewPointGroupData(DxfReadState* state, FileBuff* buffer, DxfEntity* e) {
+  const uint32_t saved = buffer->readPos;
+  uint32_t n = 0;
+  do {
+    if (!ReadGroup(state, buffer)) return 0;
+    if (state->group.code == 10 && n < UINT32_MAX) ++n;
+  } while (state->group.code != 0);
+  buffer->readPos = saved;
+  return NewPolylineData(e, n);
+}
+
+void PlacePolylineVertices(DxfReadState* state, DxfEntity* e, const DxfInsert* placement,
+                           const Pnt3d& extrusion) {
   DxfPolylineHead* head = PolylineHeadOf(e);
   DxfVertex* v = PolylineVerticesOf(e);
+  DxfOcs ocs;
+  DxfInsert plane;
+  const double elevation = head->elevation.z;
+  const int inPlane = MakeDxfOcs(extrusion, &ocs);
+  if (inPlane) MakeOcsPlacement(ocs, elevation, placement, &plane);
   for (int32_t i = 0; i < head->vertexCount; ++i) {
-    PlacePoints(&v[i].position, 1, placement);
+    if (inPlane) {
+      PlaceOcsPoints(ocs, elevation, &plane, &v[i].position, 1);
+    } else {
+      PlacePoints(&v[i].position, 1, placement);
+    }
     ExtendExtents(state, &v[i].position, 1);
   }
 }
 
 int StorePolylinePoints(DxfReadState* state, DxfEntity* e, const Pnt2d* points, int32_t count,
                         double z, int closed, const DxfEntityAttributes& attributes,
-                        const DxfInsert* placement) {
+                        const DxfInsert* placement, const Pnt3d& extrusion) {
   if (count < 0) count = 0;
   if (!NewPolylineData(e, static_cast<uint32_t>(count))) return 0;
   DxfPolylineHead* head = PolylineHeadOf(e);
@@ -157,6 +179,6 @@ int StorePolylinePoints(DxfReadState* state, DxfEntity* e, const Pnt2d* points, 
   for (int32_t i = 0; i < count; ++i) {
     v[i].position = Pnt3d{points[i].x, points[i].y, z};
   }
-  PlacePolylineVertices(state, e, placement);
+  PlacePolylineVertices(state, e, placement, extrusion);
   return 1;
 }

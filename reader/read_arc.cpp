@@ -1,8 +1,9 @@
 // ARC: a circle's centre and radius with start and end angles (degrees, counter-
-// clockwise); the extents take its exact bounds.
+// clockwise in its own plane); the extents take its exact bounds.
 #include "platform/PortableMaths.h"
 #include "plugin/DxfErrors.h"
 #include "reader/EntityGroups.h"
+#include "reader/Ocs.h"
 #include "reader/Placement.h"
 
 int GetArcBounds(double cx, double cy, double radius, double startAngle, double endAngle,
@@ -49,9 +50,11 @@ int ReadArc(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement) {
   double radius = 0.0;
   double startAngle = 0.0;
   double endAngle = 0.0;
+  Pnt3d extrusion = kDxfDefaultExtrusion;
   int result = ReadEntityGroups(state, buffer, [&](const DxfGroup& group) {
     if (ApplyAttributeGroup(state, &attributes, kWithLineType)) return;
     if (ApplyPointGroup(group, &center, 1, kPointsXYZ)) return;
+    if (ApplyExtrusionGroup(group, &extrusion)) return;
     switch (group.code) {
       case 39: thickness = DxfToReal(group.value); break;
       case 40: radius = DxfToReal(group.value); break;
@@ -61,9 +64,10 @@ int ReadArc(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement) {
     }
   });
   if (result) {
-    PlacePoints(&center, 1, placement);
-    radius = PlaceRadius(placement, radius);
-    PlaceArcAngles(placement, &startAngle, &endAngle);
+    DxfInsert plane;
+    const DxfInsert* place = PlaceInOcs(extrusion, &center, 1, placement, &plane);
+    radius = PlaceRadius(place, radius);
+    PlaceArcAngles(place, &startAngle, &endAngle);
     Pnt3d bounds[2];
     result = GetArcBounds(center.x, center.y, radius, startAngle, endAngle, bounds);
     if (result) ExtendExtents(state, bounds, 2);

@@ -1,5 +1,6 @@
-// CIRCLE: a centre and a radius; the extents take its bounding square.
+// CIRCLE: a centre and a radius in its own plane; the extents take its bounding square.
 #include "reader/EntityGroups.h"
+#include "reader/Ocs.h"
 #include "reader/Placement.h"
 
 int ReadCircle(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement) {
@@ -13,15 +14,18 @@ int ReadCircle(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement
   Pnt3d center = {};
   double thickness = 0.0;
   double radius = 0.0;
+  Pnt3d extrusion = kDxfDefaultExtrusion;
   int result = ReadEntityGroups(state, buffer, [&](const DxfGroup& group) {
     if (ApplyAttributeGroup(state, &attributes, kWithLineType)) return;
     if (ApplyPointGroup(group, &center, 1, kPointsXYZ)) return;
+    if (ApplyExtrusionGroup(group, &extrusion)) return;
     if (group.code == 39) thickness = DxfToReal(group.value);
     if (group.code == 40) radius = DxfToReal(group.value);
   });
   if (result) {
-    PlacePoints(&center, 1, placement);
-    radius = PlaceRadius(placement, radius);
+    DxfInsert plane;
+    const DxfInsert* place = PlaceInOcs(extrusion, &center, 1, placement, &plane);
+    radius = PlaceRadius(place, radius);
     Pnt3d corners[2] = {{center.x - radius, center.y - radius, 0.0},
                         {center.x + radius, center.y + radius, 0.0}};
     ExtendExtents(state, corners, 2);

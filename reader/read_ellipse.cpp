@@ -7,6 +7,7 @@
 #include "plugin/DxfMemory.h"
 #include "reader/EntityGroups.h"
 #include "reader/Flatten.h"
+#include "reader/Ocs.h"
 #include "reader/PolylineBlock.h"
 
 namespace {
@@ -20,9 +21,11 @@ int ReadEllipseBlock(DxfReadState* state, FileBuff* buffer, const DxfInsert* pla
   double ratio = 1.0;
   double start = 0.0;
   double end = kTwoPi;
+  Pnt3d extrusion = kDxfDefaultExtrusion;
   int result = ReadEntityGroups(state, buffer, [&](const DxfGroup& group) {
     if (ApplyAttributeGroup(state, &attributes, kWithLineType)) return;
     if (ApplyPointGroup(group, points, 2, kPointsXYZ)) return;
+    if (ApplyExtrusionGroup(group, &extrusion)) return;
     switch (group.code) {
       case 40: ratio = DxfToReal(group.value); break;
       case 41: start = DxfToReal(group.value); break;
@@ -31,6 +34,9 @@ int ReadEllipseBlock(DxfReadState* state, FileBuff* buffer, const DxfInsert* pla
     }
   });
   if (!result) return 0;
+  // The centre and the axis are world points, but the parameters run counter-clockwise
+  // about the extrusion: the ellipse is drawn in its own plane.
+  WorldToExtrusionOcs(extrusion, points, 2);
 
   auto* out = static_cast<Pnt2d*>(DxfAllocLocked(kFlattenMaxPoints * sizeof(Pnt2d)));
   if (out == nullptr) return DxfFail(kDxfOutOfMemory);
@@ -41,7 +47,8 @@ int ReadEllipseBlock(DxfReadState* state, FileBuff* buffer, const DxfInsert* pla
   const double span = std::fabs(end - start);
   const int whole = !std::isfinite(span) || span == 0.0 || span >= kTwoPi;
   if (whole && n > 1) --n;  // the last point is the first again
-  result = StorePolylinePoints(state, e, out, n, points[0].z, whole, attributes, placement);
+  result =
+      StorePolylinePoints(state, e, out, n, points[0].z, whole, attributes, placement, extrusion);
   DxfFreeLocked(out);
   return result;
 }

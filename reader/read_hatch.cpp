@@ -16,6 +16,7 @@
 #include "plugin/DxfMemory.h"
 #include "reader/EntityGroups.h"
 #include "reader/Flatten.h"
+#include "reader/Ocs.h"
 #include "reader/PolylineBlock.h"
 
 namespace {
@@ -294,6 +295,7 @@ int ReadBoundaryPath(HatchGroups* h, Pnt2d* curve, PointList* out) {
 struct HatchHead {
   int solid = 0;
   double z = 0.0;
+  Pnt3d extrusion = kDxfDefaultExtrusion;  // the plane of the paths (210, 220, 230)
   int32_t paths = 0;  // as group 91 says, but no more than the 92 groups after it
 };
 
@@ -306,6 +308,10 @@ struct HatchHeadReader {
   int32_t announced = 0;  // group 91
   int32_t found = 0;      // groups 92 after it
   void Apply(int32_t code, double value) {
+    // No group of the paths has these codes.
+    if (code == 210) head.extrusion.x = value;
+    if (code == 220) head.extrusion.y = value;
+    if (code == 230) head.extrusion.z = value;
     if (pathsSeen) {
       if (code == 92 && found < announced) head.paths = ++found;
       return;
@@ -349,8 +355,9 @@ int AddLoop(PointList* all, const PointList& path, int outer) {
 }
 
 // A new POLYLINE record of the points, closed, placed; filled when `fill` is set.
-int StoreHatchRecord(DxfReadState* state, const PointList& points, double z, const uint32_t* fill,
-                     const DxfEntityAttributes& attributes, const DxfInsert* placement) {
+int StoreHatchRecord(DxfReadState* state, const PointList& points, const HatchHead& head,
+                     const uint32_t* fill, const DxfEntityAttributes& attributes,
+                     const DxfInsert* placement) {
   DxfEntity* e = NewEntity(state);
   if (e == nullptr) return 0;
   e->kind = kDxfPolyline;
@@ -360,8 +367,8 @@ int StoreHatchRecord(DxfReadState* state, const PointList& points, double z, con
     e->payload.polyline.filled = 1;
     e->payload.polyline.fillColour = *fill;
   }
-  int result = StorePolylinePoints(state, e, points.data(), static_cast<int32_t>(points.size()), z,
-                                   1, attributes, placement);
+  int result = StorePolylinePoints(state, e, points.data(), static_cast<int32_t>(points.size()),
+                                   head.z, 1, attributes, placement, head.extrusion);
   GlobalUnlock(state->entityTable);
   return result;
 }
@@ -373,7 +380,7 @@ int StoreHatch(DxfReadState* state, HatchGroups* h, const HatchHead& head, Pnt2d
   if (!head.solid) {
     for (int32_t p = 0; p < head.paths; ++p) {
       if (!ReadBoundaryPath(h, curve, &path)) return 0;
-      if (!StoreHatchRecord(state, path, head.z, nullptr, attributes, placement)) return 0;
+      if (!StoreHatchRecord(state, path, head, nullptr, attributes, placement)) return 0;
     }
     return 1;
   }
@@ -404,7 +411,7 @@ int StoreHatch(DxfReadState* state, HatchGroups* h, const HatchHead& head, Pnt2d
     }
   }
   const uint32_t colour = attributes.colour;
-  return StoreHatchRecord(state, all, head.z, &colour, attributes, placement);
+  return StoreHatchRecord(state, all, head, &colour, attributes, placement);
 }
 
 // The groups of the HATCH up to the next group of code 0, leaving readPos where it was.

@@ -5,36 +5,24 @@
 
 #include "plugin/DxfErrors.h"
 #include "reader/EntityGroups.h"
+#include "reader/Ocs.h"
 #include "reader/PolylineBlock.h"
 
 namespace {
 
-// The vertices (groups 10) up to the entity's end, leaving readPos where it was.
-int CountLwVertices(DxfReadState* state, FileBuff* buffer, uint32_t* count) {
-  const uint32_t saved = buffer->readPos;
-  uint32_t n = 0;
-  do {
-    if (!ReadGroup(state, buffer)) return 0;
-    if (state->group.code == 10 && n < UINT32_MAX) ++n;
-  } while (state->group.code != 0);
-  buffer->readPos = saved;
-  *count = n;
-  return 1;
-}
-
 int ReadLwPolylineBlock(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement,
                         DxfEntity* e) {
-  uint32_t count = 0;
-  if (!CountLwVertices(state, buffer, &count)) return 0;
-  if (!NewPolylineData(e, count)) return 0;
+  if (!NewPointGroupData(state, buffer, e)) return 0;
   DxfPolylineHead* head = PolylineHeadOf(e);
   DxfVertex* vertices = PolylineVerticesOf(e);
 
   DxfEntityAttributes attributes(placement);
   int64_t current = -1;  // the vertex that groups 20 and 42 belong to
   double elevation = 0.0;
+  Pnt3d extrusion = kDxfDefaultExtrusion;  // the plane the vertices lie in
   int result = ReadEntityGroups(state, buffer, [&](const DxfGroup& group) {
     if (ApplyAttributeGroup(state, &attributes, kWithLineType)) return;
+    if (ApplyExtrusionGroup(group, &extrusion)) return;
     switch (group.code) {
       case 10:
         ++current;
@@ -56,9 +44,9 @@ int ReadLwPolylineBlock(DxfReadState* state, FileBuff* buffer, const DxfInsert* 
   head->lineType = attributes.lineType;
   if (!result) return 0;
   head->elevation.z = elevation;
-  for (uint32_t i = 0; i < count; ++i) vertices[i].position.z = elevation;
+  for (int32_t i = 0; i < head->vertexCount; ++i) vertices[i].position.z = elevation;
   if (!ExpandPolylineBulges(e)) return 0;
-  PlacePolylineVertices(state, e, placement);
+  PlacePolylineVertices(state, e, placement, extrusion);
   return 1;
 }
 

@@ -12,6 +12,7 @@
 #include "plugin/DxfMemory.h"
 #include "reader/EntityGroups.h"
 #include "reader/MtextScanner.h"
+#include "reader/Ocs.h"
 #include "reader/Placement.h"
 #include "reader/TextEncoding.h"
 
@@ -27,7 +28,8 @@ struct MtextGroups {
   explicit MtextGroups(const DxfInsert* placement) : attributes(placement) {}
   DxfEntityAttributes attributes;
   Pnt3d insertion = {0.0, 0.0, 0.0};
-  Pnt3d direction = {0.0, 0.0, 0.0};  // groups 11, 21: the text's x axis; wins over 50
+  Pnt3d direction = {0.0, 0.0, 0.0};       // groups 11, 21: the text's x axis; wins over 50
+  Pnt3d extrusion = kDxfDefaultExtrusion;  // the plane in which 50 turns the text
   double height = 1.0;
   double rotation = 0.0;
   double spacingFactor = 1.0;
@@ -43,6 +45,7 @@ void ApplyMtextGroup(const DxfGroup& group, MtextGroups* m) {
     m->direction = points[1];
     return;
   }
+  if (ApplyExtrusionGroup(group, &m->extrusion)) return;
   switch (group.code) {
     case 7:
       if (strnlen(group.value, kDxfValueSize) < sizeof m->styleName) {
@@ -174,7 +177,7 @@ int AddLineRecord(DxfReadState* state, const DxfMtextScanner& line, int32_t inde
   Pnt3d box[4] = {
       {left, top, 0.0}, {left + width, top, 0.0}, {left, bottom, 0.0}, {left + width, bottom, 0.0}};
   PlacePoints(box, 4, &l.frame);
-  ExtendExtents(state, box, 4);
+  ExtendTextExtents(state, points[0], box, 4);
   return 1;
 }
 
@@ -204,6 +207,13 @@ int ReadMtext(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement)
           })) {
     return 0;
   }
+  // The insertion point and direction are world points; in a plane other than the
+  // drawing's the text's axes are laid out in that plane's OCS (its z kept as given).
+  DxfInsert plane;
+  Pnt3d axes[2] = {m.insertion, m.direction};
+  placement = WorldPointsToOcs(m.extrusion, axes, 2, placement, &plane);
+  m.insertion = Pnt3d{axes[0].x, axes[0].y, m.insertion.z};
+  m.direction = axes[1];
   const MtextLayout layout = MakeLayout(m, lineCount, placement);
 
   buffer->readPos = start;

@@ -7,9 +7,12 @@
 #include "plugin/DxfErrors.h"
 #include "plugin/DxfMemory.h"
 #include "reader/EntityGroups.h"
+#include "reader/Ocs.h"
 #include "reader/PolylineBlock.h"
 
 namespace {
+
+constexpr int32_t kPolylineWorldPoints = 8 | 16 | 64;  // 3D polyline, 3D mesh, polyface
 
 int IsName(const DxfGroup& group, const char* name) {
   return group.code == 0 && std::strcmp(group.value, name) == 0;
@@ -76,8 +79,11 @@ int ReadPolylineBlock(DxfReadState* state, FileBuff* buffer, const DxfInsert* pl
   DxfVertex* vertices = PolylineVerticesOf(e);
 
   DxfEntityAttributes attributes(placement);
+  Pnt3d extrusion = kDxfDefaultExtrusion;
   int result = ReadEntityGroups(state, buffer, [&](const DxfGroup& group) {
-    if (!ApplyAttributeGroup(state, &attributes, kWithLineType)) ApplyHeadGroup(group, head);
+    if (ApplyAttributeGroup(state, &attributes, kWithLineType)) return;
+    if (ApplyExtrusionGroup(group, &extrusion)) return;
+    ApplyHeadGroup(group, head);
   });
   head->colour = static_cast<int32_t>(attributes.colour);
   head->lineType = attributes.lineType;
@@ -98,9 +104,12 @@ int ReadPolylineBlock(DxfReadState* state, FileBuff* buffer, const DxfInsert* pl
   while (!IsName(state->group, "SEQEND")) {
     if (!ReadGroup(state, buffer)) return 0;
   }
-  // Arcs are drawn in the polyline's own coordinates, then every point is placed.
-  if (!ExpandPolylineBulges(e)) return 0;
-  PlacePolylineVertices(state, e, placement);
+  // Arcs are drawn in the polyline's own coordinates, then every point is placed. A 2D
+  // polyline lies in its own plane at the POLYLINE's z; 3D polylines and meshes give
+  // world points.
+  const int worldPoints = (head->flags & kPolylineWorldPoints) != 0;
+  if (!ExpandPolylineBulges(e)) return 0;  // may move the block: head is stale afterwards
+  PlacePolylineVertices(state, e, placement, worldPoints ? kDxfDefaultExtrusion : extrusion);
   return 1;
 }
 

@@ -6,6 +6,7 @@
 #include "plugin/DxfMemory.h"
 #include "reader/EntityGroups.h"
 #include "reader/Flatten.h"
+#include "reader/Ocs.h"
 #include "reader/PolylineBlock.h"
 
 namespace {
@@ -91,7 +92,9 @@ int ReadSplineBlock(DxfReadState* state, FileBuff* buffer, const DxfInsert* plac
     int closed = (spline.flags & (kSplineClosed | kSplinePeriodic)) != 0;
     if (closed && n > 2 && out[0].x == out[n - 1].x && out[0].y == out[n - 1].y) --n;
     if (n < 3) closed = 0;
-    result = StorePolylinePoints(state, e, out, n, z, closed, attributes, placement);
+    // Its points are world points, whatever its normal (210).
+    result = StorePolylinePoints(state, e, out, n, z, closed, attributes, placement,
+                                 kDxfDefaultExtrusion);
   }
   DxfFreeLocked(scratch);
   return result;

@@ -5,7 +5,9 @@
 #include "plugin/DxfErrors.h"
 #include "plugin/DxfMemory.h"
 #include "reader/EntityGroups.h"
+#include "reader/Ocs.h"
 #include "reader/Placement.h"
+#include "reader/TextEntity.h"
 
 namespace {
 
@@ -16,8 +18,13 @@ void CopyIfFits(char* field, size_t size, const char* value) {
   if (length < size) std::memcpy(field, value, length + 1);
 }
 
-void ApplyTextGroup(const DxfGroup& group, DxfTextData* text, Pnt3d points[2]) {
+void ApplyTextGroup(const DxfGroup& group, DxfTextData* text, Pnt3d points[2], int attribute) {
   if (ApplyPointGroup(group, points, 2, kPointsXYZ)) return;
+  if (attribute && (group.code == 73 || group.code == 74)) {
+    // An ATTRIB's 73 is its field length; its vertical justification is 74.
+    if (group.code == 74) text->vJustify = DxfToInt(group.value);
+    return;
+  }
   switch (group.code) {
     case 1: CopyIfFits(text->text, sizeof text->text, group.value); break;
     case 7: CopyIfFits(text->styleName, sizeof text->styleName, group.value); break;
@@ -73,7 +80,8 @@ Pnt3d EstimateFarCorner(const DxfTextData& text) {
   return corner;
 }
 
-int ReadTextBlock(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement, DxfEntity* e) {
+int ReadTextBlock(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement, int attribute,
+                  DxfEntity* e) {
   auto* text = static_cast<DxfTextData*>(DxfAllocAttached(kDxfTextDataSize));
   if (text == nullptr) return DxfFail(kDxfOutOfMemory);
   e->attachData = text;
@@ -81,22 +89,32 @@ int ReadTextBlock(DxfReadState* state, FileBuff* buffer, const DxfInsert* placem
 
   DxfEntityAttributes attributes(placement);
   Pnt3d points[2] = {text->firstPoint, text->secondPoint};
+  Pnt3d extrusion = kDxfDefaultExtrusion;
+  int embedded = 0;  // an ATTRIB's groups after 101 belong to its embedded MTEXT
   int result = ReadEntityGroups(state, buffer, [&](const DxfGroup& group) {
+    if (attribute && group.code == kDxfEmbeddedObjectCode) embedded = 1;
+    if (embedded) return;
     // A text has no line type: its group 6 is passed over.
-    if (!ApplyAttributeGroup(state, &attributes, kNoLineType)) ApplyTextGroup(group, text, points);
+    if (ApplyAttributeGroup(state, &attributes, kNoLineType)) return;
+    if (ApplyExtrusionGroup(group, &extrusion)) return;
+    ApplyTextGroup(group, text, points, attribute);
   });
   text->colour = static_cast<int32_t>(attributes.colour);
   if (result) {
-    PlacePoints(points, 2, placement);
-    text->height = PlaceHeight(placement, text->height);
-    text->rotation = PlaceTurn(placement, text->rotation);
+    DxfInsert plane;
+    const DxfInsert* place = PlaceInOcs(extrusion, points, 2, placement, &plane);
+    text->height = PlaceHeight(place, text->height);
+    text->rotation = PlaceTurn(place, text->rotation);
   }
   text->firstPoint = points[0];
   text->secondPoint = points[1];
   if (!result) return 0;
 
+  // The record is drawn from the first point when the text has no justification, else from
+  // the second.
+  const Pnt3d& anchor = text->hJustify == 0 && text->vJustify == 0 ? points[0] : points[1];
   Pnt3d extent[2] = {{points[0].x, points[0].y, 0.0}, EstimateFarCorner(*text)};
-  ExtendExtents(state, extent, 2);
+  ExtendTextExtents(state, anchor, extent, 2);
   return 1;
 }
 
@@ -110,12 +128,17 @@ void InitTextData(DxfTextData* text) {
 }
 
 int ReadText(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement) {
+  return ReadTextEntity(state, buffer, placement, 0);
+}
+
+int ReadTextEntity(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement,
+                   int attribute) {
   DxfEntity* e = NewEntity(state);
   if (e == nullptr) return 0;
   e->kind = kDxfText;
   e->attachSize = static_cast<int32_t>(kDxfTextDataSize);
   std::memset(e->payload.bytes, 0, sizeof e->payload.bytes);
-  int result = ReadTextBlock(state, buffer, placement, e);
+  int result = ReadTextBlock(state, buffer, placement, attribute, e);
   GlobalUnlock(state->entityTable);
   return result;
 }

@@ -9,6 +9,7 @@
 #include "platform/MemoryTestSeams.h"
 #include "plugin/DxfMemory.h"
 #include "reader/DxfReader.h"
+#include "tests/support/DrawingRecords.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -117,17 +118,6 @@ TEST(BlocksSection, AFailedAllocationIsOutOfMemory) {
 // ---------------------------------------------------------------------------------------
 // INSERT expansion, through the readers of a load: HEADER to ENTITIES (ReadDrawing).
 
-// A drawing of a BLOCKS section with `blocks` and an ENTITIES section with `entities`.
-std::string Drawing(const std::string& blocks, const std::string& entities) {
-  return Dxf({"0", "SECTION", "2", "BLOCKS"}) + blocks + Dxf({"0", "ENDSEC"}) +
-         Dxf({"0", "SECTION", "2", "ENTITIES"}) + entities + Dxf({"0", "ENDSEC", "0", "EOF"});
-}
-
-std::string Block(const std::string& name, double baseX, double baseY, const std::string& body) {
-  return "0\nBLOCK\n8\n0\n2\n" + name + "\n70\n0\n10\n" + std::to_string(baseX) + "\n20\n" +
-         std::to_string(baseY) + "\n30\n0\n" + body + "0\nENDBLK\n8\n0\n";
-}
-
 struct Placing {
   double x = 0, y = 0, xScale = 1, yScale = 1, rotation = 0;
 };
@@ -141,35 +131,6 @@ std::string Insert(const std::string& name, const Placing& p = {}) {
 std::string Line(double x1, double y1, double x2, double y2) {
   return "0\nLINE\n8\n0\n10\n" + std::to_string(x1) + "\n20\n" + std::to_string(y1) + "\n11\n" +
          std::to_string(x2) + "\n21\n" + std::to_string(y2) + "\n";
-}
-
-// The entity table of a read drawing, locked while the view lives.
-class Entities {
- public:
-  explicit Entities(const DxfReadState* state)
-      : lock_(state->entityTable), count_(state->entityCount) {}
-  int count() const { return count_; }
-  const DxfEntity& at(int i) const {
-    return *reinterpret_cast<const DxfEntity*>(static_cast<const unsigned char*>(lock_.get()) +
-                                               kDxfEntitySize * static_cast<uint32_t>(i));
-  }
-  std::vector<int> kinds() const {
-    std::vector<int> k;
-    for (int i = 0; i < count_; ++i) k.push_back(at(i).kind);
-    return k;
-  }
-  Pnt3d point(int i, size_t offset) const { return LoadPnt3d(PayloadAt(&at(i), offset)); }
-  Pnt3d lineStart(int i) const { return point(i, offsetof(DxfLinePayload, start)); }
-  Pnt3d lineEnd(int i) const { return point(i, offsetof(DxfLinePayload, end)); }
-
- private:
-  DxfLockGuard lock_;
-  int count_;
-};
-
-void ExpectXY(const Pnt3d& p, double x, double y) {
-  EXPECT_NEAR(p.x, x, 1e-9);
-  EXPECT_NEAR(p.y, y, 1e-9);
 }
 
 // Where an INSERT puts a point of its block: scaled, turned counter-clockwise and moved,
@@ -210,30 +171,30 @@ TEST(InsertExpansion, TheInsertPlacesItsBlock) {
 }
 
 TEST(InsertExpansion, BlocksExpandInPlaceAndReadingGoesOn) {
-  // The first INSERT carries attributes, columns and rows and a z; B is never inserted;
-  // the second A of the same name is never taken.
+  // The first INSERT carries an attribute, a TEXT after the block's records, and a z; B is
+  // never inserted; the second A of the same name is never taken.
   std::string lineAtZ2 =
       Dxf({"0", "LINE", "10", "0", "20", "0", "30", "2", "11", "1", "21", "1", "31", "2"});
   std::string blocks = Block("A", 0, 0, Line(0, 0, 1, 0) + lineAtZ2) +
                        Block("B", 0, 0, Line(5, 5, 6, 6)) + Block("A", 0, 0, Line(7, 7, 8, 8));
-  std::string entities =
-      Dxf({"0", "CIRCLE", "10", "0", "20", "0", "40", "1"}) + Insert("A", {3, 4, 1, 1, 0}) +
-      // clang-format off
-      Dxf({"66", "1", "70", "3", "71", "3", "44", "9", "45", "9", "30", "5", "0", "ATTRIB",
+  std::string entities = Dxf({"0", "CIRCLE", "10", "0", "20", "0", "40", "1"}) +
+                         Insert("A", {3, 4, 1, 1, 0}) +
+                         // clang-format off
+      Dxf({"66", "1", "30", "5", "0", "ATTRIB",
            "1", "x", "2", "TAG", "10", "0", "20", "0", "0", "SEQEND"}) +
-      // clang-format on
-      Dxf({"0", "POINT", "10", "9", "20", "9"}) + Insert("A", {-3, 0, 1, 1, 0});
+                         // clang-format on
+                         Dxf({"0", "POINT", "10", "9", "20", "9"}) + Insert("A", {-3, 0, 1, 1, 0});
   StateHolder state;
   ASSERT_EQ(ReadDrawing(state.get(), Drawing(blocks, entities)), 1);
   Entities e(state.get());
-  EXPECT_EQ(e.kinds(),
-            (std::vector<int>{kDxfCircle, kDxfLine, kDxfLine, kDxfPoint, kDxfLine, kDxfLine}));
+  EXPECT_EQ(e.kinds(), (std::vector<int>{kDxfCircle, kDxfLine, kDxfLine, kDxfText, kDxfPoint,
+                                         kDxfLine, kDxfLine}));
   ExpectXY(e.lineStart(1), 3, 4);
   ExpectXY(e.lineEnd(1), 4, 4);
   EXPECT_EQ(e.lineStart(2).z, 2.0);  // z stays as the block has it
-  ExpectXY(e.point(3, offsetof(DxfPointPayload, position)), 9, 9);
-  ExpectXY(e.lineStart(4), -3, 0);
-  EXPECT_EQ(state->entityCapacity, 6);
+  ExpectXY(e.point(4, offsetof(DxfPointPayload, position)), 9, 9);
+  ExpectXY(e.lineStart(5), -3, 0);
+  EXPECT_EQ(state->entityCapacity, 7);
   EXPECT_EQ(state->insertDepth, 0);
   EXPECT_EQ(state->insertCount, 2);
 }
@@ -345,6 +306,56 @@ TEST(InsertExpansion, MirroredArcsKeepTheirSpan) {
     EXPECT_NEAR(NormalDegrees(e.at(0).payload.arc.startAngle), c.start, 1e-9);
     EXPECT_NEAR(NormalDegrees(e.at(0).payload.arc.endAngle), c.end, 1e-9);
   }
+}
+
+// A grid of `columns` x `rows` cells of block `name`, spaced `dx` and `dy`.
+std::string Grid(const std::string& name, const Placing& p, int columns, int rows, double dx,
+                 double dy) {
+  return Insert(name, p) + "70\n" + std::to_string(columns) + "\n71\n" + std::to_string(rows) +
+         "\n44\n" + std::to_string(dx) + "\n45\n" + std::to_string(dy) + "\n";
+}
+
+TEST(InsertExpansion, AGridDrawsEveryCellTurnedWithTheInsert) {
+  // 3 columns 5 apart and 4 rows 7 apart, turned by 30 degrees and scaled by 2 in x: the
+  // spacing turns with the INSERT but does not scale. Rows run outside, columns inside.
+  const Placing turned{10, 20, 2, 1, 30};
+  StateHolder state;
+  ASSERT_EQ(ReadDrawing(state.get(),
+                        Drawing(Block("A", 0, 0, Line(0, 0, 1, 0)), Grid("A", turned, 3, 4, 5, 7))),
+            1);
+  Entities e(state.get());
+  ASSERT_EQ(e.count(), 12);
+  EXPECT_EQ(state->entityCapacity, 12);
+  EXPECT_EQ(state->insertCount, 12);
+  const double a = 30 * kPi / 180;
+  for (int row = 0; row < 4; ++row) {
+    for (int column = 0; column < 3; ++column) {
+      SCOPED_TRACE(testing::Message() << "column " << column << " row " << row);
+      const int i = row * 3 + column;
+      double ox = 5.0 * column;
+      double oy = 7.0 * row;
+      double sx = 10 + ox * std::cos(a) - oy * std::sin(a);
+      double sy = 20 + ox * std::sin(a) + oy * std::cos(a);
+      ExpectXY(e.lineStart(i), sx, sy);
+      ExpectXY(e.lineEnd(i), sx + 2 * std::cos(a), sy + 2 * std::sin(a));
+    }
+  }
+}
+
+TEST(InsertExpansion, GridsInsideBlocksAndDegenerateCounts) {
+  // G holds a 2 x 2 grid; G inserted twice gives 8 records, the second time from the count
+  // of the first walk. Counts below 1 are one cell, as a plain INSERT.
+  std::string blocks =
+      Block("L", 0, 0, Line(0, 0, 1, 0)) + Block("G", 0, 0, Grid("L", {}, 2, 2, 10, 10));
+  std::string top = Insert("G") + Insert("G", {100, 0, 1, 1, 0}) + Grid("L", {}, 0, -3, 1, 1);
+  StateHolder state;
+  ASSERT_EQ(ReadDrawing(state.get(), Drawing(blocks, top)), 1);
+  Entities e(state.get());
+  ASSERT_EQ(e.count(), 9);
+  EXPECT_EQ(state->entityCapacity, 9);
+  ExpectXY(e.lineStart(3), 10, 10);
+  ExpectXY(e.lineStart(7), 110, 10);
+  ExpectXY(e.lineStart(8), 0, 0);
 }
 
 struct InsertFailure {
@@ -497,6 +508,16 @@ TEST(InsertExpansion, ABlockCountedBeforeMeetsTheLimitsAgain) {
        Drawing(deep + chain, Insert("C0") + Line(0, 0, 1, 1) + Insert("D0")), 6, 2504},
       {"too many records", Drawing(Block("R", 0, 0, lines), manyInserts + Dxf({"0", "LINE"})), 6,
        6592},
+      {"a grid of too many records",
+       Drawing(Block("R", 0, 0, lines), Grid("R", {}, 40, 25, 1, 1) + Dxf({"0", "LINE"})), 6, 2618},
+      {"a grid of too many cells", Drawing(Block("E", 0, 0, ""), Grid("E", {}, 2000, 1000, 0, 0)),
+       6, 20},
+      {"a grid whose cells overflow 32 bits",
+       Drawing(Block("E", 0, 0, ""), Grid("E", {}, 2147483647, 2147483647, 0, 0)), 6, 20},
+      {"a grid of blocks that expand too often",
+       Drawing(Block("E", 0, 0, "") + Block("M", 0, 0, Grid("E", {}, 1000, 1000, 0, 0)),
+               Grid("M", {}, 2, 1, 0, 0)),
+       6, 64},
   };
   for (const InsertFailure& c : cases) {
     SCOPED_TRACE(c.name);
@@ -572,6 +593,14 @@ TEST(InsertExpansion, TheLimitsThemselvesAreAccepted) {
         ReadDrawing(state.get(), Drawing(blocks, top + Dxf({"0", "INSERT", "2", "E"})), &line), 0);
     EXPECT_EQ(GetErrorStatus(), 6);
     EXPECT_EQ(line, 9180);
+  }
+  // A grid of 1280 x 1000 cells is as many expansions.
+  {
+    StateHolder state;
+    ASSERT_EQ(ReadDrawing(state.get(), Drawing(Block("E", 0, 0, ""),
+                                               Grid("E", {}, 1280, 1000, 1, 1) + Line(0, 0, 1, 1))),
+              1);
+    EXPECT_EQ(state->insertCount, 1280000);
   }
 }
 

@@ -1,6 +1,7 @@
 // Drawings written by another program (ezdxf, tests/data/ezdxf/make_fixtures.py): layers,
-// blocks nested three deep with turns, scales and mirrors. The readers must give the
-// entities, in order and in place, that the writing program's own block explosion gives.
+// blocks nested three deep with turns, scales and mirrors; entities mirrored in their own
+// plane, a MINSERT grid and attributes. The readers must give the entities, in order and
+// in place, that the writing program's own block explosion gives.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -172,7 +173,9 @@ TEST_P(EzdxfDrawing, EveryFailedAllocationIsOutOfMemory) {
     GvzMemFailNth(0, 0);
     if (!fired) {
       EXPECT_EQ(result, 1);
-      EXPECT_EQ(n - 1, 79) << "every operation of the read failed once";
+      // Allocations and locks of the whole read, which depend on the drawing.
+      const int32_t operations = std::string(GetParam()) == "planes_r2000" ? 81 : 79;
+      EXPECT_EQ(n - 1, operations) << "every operation of the read failed once";
       break;
     }
     EXPECT_EQ(result, 0);
@@ -180,6 +183,7 @@ TEST_P(EzdxfDrawing, EveryFailedAllocationIsOutOfMemory) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Versions, EzdxfDrawing, ::testing::Values("nested_r12", "nested_r2000"));
+INSTANTIATE_TEST_SUITE_P(Versions, EzdxfDrawing,
+                         ::testing::Values("nested_r12", "nested_r2000", "planes_r2000"));
 
 }  // namespace

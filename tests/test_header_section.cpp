@@ -181,27 +181,41 @@ TEST(HeaderSection, Failures) {
   }
 }
 
-// The header and then the entities, as a load reads them.
+// The header and then the entities, as a load reads them. Header extents hold while the
+// points of the records lie within them, give or take rounding; a text's estimated space
+// does not count against them, its anchor does.
 struct ExtentsCase {
   const char* name;
-  const char *minX, *maxX;
+  const char *minX, *maxX;  // the header's corners, the same in x and y
+  const char* entity;
   int fixed;
-  double wantMinX, wantMaxX;
+  double wantMinX, wantMaxX;  // the extents after the entities, the same in x and y
 };
 
-TEST(HeaderSection, OnlyUsableHeaderExtentsHoldAgainstTheEntities) {
+TEST(HeaderSection, HeaderExtentsHoldOnlyWhenUsableAndHoldingTheEntities) {
+  const char* line = "0\nLINE\n10\n-5\n20\n-5\n11\n500\n21\n500\n";
+  // Left-aligned at (400, 400): its estimated space reaches to (537.5, 425).
+  const char* text = "0\nTEXT\n10\n400\n20\n400\n40\n25\n1\nEleven char\n";
+  // Right-aligned from (400, 400) to (600, 600): drawn from the second point.
+  const char* rightText = "0\nTEXT\n10\n400\n20\n400\n11\n600\n21\n600\n72\n2\n40\n25\n1\nRight\n";
   const ExtentsCase cases[] = {
-      {"given", "0", "100", 1, 0, 100},
-      {"not computed", "1e+20", "-1e+20", 0, -5, 500},
-      {"both corners (0, 0)", "0", "0", 0, -5, 500},
+      {"given, holding the line", "-10", "600", line, 1, -10, 600},
+      {"given, the line beyond by rounding", "-4.9999999", "500", line, 1, -4.9999999, 500},
+      {"given, a text's estimate beyond", "0", "500", text, 1, 0, 500},
+      {"given, a point no picture can show", "0", "100", "0\nPOINT\n10\n1e400\n20\n1e400\n", 1, 0,
+       100},
+      {"stale: the line beyond", "0", "100", line, 0, -5, 500},
+      {"stale: a text's anchor beyond", "0", "500", rightText, 0, 400, 600},
+      {"not computed", "1e+20", "-1e+20", line, 0, -5, 500},
+      {"both corners (0, 0)", "0", "0", line, 0, -5, 500},
   };
   for (const ExtentsCase& c : cases) {
     SCOPED_TRACE(c.name);
     // clang-format off
     std::string data = Dxf({"0", "SECTION", "2", "HEADER", "9", "$EXTMIN", "10", c.minX, "20",
                             c.minX, "9", "$EXTMAX", "10", c.maxX, "20", c.maxX, "0", "ENDSEC",
-                            "0", "SECTION", "2", "ENTITIES", "0", "LINE", "10", "-5", "20",
-                            "-5", "11", "500", "21", "500", "0", "ENDSEC", "0", "EOF"});
+                            "0", "SECTION", "2", "ENTITIES"}) +
+                       c.entity + Dxf({"0", "ENDSEC", "0", "EOF"});
     // clang-format on
     StateHolder state;
     FileBuff b = MemoryBuff(data);

@@ -102,6 +102,23 @@ const std::string kLayersAndBlocks = Dxf({
     "0", "ENDSEC", "0", "EOF"});
 // clang-format on
 
+// Header extents that the drawing has outgrown (it was moved after they were stored): the
+// load takes the entities' extents, with the centred TEXT's estimated space, and the save
+// stores those. Saved, the TEXT's points are both its alignment point, which changes its
+// estimate but not the extents.
+// clang-format off
+const std::string kStaleHeader = Dxf({
+    "0", "SECTION", "2", "HEADER",
+    "9", "$EXTMIN", "10", "100", "20", "100", "30", "0",
+    "9", "$EXTMAX", "10", "200", "20", "150", "30", "0",
+    "0", "ENDSEC",
+    "0", "SECTION", "2", "ENTITIES",
+    "0", "LINE", "8", "0", "10", "0", "20", "0", "11", "10", "21", "5",
+    "0", "TEXT", "8", "0", "10", "2", "20", "6", "40", "1", "1", "Centred", "72", "1",
+    "11", "4", "21", "6",
+    "0", "ENDSEC", "0", "EOF"});
+// clang-format on
+
 // The HEADER of a saved drawing with the extents it was loaded with.
 DxfGroupList SavedHeader(const char* minX, const char* minY, const char* maxX, const char* maxY) {
   auto corner = [](const char* name, const char* x, const char* y) {
@@ -181,6 +198,9 @@ DxfGroupList LayersAndBlocksEntities() {
        "0|CIRCLE|8|5|39|0.000000|10|18.000000|20|12.000000|30|0.000000|40|1.000000"});
 }
 
+class Image;
+void ExpectSameView(const Image& a, const Image& b);
+
 class Image {
  public:
   explicit Image(const std::string& path)
@@ -196,6 +216,7 @@ class Image {
   Image& operator=(const Image&) = delete;
   HGLOBAL handle() const { return handle_; }
   int32_t count() const { return header_->blockCount; }
+  const VectImageHeader& header() const { return *header_; }
   const MetaBlock* record(int32_t i) const { return MetaBlockAt(header_, i); }
 
  private:
@@ -216,6 +237,17 @@ int32_t BasicColourOf(const MetaBlock* r) {
   int32_t c = GetNearColorNo(r->drawKind == kEmrExtTextOutA ? r->drawInfo.textColor
                                                             : r->drawInfo.pen.colour);
   return c == 0 ? 7 : c;
+}
+
+// Two images show the same view: extents within 1e-6 (what a save keeps), the same size.
+void ExpectSameView(const Image& a, const Image& b) {
+  const VectImageHeader& ha = a.header();
+  const VectImageHeader& hb = b.header();
+  EXPECT_NEAR(ha.extMin.x, hb.extMin.x, 1e-6);
+  EXPECT_NEAR(ha.extMin.y, hb.extMin.y, 1e-6);
+  EXPECT_NEAR(ha.extMax.x, hb.extMax.x, 1e-6);
+  EXPECT_NEAR(ha.extMax.y, hb.extMax.y, 1e-6);
+  EXPECT_EQ(std::memcmp(&ha.boundsRect, &hb.boundsRect, sizeof ha.boundsRect), 0);
 }
 
 // The records of two images agree: types, points within 1e-6, pen style and basic colour.
@@ -247,6 +279,12 @@ TEST(SaveGolden, DrawingsSaveToTheirExpectedGroupsAndLoadBackTheSame) {
     DxfGroupList entities;
   };
   const Case cases[] = {
+      {"stale header", kStaleHeader, SavedHeader("0.000000", "0.000000", "10.000000", "7.000000"),
+       Groups({"0|LINE|8|6|39|0.000000|10|0.000000|20|0.000000|30|0.000000|11|10.000000|21|"
+               "5.000000|31|0.000000",
+               "0|TEXT|8|6|39|0.000000|10|4.000000|20|6.000000|30|0.000000|40|1.000000|1|Centred|"
+               "50|0.000000|41|1.000000|51|0.000000|7|STANDARD|71|0|72|1|11|4.000000|21|6.000000|"
+               "31|0.000000|73|0"})},
       {"simple", kSimple, SavedHeader("-3.000000", "-2.000000", "11.732051", "22.000000"),
        SimpleEntities()},
       {"polyline and text", PolylineAndText(),
@@ -277,6 +315,7 @@ TEST(SaveGolden, DrawingsSaveToTheirExpectedGroupsAndLoadBackTheSame) {
     Image second(output.path());
     ASSERT_NE(second.handle(), nullptr) << "error " << GetErrorStatus();
     ExpectSameRecords(first, second);
+    ExpectSameView(first, second);
     // A saved file saves again to the same bytes.
     TempFile again("");
     ASSERT_EQ(_GVDxfFileSave(again.path(), second.handle(), 0, 0, 0, 0), 1);
@@ -302,7 +341,7 @@ TEST(SaveGolden, SampleDrawingsLoadBackTheSame) {
       ExpectSameRecords(first, second);
     }
   }
-  EXPECT_EQ(files, 7);  // samples/, ezdxf/ and examples/
+  EXPECT_EQ(files, 8);  // samples/, ezdxf/ and examples/
 }
 
 }  // namespace

@@ -124,5 +124,11 @@ grep -qE '^    WIPEOUT +2$' "$TMP/out" || fail "WIPEOUT is not counted twice: $(
 grep -qE '^    RAY +2$' "$TMP/out" || fail "RAY is not counted twice: $(cat "$TMP/out")"
 expect 0 "$GVZ" info "$EXAMPLES/mechanical.dxf"
 grep -q 'passed over' "$TMP/out" && fail "a drawing of read entities lists some as passed over"
+# A DIMENSION draws its block; the two whose block is missing (or not named) are passed over.
+printf '0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\n*D1\n0\nLINE\n11\n1\n0\nENDBLK\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nDIMENSION\n2\n*D1\n0\nDIMENSION\n2\n*D2\n0\nDIMENSION\n70\n32\n0\nENDSEC\n0\nEOF\n' >"$TMP/dims.dxf"
+expect 0 "$GVZ" info "$TMP/dims.dxf"
+expect_in out "passed over: 2 entities"
+grep -qE '^    DIMENSION +2$' "$TMP/out" || fail "DIMENSIONs without block are not listed: $(cat "$TMP/out")"
+grep -qE '^    LINE +1$' "$TMP/out" || fail "the dimension's block is not drawn: $(cat "$TMP/out")"
 
 finish

@@ -5,9 +5,7 @@ For every file: `gvzdxf dump` gives the records; the share of the drawing inside
 picture is the share of the records' points (arcs and circles sampled along their curve)
 that the view maps into the device rectangle, give or take one pixel. `gvzdxf info`
 names the entities that the load passed over. One line per file, then a summary line;
-exit status 1 when a load failed or a drawing is not wholly inside its picture, unless its
-header gives usable extents that leave part of it out (header extents that hold the view
-are the drawing's own choice; such files are counted apart as "stale header extents").
+exit status 1 when a load failed or a drawing is not wholly inside its picture.
 
 usage: corpus_check.py GVZDXF FILE...
 """
@@ -36,31 +34,6 @@ def curve_points(record):
         return [(cx + r * math.cos(start + sweep * k / 64),
                  cy + r * math.sin(start + sweep * k / 64)) for k in range(65)]
     return [(p[0], p[1]) for p in pts]
-
-
-def header_extents(path):
-    """($EXTMIN, $EXTMAX) as x, y pairs when the header gives both, else None."""
-    with open(path, "rb") as f:
-        lines = f.read().decode("latin-1").splitlines()
-    pairs = list(zip(lines[0::2], lines[1::2]))
-    found = {}
-    for i, (code, value) in enumerate(pairs):
-        if code.strip() == "0" and value.strip() == "ENDSEC":
-            break
-        if code.strip() == "9" and value.strip() in ("$EXTMIN", "$EXTMAX"):
-            point = {}
-            for c, v in pairs[i + 1:i + 4]:
-                if c.strip() in ("10", "20"):
-                    try:
-                        point[c.strip()] = float(v)
-                    except ValueError:
-                        point[c.strip()] = 0.0
-            found[value.strip()] = (point.get("10", 0.0), point.get("20", 0.0))
-    if "$EXTMIN" not in found or "$EXTMAX" not in found:
-        return None
-    (x0, y0), (x1, y1) = found["$EXTMIN"], found["$EXTMAX"]
-    usable = all(math.isfinite(v) for v in (x0, y0, x1, y1)) and x0 < x1 and y0 < y1
-    return (x0, y0, x1, y1) if usable else None
 
 
 def check(gvzdxf, path):
@@ -100,7 +73,7 @@ def check(gvzdxf, path):
 
 def main():
     gvzdxf, files = sys.argv[1], sys.argv[2:]
-    failed = outside = stale = 0
+    failed = outside = 0
     shares = []
     passed_total = {}
     files_passing_over = 0
@@ -111,26 +84,20 @@ def main():
                 print(f"{path}: load failed: {error}")
                 continue
             shares.append(share)
-            note = ""
             if share < 1.0:
-                if header_extents(path) is not None:
-                    stale += 1
-                    note = " (stale header extents)"
-                else:
-                    outside += 1
+                outside += 1
             for name, n in passed.items():
                 passed_total[name] = passed_total.get(name, 0) + n
             if passed:
                 files_passing_over += 1
             listed = " ".join(f"{k} {v}" for k, v in sorted(passed.items())) or "-"
-            print(f"{path}: inside {share * 100:.2f} %{note}, passed over: {listed}")
+            print(f"{path}: inside {share * 100:.2f} %, passed over: {listed}")
     worst = min(shares) if shares else 1.0
     listed = ", ".join(f"{k} {v}" for k, v in sorted(passed_total.items(),
                                                         key=lambda kv: -kv[1])) or "none"
-    inside = len(shares) - outside - stale
+    inside = len(shares) - outside
     print(f"summary: {len(files)} files, {failed} failed, {inside} wholly inside the picture, "
-          f"{stale} partly outside by stale header extents, {outside} partly outside otherwise "
-          f"(worst share inside {worst * 100:.2f} %); entities passed over in "
+          f"{outside} partly outside (worst share inside {worst * 100:.2f} %); entities passed over in "
           f"{files_passing_over} files: {listed}")
     return 1 if failed or outside else 0
 

@@ -39,9 +39,19 @@ bool NextLine(const std::string& data, size_t* pos, std::string* line) {
   return true;
 }
 
-bool IsCodeZero(const std::string& line) {
+bool IsCode(const std::string& line, const char* code) {
   size_t i = line.find_first_not_of(" \t");
-  return i != std::string::npos && line.compare(i, std::string::npos, "0") == 0;
+  return i != std::string::npos && line.compare(i, std::string::npos, code) == 0;
+}
+
+void Count(std::vector<std::pair<std::string, int>>* found, const std::string& name, int n) {
+  for (auto& entry : *found) {
+    if (entry.first == name) {
+      entry.second += n;
+      return;
+    }
+  }
+  found->emplace_back(name, n);
 }
 
 }  // namespace
@@ -56,28 +66,43 @@ std::vector<std::pair<std::string, int>> FindPassedOverEntities(const std::strin
   std::string value;
   bool inSection = false;  // ENTITIES or BLOCKS
   bool sectionName = false;
+  // The BLOCK or DIMENSION whose first group 2 is still to come, if any.
+  enum { kNoName, kBlockName, kDimensionName } wanted = kNoName;
+  std::vector<std::string> blocks;      // the names of the BLOCKs
+  std::vector<std::string> dimensions;  // the block each DIMENSION names ("" for none)
   while (NextLine(data, &pos, &code) && NextLine(data, &pos, &value)) {
     if (sectionName) {
       sectionName = false;
       inSection = value == "ENTITIES" || value == "BLOCKS";
       continue;
     }
-    if (!IsCodeZero(code)) continue;
+    if (!IsCode(code, "0")) {
+      if (wanted != kNoName && IsCode(code, "2")) {
+        if (wanted == kBlockName) blocks.push_back(value);
+        if (wanted == kDimensionName) dimensions.back() = value;
+        wanted = kNoName;
+      }
+      continue;
+    }
+    wanted = !inSection             ? kNoName
+             : value == "BLOCK"     ? kBlockName
+             : value == "DIMENSION" ? kDimensionName
+                                    : kNoName;
     if (value == "SECTION") {
       sectionName = true;
       continue;
     }
     if (value == "ENDSEC") inSection = false;
+    if (inSection && value == "DIMENSION") dimensions.emplace_back();
     if (!inSection || IsReadName(value) || IsFrameName(value)) continue;
-    bool counted = false;
-    for (auto& entry : found) {
-      if (entry.first == value) {
-        ++entry.second;
-        counted = true;
-        break;
-      }
-    }
-    if (!counted) found.emplace_back(value, 1);
+    Count(&found, value, 1);
   }
+  int unblocked = 0;
+  for (const std::string& name : dimensions) {
+    bool held = false;
+    for (const std::string& block : blocks) held = held || block == name;
+    unblocked += !held;
+  }
+  if (unblocked > 0) Count(&found, "DIMENSION", unblocked);
   return found;
 }

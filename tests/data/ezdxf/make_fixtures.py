@@ -1,10 +1,13 @@
 #!/usr/bin/python3
-"""Writes the drawings nested_r12.dxf and nested_r2000.dxf and, next to each, the
-entities that ezdxf's own block explosion gives (<name>.expected).
+"""Writes the drawings nested_r12.dxf, nested_r2000.dxf and planes_r2000.dxf and, next to
+each, the entities that ezdxf's own block explosion gives (<name>.expected).
 
 Run by hand after a change (python3-ezdxf needed); the tests read only the files it
-wrote. Each drawing has a few layers, three blocks nested three deep with turns, scales
-and a mirror at each level, and LINE, CIRCLE, ARC, TEXT and POLYLINE entities.
+wrote. The nested drawings have a few layers, three blocks nested three deep with turns,
+scales and a mirror at each level, and LINE, CIRCLE, ARC, TEXT and POLYLINE entities.
+The planes drawing has entities mirrored in their own plane (extrusion 0, 0, -1) at the
+top and inside mirrored INSERTs, a MINSERT grid, and an INSERT with attributes (one of
+them invisible, which is not drawn).
 
 Expected-values format, one line per item, numbers with 9 decimals:
   LAYER name colour linetype
@@ -19,7 +22,6 @@ import math
 import os
 
 import ezdxf
-from ezdxf.disassemble import recursive_decompose
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -58,6 +60,45 @@ def fill(doc):
     msp.add_arc((0, 0), 4, 300, 45)
 
 
+MIRRORED = {"extrusion": (0, 0, -1)}
+
+
+def fill_planes(doc):
+    flag = doc.blocks.new("FLAG", base_point=(0, 0))
+    flag.add_line((0, 0), (0, 4))
+    flag.add_arc((0, 0), 1, 0, 90)
+    flag.add_circle((2, 3), 0.5, dxfattribs=MIRRORED)
+    flag.add_arc((2, 3), 1, 30, 200, dxfattribs=MIRRORED)
+    flag.add_attdef("NAME", (1, -1), dxfattribs={"height": 0.5})
+
+    msp = doc.modelspace()
+    msp.add_circle((20, 10), 5, dxfattribs=MIRRORED)
+    msp.add_arc((20, 30), 5, 10, 100, dxfattribs=MIRRORED)
+    msp.add_text("mirrored", dxfattribs={"insert": (10, 40), "height": 3, **MIRRORED})
+    msp.add_polyline2d([(5, 60), (15, 62), (25, 60)], dxfattribs=MIRRORED)
+    msp.add_blockref("FLAG", (30, 0), dxfattribs={"rotation": 30, **MIRRORED})
+    msp.add_blockref("FLAG", (-30, 20), dxfattribs={"xscale": -1, **MIRRORED})
+    grid = msp.add_blockref("FLAG", (40, -40), dxfattribs={"rotation": 30, "xscale": 2, "yscale": 2})
+    grid.grid(size=(3, 4), spacing=(8, 6))
+    tagged = msp.add_blockref("FLAG", (60, 60), dxfattribs={"rotation": 90})
+    tagged.add_attrib("NAME", "shown", (61, 59), dxfattribs={"height": 0.5})
+    hidden = tagged.add_attrib("NAME", "hidden", (70, 70), dxfattribs={"height": 0.5})
+    hidden.is_invisible = True
+
+
+def decompose(entities):
+    """ezdxf's recursive explosion, with the attributes of an INSERT after its block's
+    entities (where the reader puts them) and the invisible ones left out."""
+    for entity in entities:
+        if entity.dxftype() == "INSERT" and entity.mcount > 1:
+            yield from decompose(entity.multi_insert())
+        elif entity.dxftype() == "INSERT":
+            yield from decompose(entity.virtual_entities())
+            yield from (a for a in entity.attribs if not a.is_invisible)
+        else:
+            yield entity
+
+
 def num(v):
     text = f"{v:.9f}"
     return "0.000000000" if text == "-0.000000000" else text
@@ -83,7 +124,7 @@ def expected(doc):
     for layer in doc.layers:
         lines.append(f"LAYER {layer.dxf.name} {layer.dxf.color} {layer.dxf.linetype}")
     items = []
-    for e in recursive_decompose(doc.modelspace()):
+    for e in decompose(doc.modelspace()):
         kind = e.dxftype()
         if kind == "LINE":
             s, t = e.dxf.start, e.dxf.end
@@ -95,7 +136,7 @@ def expected(doc):
             c, r, (s, t, m) = arc_points(e)
             items.append(f"ARC {num(c.x)} {num(c.y)} {num(r)} " +
                          " ".join(num(v) for p in (s, t, m) for v in (p.x, p.y)))
-        elif kind == "TEXT":
+        elif kind in ("TEXT", "ATTRIB"):
             p = e.ocs().to_wcs(e.dxf.insert)
             items.append(f"TEXT {num(p.x)} {num(p.y)}")
         elif kind == "POLYLINE":
@@ -111,9 +152,10 @@ def expected(doc):
 
 
 def main():
-    for version, name in (("R12", "nested_r12"), ("R2000", "nested_r2000")):
+    for version, name, make in (("R12", "nested_r12", fill), ("R2000", "nested_r2000", fill),
+                                ("R2000", "planes_r2000", fill_planes)):
         doc = ezdxf.new(version)
-        fill(doc)
+        make(doc)
         doc.saveas(os.path.join(HERE, name + ".dxf"))
         # The expectation comes from the file as written, read back.
         written = ezdxf.readfile(os.path.join(HERE, name + ".dxf"))

@@ -1,0 +1,137 @@
+// Attributes, leaders and dimensions: the annotation entities, each drawn with records of
+// the kinds the image has.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/DrawingRecords.h"
+
+namespace {
+
+const DxfTextData& TextOf(const Entities& e, int i) {
+  return *static_cast<const DxfTextData*>(e.at(i).attachData);
+}
+
+const DxfPolylineHead& HeadOf(const Entities& e, int i) {
+  return *static_cast<const DxfPolylineHead*>(e.at(i).attachData);
+}
+
+Pnt3d VertexAt(const Entities& e, int i, int v) {
+  const auto* bytes = static_cast<const unsigned char*>(e.at(i).attachData);
+  return reinterpret_cast<const DxfVertex*>(bytes + kDxfPolyRecordSize * (v + 1))->position;
+}
+
+std::string Door() {
+  return Block("DOOR", 0, 0, Dxf({"0", "LINE", "10", "0", "20", "0", "11", "0", "21", "2"}));
+}
+
+TEST(Attributes, VisibleAttributesAreTextsWhereTheyStand) {
+  // A door inserted at (10, 0) turned by 90 with two attributes: the visible one is drawn
+  // at its own point (already where the INSERT put it), the invisible one not at all.
+  // clang-format off
+  std::string entities =
+      Dxf({"0", "INSERT", "2", "DOOR", "10", "10", "20", "0", "50", "90", "66", "1",
+           "0", "ATTRIB", "8", "0", "62", "1", "10", "12", "20", "3", "40", "2.5", "50", "90",
+           "1", "D-101", "2", "NUMBER", "70", "0", "73", "12", "72", "1", "74", "2", "11",
+           "12", "21", "4",
+           "0", "ATTRIB", "10", "50", "20", "50", "1", "SECRET", "2", "HIDDEN", "70", "9",
+           "0", "SEQEND", "0", "LINE", "10", "0", "20", "0", "11", "1", "21", "1"});
+  // clang-format on
+  StateHolder state;
+  ASSERT_EQ(ReadDrawing(state.get(), Drawing(Door(), entities)), 1);
+  Entities e(state.get());
+  EXPECT_EQ(e.kinds(), (std::vector<int>{kDxfLine, kDxfText, kDxfLine}));
+  EXPECT_EQ(state->entityCapacity, 3);  // the count pass passes over the invisible one
+  const DxfTextData& t = TextOf(e, 1);
+  EXPECT_STREQ(t.text, "D-101");
+  ExpectXY(t.firstPoint, 12, 3);
+  ExpectXY(t.secondPoint, 12, 4);
+  EXPECT_EQ(t.height, 2.5);
+  EXPECT_EQ(t.rotation, 90.0);
+  EXPECT_EQ(t.hJustify, 1);
+  EXPECT_EQ(t.vJustify, 2);  // from 74; an attribute's 73 is its field length
+  EXPECT_EQ(t.colour, 0x0000FF);
+  // The extents hold the visible attribute but not the invisible one at (50, 50).
+  EXPECT_LT(state->extMax.x, 50);
+}
+
+TEST(Attributes, EmbeddedObjectsAndAttributesInsideBlocks) {
+  // An attribute with an embedded MTEXT (from 101 on) keeps its own groups. Inside block
+  // SIGN, a door's attribute stands in SIGN's space and is placed with it.
+  // clang-format off
+  std::string sign =
+      Block("SIGN", 0, 0,
+            Dxf({"0", "INSERT", "2", "DOOR", "66", "1", "0", "ATTRIB", "10", "1", "20", "1",
+                 "1", "IN", "70", "0", "101", "Embedded Object", "10", "99", "20", "99", "1",
+                 "NOT THIS", "70", "1", "0", "SEQEND"}));
+  // clang-format on
+  StateHolder state;
+  ASSERT_EQ(ReadDrawing(state.get(), Drawing(Door() + sign, Dxf({"0", "INSERT", "2", "SIGN", "10",
+                                                                 "100", "20", "0"}))),
+            1);
+  Entities e(state.get());
+  ASSERT_EQ(e.count(), 2);
+  EXPECT_STREQ(TextOf(e, 1).text, "IN");
+  ExpectXY(TextOf(e, 1).firstPoint, 101, 1);
+}
+
+TEST(Leaders, APolylineThroughTheVertices) {
+  // Three vertices, in a block moved by (100, 0); the arrow head and hook are not drawn.
+  // clang-format off
+  std::string leader = Dxf({"0", "LEADER", "8", "0", "62", "3", "3", "STANDARD", "71", "1",
+                            "72", "0", "76", "3", "10", "0", "20", "0", "30", "0", "10", "5",
+                            "20", "5", "30", "0", "10", "9", "20", "5", "30", "1", "210", "0",
+                            "220", "0", "230", "1", "211", "1", "221", "0", "231", "0"});
+  // clang-format on
+  std::string bare = Dxf({"0", "LEADER", "76", "0"});
+  StateHolder state;
+  ASSERT_EQ(
+      ReadDrawing(state.get(),
+                  Drawing(Block("L", 0, 0, leader),
+                          leader + bare + Dxf({"0", "INSERT", "2", "L", "10", "100", "20", "0"}))),
+      1);
+  Entities e(state.get());
+  EXPECT_EQ(e.kinds(), (std::vector<int>{kDxfPolyline, kDxfPolyline, kDxfPolyline}));
+  const DxfPolylineHead& head = HeadOf(e, 0);
+  EXPECT_EQ(head.vertexCount, 3);
+  EXPECT_EQ(head.flags, 0);  // open
+  EXPECT_EQ(head.colour, 0x00FF00);
+  EXPECT_EQ(+e.at(0).attachSize, 4 * 92);
+  ExpectXY(VertexAt(e, 0, 1), 5, 5);
+  EXPECT_EQ(VertexAt(e, 0, 2).z, 1.0);
+  EXPECT_EQ(HeadOf(e, 1).vertexCount, 0);
+  ExpectXY(VertexAt(e, 2, 2), 109, 5);
+}
+
+TEST(Dimensions, TheBlockIsDrawnWhereItStands) {
+  // *D1 holds the dimension's lines and text in drawing coordinates; its base point does
+  // not move them. Inside a block moved by (0, 100), they move with it.
+  // clang-format off
+  std::string d1 = Block("*D1", 7, 7,
+                         Dxf({"0", "LINE", "10", "0", "20", "5", "11", "10", "21", "5", "0",
+                              "TEXT", "10", "4", "20", "6", "1", "10"}));
+  // clang-format on
+  // clang-format off
+  std::string dimension =
+      Dxf({"0", "DIMENSION", "8", "0", "2", "*D1", "10", "10", "20", "5", "13", "0", "23",
+           "0", "14", "10", "24", "0", "70", "32", "1", ""});
+  // clang-format on
+  std::string missing = Dxf({"0", "DIMENSION", "2", "*D9", "70", "32"});
+  std::string tooLong = "0\nDIMENSION\n2\n" + std::string(40, 'D') + "\n";
+  std::string entities =
+      dimension + missing + tooLong +
+      Dxf({"0", "POINT", "10", "1", "20", "2", "0", "INSERT", "2", "HOLD", "10", "0", "20", "100"});
+  StateHolder state;
+  ASSERT_EQ(ReadDrawing(state.get(), Drawing(d1 + Block("HOLD", 0, 0, dimension), entities)), 1);
+  Entities e(state.get());
+  EXPECT_EQ(e.kinds(), (std::vector<int>{kDxfLine, kDxfText, kDxfPoint, kDxfLine, kDxfText}));
+  EXPECT_EQ(state->entityCapacity, 5);
+  ExpectXY(e.lineStart(0), 0, 5);
+  ExpectXY(e.lineEnd(0), 10, 5);
+  ExpectXY(e.point(2, offsetof(DxfPointPayload, position)), 1, 2);
+  ExpectXY(e.lineStart(3), 0, 105);
+  ExpectXY(TextOf(e, 4).firstPoint, 4, 106);
+}
+
+}  // namespace
