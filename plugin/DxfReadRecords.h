@@ -119,6 +119,24 @@ struct DxfInsert {
 
 constexpr int kDxfMaxInsertDepth = 64;  // nesting limit of INSERT expansion
 
+constexpr int kDxfIndexedSections = 4;  // HEADER, TABLES, BLOCKS, ENTITIES
+
+// Where the section searches of one buffer have been: every search walks the groups only
+// beyond the furthest point an earlier one reached, and notes on the way where the first
+// section of each name the load reads starts (find_section.cpp).
+struct DxfSectionIndex {
+  const char* data;  // the buffer this index describes (data and size); none while null
+  uint32_t size;
+  uint32_t frontier;   // readPos up to which the groups were walked, before a group tested
+                       // for "0"/"SECTION"
+  int32_t ended;       // 1 when the walk reached the end of the data
+  uint32_t lastGroup;  // groupStart of the last group read whole, when ended
+  int32_t marked;      // 1 once mark was searched for
+  uint32_t mark;       // where the bytes "SECTION" next occur at or after the walk, or size
+  int32_t known[kDxfIndexedSections];   // 1 when start holds the section's first start
+  uint32_t start[kDxfIndexedSections];  // groupStart of its "0"/"SECTION" group
+};
+
 // A box of the plane grown point by point; `points` is 0 until the first point sets it.
 struct DxfBox {
   int32_t points;
@@ -153,6 +171,8 @@ struct DxfReadState {
   // What the header says of the texts' encoding (0 when it does not say).
   int32_t acadVersion;  // $ACADVER as a number: 1009 for AC1009
   int32_t dwgCodePage;  // the Windows code page $DWGCODEPAGE names: 1252 for ANSI_1252
+  // Where the section searches have been; written by them alone.
+  DxfSectionIndex sections;
 };
 
 #pragma pack(pop)

@@ -26,8 +26,10 @@ HGLOBAL ReadAndBuild(DxfReadState* state, FileBuff* buffer, int32_t width, int32
   state->extMin.x = state->extMin.y = 2147483647.0;
   for (const SectionReader& section : kSections) {
     // A section that is absent is skipped (its search left error 2, which a successful
-    // load overwrites).
-    if (FindSection(state, section.name, buffer) && !section.read(state, buffer)) return nullptr;
+    // load overwrites); the next search positions the reading again.
+    if (FindOptionalSection(state, section.name, buffer) && !section.read(state, buffer)) {
+      return nullptr;
+    }
   }
   if (!FindSection(state, "ENTITIES", buffer)) return nullptr;
   if (!ReadEntitiesSection(state, buffer, progress)) return nullptr;

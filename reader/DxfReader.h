@@ -11,6 +11,10 @@
 // --- groups and sections (group_reader.cpp, find_section.cpp)
 [[nodiscard]] int ReadGroup(DxfReadState* state, FileBuff* buffer);
 [[nodiscard]] int FindSection(DxfReadState* state, const char* name, FileBuff* buffer);
+// FindSection for a section that is skipped when absent: the same when it is found; when it
+// is absent the same return and error, but the reading may stop short of the end of the data
+// (where no further "SECTION" can stand), so the caller must search again before reading on.
+[[nodiscard]] int FindOptionalSection(DxfReadState* state, const char* name, FileBuff* buffer);
 
 // Value conversions: leading blanks skipped, longest valid prefix, no number gives 0.
 // Never fail and never overflow (saturating for integers, +-inf for huge reals).

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "reader/DxfReader.h"
 #include "tests/support/TestSupport.h"
@@ -120,6 +121,119 @@ TEST(FindSection, FindsTheFirstOfTwoAlsoAfterReadingPastIt) {
   ASSERT_EQ(FindSection(state.get(), "HEADER", &b), 1);
   ASSERT_EQ(ReadGroup(state.get(), &b), 1);
   EXPECT_STREQ(state->group.value, "$FIRST");
+}
+
+// What one search leaves behind.
+struct SearchResult {
+  int found;
+  int32_t error;
+  int32_t code;
+  std::string value;
+  uint32_t readPos;
+  uint32_t groupStart;
+  int32_t line;  // the line the kit reports once the buffer is freed
+};
+
+struct Search {
+  const char* name;
+  bool optional;  // FindOptionalSection, as the load driver searches HEADER, TABLES, BLOCKS
+};
+
+// Runs searches[0..last] on one state and one buffer and gives what the last one left.
+SearchResult RunSearches(const std::string& data, const std::vector<Search>& searches,
+                         size_t last) {
+  StateHolder state;
+  KitBuff kit(data);
+  FileBuff& b = *kit.get();
+  SearchResult r{};
+  for (size_t i = 0; i <= last; ++i) {
+    SetErrorStatus(0);
+    const Search& s = searches[i];
+    r.found = s.optional ? FindOptionalSection(state.get(), s.name, &b)
+                         : FindSection(state.get(), s.name, &b);
+  }
+  r.error = GetErrorStatus();
+  r.code = state->group.code;
+  r.value = state->group.value;
+  r.readPos = b.readPos;
+  r.groupStart = b.groupStart;
+  r.line = kit.StopLine();
+  return r;
+}
+
+// Every search of a load's sequence leaves what a single search from the beginning of the
+// data leaves: the sections passed by earlier searches are found where they start, an
+// absent one reads to the end as it always did. An optional search for an absent section
+// may stop early and is held to its return and error alone.
+TEST(FindSection, LaterSearchesLeaveWhatASearchFromTheBeginningLeaves) {
+  struct Drawing {
+    const char* name;
+    std::string data;
+  };
+  // clang-format off
+  const Drawing drawings[] = {
+      {"all four", Dxf({"0", "SECTION", "2", "HEADER", "9", "$X", "0", "ENDSEC", "0", "SECTION",
+        "2", "TABLES", "0", "ENDSEC", "0", "SECTION", "2", "BLOCKS", "0", "ENDSEC", "0",
+        "SECTION", "2", "ENTITIES", "0", "LINE", "0", "ENDSEC", "0", "EOF"})},
+      {"no BLOCKS", Dxf({"0", "SECTION", "2", "HEADER", "0", "ENDSEC", "0", "SECTION", "2",
+        "TABLES", "0", "ENDSEC", "0", "SECTION", "2", "ENTITIES", "0", "LINE", "8", "0",
+        "0", "ENDSEC", "0", "EOF"})},
+      {"BLOCKS after ENTITIES", Dxf({"0", "SECTION", "2", "ENTITIES", "0", "LINE", "0",
+        "ENDSEC", "0", "SECTION", "2", "BLOCKS", "0", "BLOCK", "0", "ENDSEC", "0", "EOF"})},
+      {"a SECTION inside HEADER", Dxf({"0", "SECTION", "2", "HEADER", "0", "SECTION", "2",
+        "BLOCKS", "0", "ENDSEC", "0", "SECTION", "2", "ENTITIES", "0", "ENDSEC"})},
+      {"names under other codes", Dxf({"0", "SECTION", "5", "HEADER", "0", "SECTION", "0",
+        "SECTION", "2", "TABLES", "0", "SECTION", "2", "HEADER", "0", "EOF"})},
+      {"twice each", Dxf({"0", "SECTION", "2", "ENTITIES", "0", "POINT", "0", "SECTION", "2",
+        "HEADER", "9", "$A", "0", "SECTION", "2", "ENTITIES", "0", "LINE", "0", "SECTION", "2",
+        "HEADER", "9", "$B"})},
+      {"SECTION as other values", Dxf({"0", "SECTION", "2", "ENTITIES", "0", "LINE", "8",
+        "SECTION", "0", "SECTION", "3", "BLOCKS", "0", "ENDSEC", "0", "EOF"})},
+      {"comments", Dxf({"999", "c", "0", "SECTION", "999", "d", "2", "TABLES", "0", "ENDSEC",
+        "0", "SECTION", "999", "e", "2", "ENTITIES", "0", "ENDSEC", "999", "f"})},
+      {"ends after a code line", Dxf({"0", "SECTION", "2", "ENTITIES", "0", "ENDSEC", "0",
+        "SECTION", "2"})},
+      {"ends after SECTION", Dxf({"0", "SECTION", "2", "HEADER", "0", "ENDSEC", "0",
+        "SECTION"})},
+      {"ends without a line end", "0\nSECTION\n2\nENTITIES\n0\nEOF"},
+      {"byte-order mark", "\xEF\xBB\xBF" + Dxf({"0", "SECTION", "2", "BLOCKS", "0", "ENDSEC",
+        "0", "SECTION", "2", "ENTITIES", "0", "EOF"})},
+      {"no sections", Dxf({"0", "LINE", "10", "1"})},
+      {"one line", "0\n"},
+  };
+  // clang-format on
+  const std::vector<Search> sequences[] = {
+      {{"HEADER", true}, {"TABLES", true}, {"BLOCKS", true}, {"ENTITIES", false}},
+      {{"ENTITIES", false},
+       {"HEADER", false},
+       {"BLOCKS", true},
+       {"BLOCKS", false},
+       {"TABLES", true},
+       {"ENTITIES", false}},
+      {{"BLOCKS", true},
+       {"OBJECTS", false},
+       {"TABLES", false},
+       {"HEADER", true},
+       {"HEADER", false}},
+  };
+  for (const Drawing& d : drawings) {
+    for (const std::vector<Search>& sequence : sequences) {
+      for (size_t k = 0; k < sequence.size(); ++k) {
+        SCOPED_TRACE(std::string(d.name) + ", search " + std::to_string(k) + " for " +
+                     sequence[k].name);
+        SearchResult got = RunSearches(d.data, sequence, k);
+        SearchResult want = RunSearches(d.data, {{sequence[k].name, false}}, 0);
+        EXPECT_EQ(got.found, want.found);
+        EXPECT_EQ(got.error, want.error);
+        if (sequence[k].optional && got.found == 0) continue;
+        EXPECT_EQ(got.code, want.code);
+        EXPECT_EQ(got.value, want.value);
+        EXPECT_EQ(got.readPos, want.readPos);
+        EXPECT_EQ(got.groupStart, want.groupStart);
+        EXPECT_EQ(got.line, want.line);
+      }
+    }
+  }
 }
 
 }  // namespace

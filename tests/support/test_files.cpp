@@ -109,7 +109,7 @@ int ReadSections(DxfReadState* state, FileBuff* b) {
   const Section sections[] = {
       {"HEADER", ReadHeaderSection}, {"TABLES", ReadTablesSection}, {"BLOCKS", ReadBlocksSection}};
   for (const Section& section : sections) {
-    if (FindSection(state, section.name, b) && !section.read(state, b)) return 0;
+    if (FindOptionalSection(state, section.name, b) && !section.read(state, b)) return 0;
   }
   RecordingProgress progress;
   SetErrorStatus(0);
