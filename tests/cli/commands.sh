@@ -130,5 +130,24 @@ expect 0 "$GVZ" info "$TMP/dims.dxf"
 expect_in out "passed over: 2 entities"
 grep -qE '^    DIMENSION +2$' "$TMP/out" || fail "DIMENSIONs without block are not listed: $(cat "$TMP/out")"
 grep -qE '^    LINE +1$' "$TMP/out" || fail "the dimension's block is not drawn: $(cat "$TMP/out")"
+# The scan for passed-over names reads the file in chunks of 1 MiB: a CR LF or a lone CR
+# at the end of a chunk still ends one line.
+for end in crlf cr; do
+  for shift in 0 1 2; do
+    python3 - "$TMP/big.dxf" "$end" "$shift" <<'PY'
+import sys
+path, end, shift = sys.argv[1], sys.argv[2].encode(), int(sys.argv[3])
+eol = b"\r\n" if end == b"crlf" else b"\r"
+head = b"0\r\nSECTION\r\n2\r\nENTITIES\r\n0\r\nWIPEOUT\r\n1\r\n"
+pad = (1 << 20) - 1 - shift - len(head)  # the long value's line end starts at 1 MiB - 1 - shift
+with open(path, "wb") as f:
+    f.write(head + b"x" * pad + eol)
+    f.write(b"0\r\nRAY\r\n0\r\nLINE\r\n11\r\n1\r\n0\r\nENDSEC\r\n0\r\nEOF\r\n")
+PY
+    expect 0 "$GVZ" info "$TMP/big.dxf"
+    grep -qE '^    RAY +1$' "$TMP/out" && grep -qE '^    WIPEOUT +1$' "$TMP/out" ||
+      fail "names around a chunk end ($end, $shift) are not counted once: $(cat "$TMP/out")"
+  done
+done
 
 finish
