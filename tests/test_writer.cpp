@@ -8,6 +8,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -502,6 +504,63 @@ TEST(SaveDxf, ReadsNothingOutsideTheBlocksOfARecord) {
   EXPECT_EQ(texts[1], "ABCDEFGHIJ" + std::string(40, 'y'));  // to the end of its block
   EXPECT_EQ(texts[2], std::string(kMetaParamsSize - 12, 'x'));
   EXPECT_EQ(Values(bytes, "  7")[2], std::string(sizeof style->styleName, 'N'));
+}
+
+// Every value a save writes must be finite: an image holding inf or nan anywhere it would
+// be written (or values whose circle overflows) is refused with error 6 before any file
+// is made, and the target stays as it was.
+TEST(SaveDxf, NonFiniteValuesAreRefusedBeforeAnythingIsWritten) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    const char* what;
+    std::function<void(TestImage&)> spoil;
+  };
+  const Case cases[] = {
+      {"extents", [&](TestImage& im) { im.header()->extMax.x = inf; }},
+      {"a line's point", [&](TestImage& im) { MetaBlockAt(im.header(), 0)->points[1].y = nan; }},
+      {"a thickness", [&](TestImage& im) { MetaBlockAt(im.header(), 0)->thickness = -inf; }},
+      {"a circle that overflows",
+       [&](TestImage& im) { im.Record(1, kMetaCircle, {{-1e308, 1e308, 0}, {1e308, -1e308, 0}}); }},
+      {"a text's rotation", [&](TestImage& im) {
+         im.Text(1, {0, 0, 0}, {1, 1, 0}, "T", 1.0, 0)->rotation = nan;
+       }},
+      {"a text's height", [&](TestImage& im) {
+         im.Text(1, {0, 0, 0}, {1, 1, 0}, "T", 1.0, 0);
+         MetaBlockAt(im.header(), 1)->drawInfo.textHeight = -inf;
+       }},
+      {"a vertex bulge", [&](TestImage& im) {
+         MetaBlock* poly = im.Record(1, kMetaPolyline, {{0, 0, 0}, {1, 1, 0}});
+         TestImage::VertexOf(im.AttachPolyline(poly, 2), 1)->bulge = inf;
+       }},
+      {"points in parameter memory", [&](TestImage& im) {
+         std::vector<Pnt3d> many(30, Pnt3d{1, 2, 3});
+         many[29].z = nan;
+         im.AttachPolyline(im.Record(1, kMetaPolyline, many), 30);
+       }},
+  };
+  TempDir dir;
+  std::string target = dir.File("drawing.dxf");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestImage image(2);
+    image.Record(0, kMetaLine, {{0, 0, 0}, {1, 1, 0}});
+    c.spoil(image);
+    WriteBytes(target, "old drawing");
+    GvzTextFileResetStats();
+    SetErrorStatus(0);
+    EXPECT_EQ(_GVDxfFileSave(target.c_str(), image.handle(), 0, 0, 0, 0), 0);
+    EXPECT_EQ(GetErrorStatus(), 6);
+    EXPECT_EQ(GvzTextFileGetStats().creates, 0);
+    EXPECT_TRUE(ReadFileBytes(target) == "old drawing");
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"drawing.dxf"});
+  }
+  // Negative zero, and values that round to it, are written without a sign.
+  TestImage image(1);
+  image.Record(0, kMetaLine, {{-0.0, -1e-9, -0.0000004}, {0, 0, 0}})->thickness = -0.0;
+  std::string bytes = Save(image.handle());
+  EXPECT_EQ(bytes.find("-0.000000"), std::string::npos);
+  EXPECT_EQ(Values(bytes, " 10").back(), "0.000000");
 }
 
 TEST(ArcAngles, AnglesComeBackWhateverTheMapsSigns) {

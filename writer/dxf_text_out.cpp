@@ -1,5 +1,6 @@
 // Formatting and buffering of the writer's text output.
 #include <charconv>
+#include <cmath>
 #include <cstring>
 
 #include "writer/DxfTextOut.h"
@@ -10,11 +11,17 @@ namespace {
 // a sign, the point and the decimals.
 constexpr size_t kNumberRoom = 384;
 
-// "%f": fixed notation, six digits after the point, as printf writes it (also "inf",
-// "-inf", "nan" and "-nan", and "-0.000000" for negative zero).
+// "%f": fixed notation, six digits after the point, as printf writes it, except that a
+// value that rounds to zero is never written with a minus sign. Finite values only.
 size_t FormatReal(char* out, double value) {
   std::to_chars_result r = std::to_chars(out, out + kNumberRoom, value, std::chars_format::fixed, 6);
-  return r.ec == std::errc() ? static_cast<size_t>(r.ptr - out) : 0;
+  if (r.ec != std::errc()) return 0;
+  size_t n = static_cast<size_t>(r.ptr - out);
+  if (n == 9 && std::memcmp(out, "-0.000000", 9) == 0) {
+    std::memmove(out, out + 1, 8);
+    n = 8;
+  }
+  return n;
 }
 
 // "%d": plain decimal.
@@ -27,6 +34,13 @@ size_t FormatInt(char* out, int32_t value) {
 
 void DxfTextOut::WriteFormatted(const char* format, const DxfOutArg* values, size_t count) {
   if (failed_) throw DxfWriteError{};
+  for (size_t i = 0; i < count; ++i) {
+    if (values[i].kind == DxfOutArg::kReal && !std::isfinite(values[i].real)) {
+      failed_ = true;
+      throw DxfWriteError{};
+    }
+  }
+  if (file_ == nullptr) return;  // checking only
   size_t next = 0;
   const char* literal = format;
   const char* p = format;
@@ -103,6 +117,7 @@ void DxfTextOut::PutRaw(const char* data, size_t size) {
 
 bool DxfTextOut::Flush() {
   if (failed_) return false;
+  if (file_ == nullptr) return true;
   if (used_ > 0 && TextFileWrite(file_, buffer_, static_cast<uint32_t>(used_)) == 0) {
     failed_ = true;
   }

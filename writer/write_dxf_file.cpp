@@ -1,4 +1,4 @@
-// Save driver: checks and locks the image, writes HEADER, TABLES and ENTITIES into a new
+// Save driver: checks and locks the image, checks every value it would write, writes HEADER, TABLES and ENTITIES into a new
 // file beside the target, and moves that file over the target only when all of it was
 // written and closed without error. On any failure the target stays as it was and the new
 // file is removed, so a failed save never costs the drawing it was meant to replace.
@@ -64,6 +64,13 @@ int WriteDxfFile(const char* path, HGLOBAL image, uint32_t progress) {
   }
   if (path == nullptr || path[0] == '\0' || std::strlen(path) > kMaxPath) {
     return DxfFail(kDxfBadFile);
+  }
+  // Every value the file would hold is checked first: an image with a value that is not
+  // finite is refused before anything is created.
+  {
+    DxfTextOut check(nullptr);
+    int32_t records = RecordsInBlock(image, header);
+    if (!WriteDxfHeader(check, header) || !WriteDxfEntities(check, header, records, 0)) return 0;
   }
   char tempPath[kMaxPath + 16];
   GvzTextFile* file = CreateTempBeside(path, tempPath);
