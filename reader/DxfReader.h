@@ -86,5 +86,8 @@ int SameXY(const Pnt3d* p, const Pnt3d* q);
 // and sets *dispatched to 1; for any other name it does nothing and sets *dispatched to 0.
 [[nodiscard]] int ReadDxfEntity(DxfReadState* state, FileBuff* buffer,
                                 const DxfInsert* placement, int* dispatched);
+// Fails with error 6 when an entity from index `first` on holds a value that is not
+// finite, or the box of its circle is not (finite_entity.cpp); 1 otherwise.
+[[nodiscard]] int CheckEntitiesFinite(DxfReadState* state, int32_t first);
 // The same for the count pass.
 [[nodiscard]] int CountDxfEntity(DxfReadState* copy, FileBuff* buffer, int* dispatched);

@@ -35,15 +35,21 @@ int IsInsert(const char* name) { return std::strcmp(name, "INSERT") == 0; }
 int ReadDxfEntity(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement,
                   int* dispatched) {
   *dispatched = 1;
+  const int32_t first = state->entityCount;
+  int result;
   if (const ReaderEntry* entry = FindReader(state->group.value)) {
-    return entry->read(state, buffer, placement);
-  }
-  if (IsInsert(state->group.value)) {
+    result = entry->read(state, buffer, placement);
+  } else if (IsInsert(state->group.value)) {
     // ReadInsert leaves readPos at the group that ended the INSERT: read it again.
-    return ReadInsert(state, buffer, placement) && ReadGroup(state, buffer);
+    result = ReadInsert(state, buffer, placement) && ReadGroup(state, buffer);
+  } else {
+    *dispatched = 0;
+    return 1;
   }
-  *dispatched = 0;
-  return 1;
+  // Checked while the line where reading stopped is the entity's own; what an INSERT
+  // expands is checked once, back at the INSERT in the ENTITIES section.
+  if (result && state->insertDepth == 0) result = CheckEntitiesFinite(state, first);
+  return result;
 }
 
 int CountDxfEntity(DxfReadState* copy, FileBuff* buffer, int* dispatched) {

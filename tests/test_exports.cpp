@@ -1,6 +1,8 @@
 // The exports: identification, the progress-dialog rule, and loads of bad files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -116,6 +118,52 @@ TEST(Load, KeepsTheLineNumberWhereReadingStopped) {
     EXPECT_EQ(_GVDxfFileLoad(file.path(), 0, 0, 0, 0, 0, 0), nullptr);
     EXPECT_EQ(GetLastLineNumber(), 6);
   }
+}
+
+// A drawing whose placed geometry is not finite (a number beyond a double, a circle whose
+// box overflows, an INSERT that scales a block out of range) fails with error 6 at the
+// entity, not with an image of inf and nan; the largest finite values still load.
+TEST(Load, NonFiniteGeometryFailsWith6AtItsEntity) {
+  const std::string head = "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nB\n10\n0\n20\n0\n"
+                           "0\nLINE\n10\n1\n20\n1\n11\n2\n21\n2\n0\nENDBLK\n0\nENDSEC\n"
+                           "0\nSECTION\n2\nENTITIES\n0\nLINE\n10\n0\n20\n0\n11\n1\n21\n1\n";
+  const std::string tail = "0\nENDSEC\n0\nEOF\n";
+  struct Case {
+    const char* what;
+    const char* entity;  // follows a good LINE
+  };
+  const Case cases[] = {
+      {"a coordinate beyond a double", "0\nLINE\n10\n1e400\n20\n0\n11\n1\n21\n1\n"},
+      {"a circle whose box overflows", "0\nCIRCLE\n10\n1e308\n20\n0\n40\n1e308\n"},
+      {"an arc's angle", "0\nARC\n10\n0\n20\n0\n40\n1\n50\n-1e999\n51\n90\n"},
+      {"a text height", "0\nTEXT\n10\n0\n20\n0\n40\n1e309\n1\nT\n"},
+      {"a vertex bulge", "0\nPOLYLINE\n66\n1\n0\nVERTEX\n10\n0\n20\n0\n42\n1e999\n"
+                         "0\nVERTEX\n10\n1\n20\n1\n0\nSEQEND\n"},
+      {"an INSERT scaled out of range", "0\nINSERT\n2\nB\n41\n1e308\n42\n1e308\n"},
+      {"a point's thickness", "0\nPOINT\n10\n0\n20\n0\n39\n1e999\n"},
+  };
+  const int goodLines = static_cast<int>(std::count(head.begin(), head.end(), '\n'));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string entity = c.entity;
+    TempFile file(head + entity + tail);
+    SetErrorStatus(0);
+    EXPECT_EQ(_GVDxfFileLoad(file.path(), 0, 0, 0, 0, 0, 0), nullptr);
+    EXPECT_EQ(GetErrorStatus(), 6);
+    // Reading stopped in the entity, or at the group that ends it.
+    int entityLines = static_cast<int>(std::count(entity.begin(), entity.end(), '\n'));
+    EXPECT_GT(GetLastLineNumber(), goodLines);
+    EXPECT_LE(GetLastLineNumber(), goodLines + entityLines + 2);
+  }
+  TempFile largest(head + "0\nLINE\n10\n-1e308\n20\n-1e308\n11\n1e308\n21\n1e308\n" + tail);
+  HGLOBAL image = _GVDxfFileLoad(largest.path(), 0, 0, 0, 0, 0, 0);
+  ASSERT_NE(image, nullptr);
+  const auto* header = static_cast<const VectImageHeader*>(GlobalLock(image));
+  const double values[] = {header->extMin.x, header->extMax.y, header->crdMap.scaleX,
+                           header->crdMap.scaleY, header->crdMap.offsetX, header->crdMap.offsetY};
+  for (double v : values) EXPECT_TRUE(std::isfinite(v)) << v;
+  GlobalUnlock(image);
+  _GVFreeVectImage(image);
 }
 
 }  // namespace
