@@ -108,6 +108,7 @@ constexpr int kDxfMaxInsertDepth = 64;  // nesting limit of INSERT expansion
 // The state of one load.
 struct DxfReadState {
   int32_t extentsFixed;  // 1 when the header gave usable $EXTMIN and $EXTMAX
+  int32_t textUtf8;      // 1 when $ACADVER (AC1021 on) or $DWGCODEPAGE says texts are UTF-8
   Pnt3d extMax;          // maximum corner of the extents
   Pnt3d extMin;          // minimum corner of the extents
   int32_t layerCount;    // records in layers

@@ -16,10 +16,27 @@ void CopyIfFits(char* field, size_t size, const char* value) {
   if (length < size) std::memcpy(field, value, length + 1);
 }
 
-void ApplyTextGroup(const DxfGroup& group, DxfTextData* text, Pnt3d points[2]) {
+// Copies the text of group 1, cut to the field (its first 1023 bytes) when it is longer;
+// in a UTF-8 drawing the cut falls before the character that would not fit whole.
+void CopyText(char* field, size_t size, const char* value, int utf8) {
+  size_t length = strnlen(value, kDxfValueSize);
+  if (length >= size) {
+    length = size - 1;
+    // A character is at most four bytes: never more than three continuation bytes back.
+    for (size_t back = 0; utf8 && back < 3 && length > 0 &&
+                          (static_cast<unsigned char>(value[length]) & 0xC0) == 0x80;
+         ++back) {
+      --length;
+    }
+  }
+  std::memcpy(field, value, length);
+  field[length] = '\0';
+}
+
+void ApplyTextGroup(const DxfGroup& group, DxfTextData* text, Pnt3d points[2], int utf8) {
   if (ApplyPointGroup(group, points, 2, 1)) return;
   switch (group.code) {
-    case 1: CopyIfFits(text->text, sizeof text->text, group.value); break;
+    case 1: CopyText(text->text, sizeof text->text, group.value, utf8); break;
     case 7: CopyIfFits(text->styleName, sizeof text->styleName, group.value); break;
     case 39: text->thickness = DxfToReal(group.value); break;
     case 40: text->height = DxfToReal(group.value); break;
@@ -84,7 +101,7 @@ int ReadTextBlock(DxfReadState* state, FileBuff* buffer, const DxfInsert* placem
   Pnt3d points[2] = {text->firstPoint, text->secondPoint};
   int result = ReadEntityGroups(state, buffer, [&](const DxfGroup& group) {
     // A text has no line type: its group 6 is passed over.
-    if (!ApplyAttributeGroup(state, &attributes, 0)) ApplyTextGroup(group, text, points);
+    if (!ApplyAttributeGroup(state, &attributes, 0)) ApplyTextGroup(group, text, points, state->textUtf8);
   });
   text->colour = static_cast<int32_t>(attributes.colour);
   if (result) {

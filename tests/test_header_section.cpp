@@ -110,6 +110,41 @@ struct FailureCase {
   int32_t error;
 };
 
+// Texts are UTF-8 from AC1021 on, or when $DWGCODEPAGE says so; a variable without its
+// value group leaves the next variable to be read.
+TEST(HeaderSection, TextEncodingFromVersionAndCodePage) {
+  const struct {
+    std::initializer_list<const char*> lines;
+    int utf8;
+  } cases[] = {
+      {{"9", "$ACADVER", "1", "AC1009"}, 0},
+      {{"9", "$ACADVER", "1", "AC1018"}, 0},
+      {{"9", "$ACADVER", "1", "AC1021"}, 1},
+      {{"9", "$ACADVER", "1", "AC1032"}, 1},
+      {{"9", "$ACADVER", "1", "AC10210"}, 0},
+      {{"9", "$DWGCODEPAGE", "3", "ANSI_1252"}, 0},
+      {{"9", "$DWGCODEPAGE", "3", "utf-8"}, 1},
+      {{"9", "$DWGCODEPAGE", "3", "UTF8"}, 1},
+      {{"9", "$DWGCODEPAGE", "3", "ANSI_65001"}, 1},
+      {{"9", "$ACADVER", "9", "$DWGCODEPAGE", "3", "UTF-8"}, 1},
+      {{"9", "$ACADVER", "9", "$EXTMIN", "10", "1", "20", "2", "9", "$EXTMAX", "10", "3", "20",
+        "4"}, 0},
+  };
+  for (const auto& c : cases) {
+    std::string body = Dxf(c.lines) + Dxf({"0", "ENDSEC"});
+    SCOPED_TRACE(body);
+    StateHolder state;
+    ASSERT_EQ(ReadHeader(state.get(), body), 1);
+    EXPECT_EQ(state->textUtf8, c.utf8);
+    EXPECT_STREQ(state->group.value, "ENDSEC");
+  }
+  StateHolder state;
+  ASSERT_EQ(ReadHeader(state.get(), Dxf({"9", "$ACADVER", "9", "$EXTMIN", "10", "1", "20", "2",
+                                         "9", "$EXTMAX", "10", "3", "20", "4", "0", "ENDSEC"})),
+            1);
+  EXPECT_EQ(state->extentsFixed, 1);
+}
+
 TEST(HeaderSection, Failures) {
   const FailureCase cases[] = {
       {"no ENDSEC", Dxf({"9", "$EXTMIN", "10", "1", "20", "1"}), 2},
