@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
 // File types that GetVectFileType reports.
 enum KitVectFileType : int32_t {
@@ -10,8 +11,10 @@ enum KitVectFileType : int32_t {
   kVectTypeBinaryDxf = 5,  // a binary DXF file (not read by the plug-in)
 };
 
-// Classifies the first bytes of a file (at most a few KiB are needed).
+// Classifies a file by its first bytes and its first group after any blank lines and 999
+// comments (of any length): from memory, or read from the file's current position.
 int32_t KitClassifyVectData(const char* data, uint32_t size);
+int32_t KitClassifyVectFile(std::FILE* file);
 
 struct FileBuff;
 

@@ -2,9 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <future>
 #include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "plugin/DxfPlugin.h"
 #include "tests/support/TestSupport.h"
@@ -56,6 +63,66 @@ TEST(FileInfo, BadFilesAreRefusedWithError6) {
     EXPECT_EQ(_GVDxfFileLoad(path, 0, 0, 0, 0, 0, 0), nullptr);
     EXPECT_EQ(GetErrorStatus(), 6);
     EXPECT_EQ(GvzGetDialogStats().opens, GvzGetDialogStats().closes);
+  }
+}
+
+// What is not a regular file is refused at once: a FIFO would wait for a writer forever,
+// /dev/zero never ends, a directory has no bytes. A FIFO that is still waited on after
+// ten seconds is opened for writing until the calls end, and the case fails.
+TEST(FileInfo, OnlyRegularFilesAreRead) {
+  std::string dir = TempPath("-dir");
+  ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
+  std::string fifo = dir + "/pipe.dxf";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& path : {fifo, std::string("/dev/zero"), std::string("/dev/null"), dir}) {
+    SCOPED_TRACE(path);
+    auto calls = std::async(std::launch::async, [&] {
+      FileInfo info{};
+      SetErrorStatus(0);
+      int32_t identified = _GVDxfFileInfo(path.c_str(), &info);
+      int32_t infoCode = GetErrorStatus();
+      SetErrorStatus(0);
+      HGLOBAL image = _GVDxfFileLoad(path.c_str(), 0, 0, 0, 0, 0, 0);
+      if (image != nullptr) _GVFreeVectImage(image);
+      return std::vector<int32_t>{identified, infoCode, image != nullptr, GetErrorStatus()};
+    });
+    if (calls.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+      ADD_FAILURE() << "still waiting";
+      while (calls.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) {
+        int unblock = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+        if (unblock >= 0) close(unblock);
+      }
+      continue;
+    }
+    EXPECT_EQ(calls.get(), (std::vector<int32_t>{0, 6, 0, 6}));
+  }
+  unlink(fifo.c_str());
+  rmdir(dir.c_str());
+}
+
+// Identification looks past leading comments of any length, with any line ends.
+TEST(FileInfo, LeadingCommentsOfAnyLengthArePassedOver) {
+  const std::string drawings[] = {
+      "999\n" + std::string(64 * 1024, 'c') + "\n" + kMinimal,
+      "999\n" + std::string(300 * 1024, 'c') + "\n999\nagain\n\n  \n" + kMinimal,
+      "999\r\n" + std::string(70000, 'c') + "\r\n  0\r\nSECTION\r\n  2\r\nENTITIES\r\n  0\r\nENDSEC\r\n",
+      "\xEF\xBB\xBF" "999\r" + std::string(70000, 'c') + "\r0\rSECTION\r2\rENTITIES\r0\rENDSEC\r",
+  };
+  for (const std::string& text : drawings) {
+    SCOPED_TRACE(text.size());
+    TempFile file(text);
+    FileInfo info{};
+    EXPECT_EQ(_GVDxfFileInfo(file.path(), &info), 1);
+    HGLOBAL image = _GVDxfFileLoad(file.path(), 0, 0, 0, 0, 0, 0);
+    EXPECT_NE(image, nullptr);
+    if (image != nullptr) _GVFreeVectImage(image);
+  }
+  // A comment is no drawing, and what follows it still decides.
+  TempFile onlyComment("999\n" + std::string(100000, 'c') + "\n");
+  TempFile notDxf("999\n" + std::string(100000, 'c') + "\n0\nSECTIONS\n");
+  for (const TempFile* file : {&onlyComment, &notDxf}) {
+    FileInfo info{};
+    EXPECT_EQ(_GVDxfFileInfo(file->path(), &info), 0);
   }
 }
 

@@ -101,6 +101,23 @@ expect_in err "$TMP/empty.dxf: load failed: the file is empty (error 6)"
 expect 1 "$GVZ" dump "$TMP/note.dxf"
 expect_in err "$TMP/note.dxf: load failed: not a DXF file (error 6)"
 
+# What is not a regular file fails at once and says what it is (a FIFO without a writer
+# would otherwise wait forever: timeout turns that into a failure).
+mkfifo "$TMP/pipe.dxf"
+mkdir "$TMP/folder.dxf"
+for c in "pipe.dxf|a FIFO (named pipe)" "folder.dxf|a directory"; do
+  name=${c%%|*}
+  for command in info dump; do
+    expect 1 timeout 20 "$GVZ" $command "$TMP/$name"
+    expect_in err "$TMP/$name: "
+    expect_in err "failed: not a regular file: ${c#*|} (error 6)"
+  done
+done
+expect 1 timeout 20 "$GVZ" render /dev/zero "$TMP/zero.svg"
+expect_in err "/dev/zero: load failed: not a regular file: a device (error 6)"
+expect 1 timeout 20 "$GVZ" convert "$TMP/pipe.dxf" "$TMP/pipe.out.dxf"
+[ -e "$TMP/pipe.out.dxf" ] && fail "a failed convert of a FIFO left an output file"
+
 # A save that cannot write says so, with no line number of the load before it.
 expect 1 "$GVZ" convert "$EXAMPLES/mechanical.dxf" "$TMP/no/such/dir/out.dxf"
 expect_in err "gvzdxf: $TMP/no/such/dir/out.dxf: save failed: cannot write the file (error 6)"

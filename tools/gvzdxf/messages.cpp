@@ -1,10 +1,14 @@
 // Error messages: the file, where reading stopped, and what the code means.
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "kit/GvzKitHost.h"
 #include "plugin/GvzCom.h"
 #include "tools/gvzdxf/Messages.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -12,9 +16,24 @@ namespace {
 constexpr int32_t kAsciiDxfType = 4;
 constexpr int32_t kBinaryDxfType = 5;
 
+// What a path names when it is there but is not a regular file, or "".
+std::string NotARegularFile(const std::string& file) {
+  std::error_code error;
+  fs::file_status status = fs::status(file, error);
+  if (error || !fs::exists(status) || fs::is_regular_file(status)) return "";
+  const char* what = fs::is_directory(status)   ? "a directory"
+                     : fs::is_fifo(status)      ? "a FIFO (named pipe)"
+                     : fs::is_socket(status)    ? "a socket"
+                     : fs::is_character_file(status) || fs::is_block_file(status) ? "a device"
+                                                                                 : "not a file";
+  return std::string("not a regular file: ") + what;
+}
+
 // Error 6 covers every file the plug-in cannot read; says which case it is when the
 // whole file is the trouble, or "" when the reader stopped inside it.
 std::string WhyNotReadable(const std::string& file) {
+  std::string notAFile = NotARegularFile(file);
+  if (!notAFile.empty()) return notAFile;
   int32_t handle = DataFileReadOpen(file.c_str());
   if (handle == -1) return "cannot open the file";
   std::string reason;
