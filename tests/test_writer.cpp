@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "platform/TextFileTestSeams.h"
 #include "plugin/DxfPlugin.h"
 #include "tests/support/TestSupport.h"
@@ -414,7 +417,8 @@ TEST(SaveDxf, FailureAtAnyStepLeavesTheTargetAsItWas) {
     uint32_t op;
     int32_t count;
   };
-  const Fault faults[] = {{kGvzFileWrite, clean.writes}, {kGvzFileClose, 1}, {kGvzFileReplace, 1}};
+  const Fault faults[] = {{kGvzFileWrite, clean.writes}, {kGvzFileSync, 1}, {kGvzFileClose, 1},
+                          {kGvzFileReplace, 1}};
   for (const Fault& f : faults) {
     for (int32_t k = 1; k <= f.count; ++k) {
       SCOPED_TRACE(testing::Message() << "operation " << f.op << ", call " << k);
@@ -435,6 +439,147 @@ TEST(SaveDxf, FailureAtAnyStepLeavesTheTargetAsItWas) {
   ASSERT_EQ(_GVDxfFileSave(target.c_str(), image.handle(), 0, 0, 0, 0), 1);
   EXPECT_TRUE(ReadFileBytes(target) == saved);
   EXPECT_EQ(ReadFileBytes(target + ".~0"), "stale");
+}
+
+struct stat StatOf(const std::string& path) {
+  struct stat st {};
+  EXPECT_EQ(lstat(path.c_str(), &st), 0) << path;
+  return st;
+}
+
+// A save replaces the file a target names and keeps what it was: its mode (and owner and
+// group, where the process may set them), and a symbolic link stays a link to it. The data
+// are flushed before the move and the folder after it.
+TEST(SaveDxf, TheReplacementKeepsTheTargetsIdentity) {
+  TestImage image(1);
+  image.Record(0, kMetaLine, {{0, 0, 0}, {1, 1, 0}});
+  TempDir dir;
+  std::string target = dir.File("drawing.dxf");
+  for (mode_t mode : {0600, 0640, 0754, 0666}) {
+    SCOPED_TRACE(mode);
+    WriteBytes(target, "old drawing");
+    ASSERT_EQ(chmod(target.c_str(), mode), 0);
+    GvzTextFileResetStats();
+    ASSERT_EQ(_GVDxfFileSave(target.c_str(), image.handle(), 0, 0, 0, 0), 1);
+    EXPECT_EQ(StatOf(target).st_mode & 07777, mode);
+    EXPECT_EQ(GvzTextFileGetStats().syncs, 1);
+    EXPECT_EQ(GvzTextFileGetStats().folderSyncs, 1);
+    EXPECT_NE(ReadFileBytes(target), "old drawing");
+  }
+  if (geteuid() == 0) {  // only a privileged process may give a file to another owner
+    WriteBytes(target, "old drawing");
+    ASSERT_EQ(chown(target.c_str(), 4321, 4322), 0);
+    ASSERT_EQ(_GVDxfFileSave(target.c_str(), image.handle(), 0, 0, 0, 0), 1);
+    EXPECT_EQ(StatOf(target).st_uid, 4321u);
+    EXPECT_EQ(StatOf(target).st_gid, 4322u);
+  }
+  // A relative link to a file in another folder, and a link to a link: the file at the end
+  // is replaced, the links stay, and nothing is left beside either.
+  fs::create_directory(dir.File("sub"));
+  std::string real = dir.File("sub/real.dxf");
+  WriteBytes(real, "old drawing");
+  ASSERT_EQ(chmod(real.c_str(), 0640), 0);
+  ASSERT_EQ(symlink("sub/real.dxf", dir.File("link.dxf").c_str()), 0);
+  ASSERT_EQ(symlink("link.dxf", dir.File("chain.dxf").c_str()), 0);
+  for (const char* via : {"link.dxf", "chain.dxf"}) {
+    SCOPED_TRACE(via);
+    WriteBytes(real, "old drawing");
+    ASSERT_EQ(_GVDxfFileSave(dir.File(via).c_str(), image.handle(), 0, 0, 0, 0), 1);
+    EXPECT_TRUE(S_ISLNK(StatOf(dir.File("link.dxf")).st_mode));
+    EXPECT_TRUE(S_ISLNK(StatOf(dir.File("chain.dxf")).st_mode));
+    EXPECT_EQ(fs::read_symlink(dir.File("link.dxf")).string(), "sub/real.dxf");
+    EXPECT_EQ(ReadFileBytes(real), ReadFileBytes(target));
+    EXPECT_EQ(StatOf(real).st_mode & 07777, 0640u);
+    EXPECT_EQ(fs::directory_entry(real).path().parent_path(), fs::path(dir.File("sub")));
+    size_t inSub = 0;
+    for (const auto& e : fs::directory_iterator(dir.File("sub"))) inSub += e.path() == real ? 0 : 1;
+    EXPECT_EQ(inSub, 0u);
+  }
+  // A link to a file that is not there yet makes that file.
+  ASSERT_EQ(symlink("sub/new.dxf", dir.File("dangling.dxf").c_str()), 0);
+  ASSERT_EQ(_GVDxfFileSave(dir.File("dangling.dxf").c_str(), image.handle(), 0, 0, 0, 0), 1);
+  EXPECT_EQ(ReadFileBytes(dir.File("sub/new.dxf")), ReadFileBytes(target));
+  EXPECT_TRUE(S_ISLNK(StatOf(dir.File("dangling.dxf")).st_mode));
+}
+
+// A target that cannot be replaced whole is refused with error 6 before anything is made:
+// read-only (for every user, root included), with other hard links (replacing it would
+// split it from them), or a loop of links.
+TEST(SaveDxf, TargetsThatCannotBeReplacedWholeAreRefused) {
+  TestImage image(1);
+  image.Record(0, kMetaLine, {{0, 0, 0}, {1, 1, 0}});
+  TempDir dir;
+  std::string target = dir.File("drawing.dxf");
+  WriteBytes(target, "old drawing");
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    std::string path;
+  };
+  const Case cases[] = {
+      {"read-only", [&] { chmod(target.c_str(), 0444); }, target},
+      {"hard-linked", [&] { link(target.c_str(), dir.File("other.dxf").c_str()); }, target},
+      {"a loop of links", [&] { symlink("loop.dxf", dir.File("loop.dxf").c_str()); }, dir.File("loop.dxf")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.make();
+    std::vector<std::string> names = dir.Names();
+    SetErrorStatus(0);
+    EXPECT_EQ(_GVDxfFileSave(c.path.c_str(), image.handle(), 0, 0, 0, 0), 0);
+    EXPECT_EQ(GetErrorStatus(), 6);
+    EXPECT_TRUE(ReadFileBytes(target) == "old drawing");
+    EXPECT_EQ(dir.Names(), names);
+    EXPECT_EQ(GvzTextFileGetStats().openFiles, 0);
+    chmod(target.c_str(), 0644);
+    fs::remove(dir.File("other.dxf"));
+    fs::remove(dir.File("loop.dxf"));
+  }
+}
+
+// The replacement's name is short, unique and in the target's folder: stale files of any
+// earlier naming never block a save, and a target path at the platform's limit saves, with
+// a long name or a short one.
+TEST(SaveDxf, ReplacementNamesNeitherBlockNorOverflow) {
+  TestImage image(1);
+  image.Record(0, kMetaLine, {{0, 0, 0}, {1, 1, 0}});
+  TempDir dir;
+  std::string target = dir.File("drawing.dxf");
+  WriteBytes(target, "old drawing");
+  for (int n = 0; n < 16; ++n) WriteBytes(target + ".~" + std::to_string(n), "stale");
+  ASSERT_EQ(_GVDxfFileSave(target.c_str(), image.handle(), 0, 0, 0, 0), 1);
+  EXPECT_EQ(dir.Names().size(), 17u);
+  EXPECT_EQ(ReadFileBytes(target + ".~15"), "stale");
+  char replacement[4200];
+  GvzTextFileLastReplacement(replacement, sizeof replacement);
+  fs::path used(replacement);
+  EXPECT_EQ(used.parent_path(), fs::path(dir.path()));
+  EXPECT_EQ(used.filename().string().size(), 12u);
+  EXPECT_EQ(used.filename().string()[0], '.');
+
+  // Folders nested until the target's path is exactly PATH_MAX - 1 characters.
+  for (size_t nameLength : {size_t{200}, size_t{5}}) {
+    SCOPED_TRACE(nameLength);
+    std::string folder = dir.File("deep");
+    const size_t kLongest = 4095;
+    while (folder.size() + 1 + nameLength < kLongest) {
+      size_t room = kLongest - nameLength - folder.size() - 2;  // the slash before the name too
+      folder += "/" + std::string(room < 200 ? room : 200, 'f');
+      if (room < 200) break;
+    }
+    ASSERT_TRUE(fs::create_directories(folder));
+    std::string longTarget = folder + "/" + std::string(nameLength - 4, 'n') + ".dxf";
+    ASSERT_EQ(longTarget.size(), kLongest);
+    WriteBytes(longTarget, "old drawing");
+    SetErrorStatus(0);
+    EXPECT_EQ(_GVDxfFileSave(longTarget.c_str(), image.handle(), 0, 0, 0, 0), 1);
+    EXPECT_EQ(GetErrorStatus(), 0);
+    EXPECT_EQ(ReadFileBytes(longTarget), ReadFileBytes(target));
+    size_t entries = 0;
+    for (const auto& e : fs::directory_iterator(folder)) entries += e.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(entries, 1u);
+    fs::remove_all(dir.File("deep"));
+  }
 }
 
 TEST(SaveDxf, StopLeavesTheTargetAsItWas) {
