@@ -6,6 +6,7 @@
 
 #include "kit/GvzKitHost.h"
 #include "plugin/GvzCom.h"
+#include "tools/gvzdxf/LoadLimits.h"
 #include "tools/gvzdxf/Messages.h"
 
 namespace fs = std::filesystem;
@@ -72,9 +73,10 @@ std::string DescribeFailure(const std::string& file, const char* what) {
   bool reading = std::strcmp(what, "save") != 0;
   if (code == 6) reason = reading ? WhyNotReadable(file) : "cannot write the file";
   bool fileLevel = !reason.empty();  // the file itself is the trouble, not a line of it
+  int32_t line = GetLastLineNumber();
+  if (reason.empty() && reading && code == 6) reason = ExplainStoppedLoad(file, line);
   if (reason.empty()) reason = DescribeError(code);
   std::string message = "gvzdxf: " + file + ": ";
-  int32_t line = GetLastLineNumber();
   // The line counts only when the reader stopped on the file's content.
   if (reading && !fileLevel && (code == 2 || code == 6) && line > 0) {
     message += "line " + std::to_string(line) + ": ";
