@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "plugin/DxfKinds.h"
 #include "plugin/DxfRecords.h"
 
 // Returns the image's movable handle, unlocked, or 0 after an error code was set.
@@ -16,11 +17,8 @@
 [[nodiscard]] int SetVectImageHeader(VectImageHeader* header, ViewMapping viewMapping,
                                      const DxfReadState* state);
 
-[[nodiscard]] int CnvDxf3dFace(const DxfEntity* e, VectImageHeader* h, int32_t i, DrawInfo* d);
-[[nodiscard]] int CnvDxfArc(const DxfEntity* e, VectImageHeader* h, int32_t i, DrawInfo* d);
-[[nodiscard]] int CnvDxfCircle(const DxfEntity* e, VectImageHeader* h, int32_t i, DrawInfo* d);
-[[nodiscard]] int CnvDxfLine(const DxfEntity* e, VectImageHeader* h, int32_t i, DrawInfo* d);
-[[nodiscard]] int CnvDxfPoint(const DxfEntity* e, VectImageHeader* h, int32_t i, DrawInfo* d);
-[[nodiscard]] int CnvDxfPolyline(const DxfEntity* e, VectImageHeader* h, int32_t i, DrawInfo* d);
-[[nodiscard]] int CnvDxfSolid(const DxfEntity* e, VectImageHeader* h, int32_t i, DrawInfo* d);
-[[nodiscard]] int CnvDxfText(const DxfEntity* e, VectImageHeader* h, int32_t i, DrawInfo* d);
+// The conversions of the table of kinds: each makes record `i` from entity `e`.
+#define GVZ_DXF_DECLARE_CONVERSION(kind, imageKind, name, convert, write) \
+  [[nodiscard]] int convert(const DxfEntity* e, VectImageHeader* h, int32_t i, DrawInfo* d);
+GVZ_DXF_KIND_TABLE(GVZ_DXF_DECLARE_CONVERSION, GVZ_DXF_SKIP_ROW)
+#undef GVZ_DXF_DECLARE_CONVERSION

@@ -8,14 +8,17 @@
 
 namespace {
 
-using Conversion = int (*)(const DxfEntity*, VectImageHeader*, int32_t, DrawInfo*);
-
-// By entity kind, 1 to 8.
-constexpr Conversion kConversions[] = {
-    nullptr,     CnvDxf3dFace,   CnvDxfArc,   CnvDxfCircle, CnvDxfLine,
-    CnvDxfPoint, CnvDxfPolyline, CnvDxfSolid, CnvDxfText,
-};
-constexpr int kKindCount = sizeof kConversions / sizeof kConversions[0];
+// Converts the entity by its kind's row; an entity of no kind is error 2.
+int ConvertEntity(const DxfEntity* entity, VectImageHeader* header, int32_t i,
+                  DrawInfo* drawInfo) {
+  switch (entity->kind) {
+#define GVZ_DXF_CONVERT_CASE(kind, imageKind, name, convert, write) \
+  case kind: return convert(entity, header, i, drawInfo);
+    GVZ_DXF_KIND_TABLE(GVZ_DXF_CONVERT_CASE, GVZ_DXF_SKIP_ROW)
+#undef GVZ_DXF_CONVERT_CASE
+    default: return DxfFail(kDxfCannotGoOn);
+  }
+}
 
 constexpr int32_t kFirstPercent = 51;
 constexpr int32_t kLastPercent = 100;
@@ -30,9 +33,7 @@ int ConvertEntities(unsigned char* table, int32_t n, VectImageHeader* header,
                     DrawInfo* drawInfo, uint32_t progress) {
   for (int32_t i = 0; i < n; ++i) {
     DxfEntity* entity = EntityAt(table, i);
-    uint8_t kind = entity->kind;
-    if (kind < 1 || kind >= kKindCount) return DxfFail(kDxfCannotGoOn);
-    if (!kConversions[kind](entity, header, i, drawInfo)) return 0;
+    if (!ConvertEntity(entity, header, i, drawInfo)) return 0;
     if (!PercentProgress(i, n - 1, kFirstPercent, kLastPercent, progress)) {
       return DxfFail(kDxfStopped);
     }

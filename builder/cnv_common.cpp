@@ -1,7 +1,7 @@
 // The steps that every conversion of an entity into its record takes.
 #include "builder/CnvCommon.h"
 #include "plugin/DxfErrors.h"
-#include "reader/DxfReader.h"
+#include "plugin/DxfPenStyles.h"
 
 int CheckCnvArgs(const DxfEntity* entity, const VectImageHeader* header, int32_t index,
                  const DrawInfo* drawInfo) {

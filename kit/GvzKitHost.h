@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "plugin/GvzCall.h"
+#include "platform/GvzCall.h"
 
 // A host's own progress object. A nonzero progress handle is the address of one; the kit's
 // PercentProgress hands each call to it and returns its answer (0 stops the load or save).

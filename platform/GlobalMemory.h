@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "plugin/GvzCall.h"
+#include "platform/GvzCall.h"
 
 #if defined(_WIN32)
 #ifndef WIN32_LEAN_AND_MEAN

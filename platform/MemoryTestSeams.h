@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "plugin/GvzCall.h"
+#include "platform/GvzCall.h"
 
 struct GvzMemStats {
   int32_t liveBlocks;  // blocks allocated and not yet freed

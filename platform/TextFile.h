@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-#include "plugin/GvzCall.h"
+#include "platform/GvzCall.h"
 
 // An open output file; only these functions look inside.
 struct GvzTextFile;

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "plugin/GvzCall.h"
+#include "platform/GvzCall.h"
 
 struct GvzTextFileStats {
   int32_t openFiles;    // files created and not yet closed

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "plugin/DxfRecords.h"
-#include "plugin/GvzCall.h"
+#include "platform/GvzCall.h"
 
 // On Windows the .def file exports the three by name and ordinal, and nothing else.
 #if defined(_WIN32)

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "plugin/DxfRecords.h"
-#include "plugin/GvzCall.h"
+#include "platform/GvzCall.h"
 #include "platform/GlobalMemory.h"
 
 extern "C" {

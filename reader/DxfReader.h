@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "plugin/DxfKinds.h"
+#include "plugin/DxfPenStyles.h"
 #include "plugin/DxfRecords.h"
 
 // --- groups and sections (group_reader.cpp, find_section.cpp)
@@ -39,7 +41,6 @@ void ComposePlacement(DxfInsert* inner, const DxfInsert* outer);
 uint32_t GetDxfColor(int32_t colourNumber);
 uint32_t GetDxfShadeColor(int32_t colourNumber);
 int32_t GetDxfLineTypeNo(const char* name);
-int32_t GetDxfPenStyle(int32_t lineType);
 uint32_t GetLayerColor(const DxfReadState* state);
 int32_t GetLayerLineTypeNo(const DxfReadState* state);
 // The first layer whose name is the current group's value, or null: one search serves an
@@ -58,36 +59,35 @@ const DxfLayer* FindLayer(const DxfReadState* state);
 constexpr int32_t kDxfMaxRecords = 1280000;  // entity records of one load, at the most
 // Returns 1 with *count set, or 0 after an error code was set.
 [[nodiscard]] int CountEntities(DxfReadState* state, FileBuff buffer, int32_t* count);
-[[nodiscard]] int CountEntity(DxfReadState* copy, FileBuff* buffer, int polyline);
-[[nodiscard]] int CountInsertEntities(DxfReadState* copy, FileBuff* buffer);
+// Counts the records of an INSERT's block, nested INSERTs included, into the copy's
+// entityCount; on return readPos is set back to the group that ended the INSERT.
+[[nodiscard]] int CountInsert(DxfReadState* copy, FileBuff* buffer);
 
-// --- entity readers: on entry the entity's "0" group is current; on return the next
-// group of code 0 (POLYLINE: its SEQEND; INSERT: the block's ENDBLK with readPos set back
-// to the group that ended the INSERT).
-[[nodiscard]] int ReadLine(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement);
-[[nodiscard]] int ReadPoint(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement);
-[[nodiscard]] int ReadCircle(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement);
-[[nodiscard]] int ReadArc(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement);
-[[nodiscard]] int Read3DFace(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement);
-[[nodiscard]] int ReadSolid(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement);
-[[nodiscard]] int ReadPolyline(DxfReadState* state, FileBuff* buffer,
-                               const DxfInsert* placement);
-[[nodiscard]] int ReadText(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement);
-// `outer` is the placement of the block that holds the INSERT (the identity at top level);
-// the block's entities are placed by the INSERT, then by `outer`.
+// --- entity readers and count rules: one of each per name of the table of kinds
+// (plugin/DxfKinds.h says what they do).
+#define GVZ_DXF_DECLARE_NAME(dxfName, kind, read, count)                      \
+  [[nodiscard]] int read(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement); \
+  [[nodiscard]] int count(DxfReadState* copy, FileBuff* buffer, int32_t* records);
+GVZ_DXF_KIND_TABLE(GVZ_DXF_SKIP_ROW, GVZ_DXF_DECLARE_NAME)
+#undef GVZ_DXF_DECLARE_NAME
+
+// INSERT expansion: reads the INSERT's groups and its block's entities, placed by the
+// INSERT and then by `outer` (the placement of the block that holds the INSERT, the
+// identity at top level). On return the block's ENDBLK is current and readPos is set back
+// to the group that ended the INSERT.
 [[nodiscard]] int ReadInsert(DxfReadState* state, FileBuff* buffer, const DxfInsert* outer);
 
 int SameXY(const Pnt3d* p, const Pnt3d* q);
 [[nodiscard]] int GetArcBounds(double cx, double cy, double radius, double startAngle,
                                double endAngle, Pnt3d out[2]);
 
-// The entity dispatch shared by the ENTITIES loop and the block loop of an INSERT.
-// For the names that the reader reads (the eight entities and INSERT) it calls the reader
-// and sets *dispatched to 1; for any other name it does nothing and sets *dispatched to 0.
-[[nodiscard]] int ReadDxfEntity(DxfReadState* state, FileBuff* buffer,
-                                const DxfInsert* placement, int* dispatched);
+// The row of the DXF name `name`, or null when the reader passes the name over.
+struct DxfNameRow {
+  const char* dxfName;
+  int (*read)(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement);
+  int (*count)(DxfReadState* copy, FileBuff* buffer, int32_t* records);
+};
+const DxfNameRow* FindDxfName(const char* name);
 // Fails with error 6 when an entity from index `first` on holds a value that is not
 // finite, or the box of its circle is not (finite_entity.cpp); 1 otherwise.
 [[nodiscard]] int CheckEntitiesFinite(DxfReadState* state, int32_t first);
-// The same for the count pass.
-[[nodiscard]] int CountDxfEntity(DxfReadState* copy, FileBuff* buffer, int* dispatched);

@@ -30,17 +30,6 @@ constexpr const char* kLineTypeNames[24] = {
     "HIDDEN",   "HIDDEN2", "HIDDENX2",  "PHANTOM", "PHANTOM2", "PHANTOMX2",
 };
 
-// Pen styles (0 solid, 1 dash, 2 dot, 3 dash-dot, 4 dash-dot-dot) by line-type number.
-constexpr int32_t kPenStyles[25] = {
-    0,                          // continuous
-    3, 3, 3, 3, 3, 3, 3, 3, 3,  // BORDER, CENTER, DASHDOT
-    1, 1, 1,                    // DASHED
-    4, 4, 4,                    // DIVIDE
-    2, 2, 2,                    // DOT
-    1, 1, 1,                    // HIDDEN
-    4, 4, 4,                    // PHANTOM
-};
-
 }  // namespace
 
 uint32_t GetDxfShadeColor(int32_t colourNumber) {
@@ -66,11 +55,6 @@ int32_t GetDxfLineTypeNo(const char* name) {
     if (std::strcmp(name, kLineTypeNames[i]) == 0) return i + 1;
   }
   return 0;
-}
-
-int32_t GetDxfPenStyle(int32_t lineType) {
-  if (lineType < 0 || lineType > 24) return 0;
-  return kPenStyles[lineType];
 }
 
 const DxfLayer* FindLayer(const DxfReadState* state) {

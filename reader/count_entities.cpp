@@ -5,6 +5,7 @@
 #include "plugin/DxfErrors.h"
 #include "plugin/DxfMemory.h"
 #include "reader/DxfReader.h"
+#include "reader/EntityWalk.h"
 
 namespace {
 
@@ -12,28 +13,21 @@ int IsName(const DxfGroup& group, const char* name) {
   return group.code == 0 && std::strcmp(group.value, name) == 0;
 }
 
-int CountSection(DxfReadState* copy, FileBuff* buffer) {
-  for (;;) {
-    if (copy->group.code != 0) {
-      if (!ReadGroup(copy, buffer)) return 0;
-    } else if (std::strcmp(copy->group.value, "ENDSEC") == 0) {
-      return 1;
-    } else {
-      int dispatched = 0;
-      if (!CountDxfEntity(copy, buffer, &dispatched)) return 0;
-      if (!dispatched && !ReadGroup(copy, buffer)) return 0;
-    }
-  }
-}
-
 }  // namespace
 
-int CountEntity(DxfReadState* copy, FileBuff* buffer, int polyline) {
+int CountOneEntity(DxfReadState* copy, FileBuff* buffer, int32_t* records) {
   do {
     if (!ReadGroup(copy, buffer)) return 0;
-  } while (polyline ? !IsName(copy->group, "SEQEND") : copy->group.code != 0);
-  if (copy->entityCount >= kDxfMaxRecords) return DxfFail(kDxfBadFile);
-  ++copy->entityCount;
+  } while (copy->group.code != 0);
+  *records = 1;
+  return 1;
+}
+
+int CountUpToSeqend(DxfReadState* copy, FileBuff* buffer, int32_t* records) {
+  do {
+    if (!ReadGroup(copy, buffer)) return 0;
+  } while (!IsName(copy->group, "SEQEND"));
+  *records = 1;
   return 1;
 }
 
@@ -42,7 +36,8 @@ int CountEntities(DxfReadState* state, FileBuff buffer, int32_t* count) {
   if (copy == nullptr) return DxfFail(kDxfOutOfMemory);
   std::memcpy(copy, state, sizeof *copy);
   copy->entityCount = 0;
-  int result = CountSection(copy, &buffer);
+  DxfCountVisitor visitor{copy, &buffer};
+  int result = WalkEntities(copy, &buffer, "ENDSEC", visitor);
   if (result) *count = copy->entityCount;
   DxfFreeLocked(copy);
   return result;

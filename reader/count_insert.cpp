@@ -13,25 +13,16 @@
 #include "plugin/DxfErrors.h"
 #include "reader/BlockLookup.h"
 #include "reader/DxfReader.h"
+#include "reader/EntityWalk.h"
 
 namespace {
 
 // Walks the body of block `index` (entered), counting into the copy.
 [[nodiscard]] int WalkBlock(DxfReadState* copy, FileBuff* buffer, int32_t index) {
   buffer->readPos = static_cast<uint32_t>(copy->dxfBlocks[index].entityPos);
-  DxfGroup& group = copy->group;
-  group.code = -1;
-  for (;;) {
-    if (group.code != 0) {
-      if (!ReadGroup(copy, buffer)) return 0;
-    } else if (std::strcmp(group.value, "ENDBLK") == 0) {
-      return 1;
-    } else {
-      int dispatched = 0;
-      if (!CountDxfEntity(copy, buffer, &dispatched)) return 0;
-      if (!dispatched && !ReadGroup(copy, buffer)) return 0;
-    }
-  }
+  copy->group.code = -1;
+  DxfCountVisitor visitor{copy, buffer};
+  return WalkEntities(copy, buffer, "ENDBLK", visitor);
 }
 
 // Adds what an earlier walk of the block found, under the limits a walk would meet.
@@ -48,7 +39,7 @@ namespace {
 
 }  // namespace
 
-int CountInsertEntities(DxfReadState* copy, FileBuff* buffer) {
+int CountInsert(DxfReadState* copy, FileBuff* buffer) {
   DxfInsert insert;
   InitInsert(&insert);
   if (!ReadInsertGroups(copy, buffer, &insert)) return 0;
@@ -78,4 +69,11 @@ int CountInsertEntities(DxfReadState* copy, FileBuff* buffer) {
   }
   buffer->readPos = resume;
   return 1;
+}
+
+int CountInsertEntity(DxfReadState* copy, FileBuff* buffer, int32_t* records) {
+  // The block's records were added by its walk; CountInsert leaves readPos at the group
+  // that ended the INSERT: read it again.
+  *records = 0;
+  return CountInsert(copy, buffer) && ReadGroup(copy, buffer);
 }

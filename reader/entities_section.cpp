@@ -1,14 +1,27 @@
 // The ENTITIES section: counted first, then read into an entity table allocated once at
 // its final size, each entity by its reader, with progress over 0 to 50.
-#include <cstring>
-
 #include "plugin/DxfErrors.h"
 #include "plugin/DxfMemory.h"
 #include "reader/DxfReader.h"
+#include "reader/EntityWalk.h"
 
 namespace {
+
 constexpr int32_t kFirstPercent = 0;
 constexpr int32_t kLastPercent = 50;
+
+// Reads each entity, with progress after every step of the walk.
+struct EntitiesVisitor : DxfReadVisitor {
+  int32_t total;
+  uint32_t progress;
+  int Step() {
+    if (!PercentProgress(state->entityCount, total, kFirstPercent, kLastPercent, progress)) {
+      return DxfFail(kDxfStopped);
+    }
+    return 1;
+  }
+};
+
 }  // namespace
 
 int ReadEntitiesSection(DxfReadState* state, FileBuff* buffer, uint32_t progress) {
@@ -34,20 +47,6 @@ int ReadEntitiesSection(DxfReadState* state, FileBuff* buffer, uint32_t progress
     return DxfFail(kDxfOutOfMemory);
   }
 
-  for (;;) {
-    if (state->group.code != 0) {
-      if (!ReadGroup(state, buffer)) return 0;
-    } else if (std::strcmp(state->group.value, "ENDSEC") == 0) {
-      return 1;
-    } else {
-      // Names the reader does not read (other entities, a SEQEND, an ENDBLK) are passed
-      // over with their groups.
-      int dispatched = 0;
-      if (!ReadDxfEntity(state, buffer, &identity, &dispatched)) return 0;
-      if (!dispatched && !ReadGroup(state, buffer)) return 0;
-    }
-    if (!PercentProgress(state->entityCount, n, kFirstPercent, kLastPercent, progress)) {
-      return DxfFail(kDxfStopped);
-    }
-  }
+  EntitiesVisitor visitor{{state, buffer, &identity}, n, progress};
+  return WalkEntities(state, buffer, "ENDSEC", visitor);
 }

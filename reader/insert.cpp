@@ -5,6 +5,7 @@
 #include "plugin/DxfErrors.h"
 #include "reader/BlockLookup.h"
 #include "reader/DxfReader.h"
+#include "reader/EntityWalk.h"
 
 int ReadInsert(DxfReadState* state, FileBuff* buffer, const DxfInsert* outer) {
   DxfInsert insert;
@@ -23,22 +24,15 @@ int ReadInsert(DxfReadState* state, FileBuff* buffer, const DxfInsert* outer) {
   // The BLOCK entity's own groups come first; none has code 0, so the loop passes over
   // them before it meets the first entity.
   buffer->readPos = static_cast<uint32_t>(block.entityPos);
-  DxfGroup& group = state->group;
-  group.code = -1;
-  int result = 0;
-  for (;;) {
-    if (group.code != 0) {
-      if (!ReadGroup(state, buffer)) break;
-    } else if (std::strcmp(group.value, "ENDBLK") == 0) {
-      result = 1;
-      break;
-    } else {
-      int dispatched = 0;
-      if (!ReadDxfEntity(state, buffer, &insert, &dispatched)) break;
-      if (!dispatched && !ReadGroup(state, buffer)) break;
-    }
-  }
+  state->group.code = -1;
+  DxfReadVisitor visitor{state, buffer, &insert};
+  const int result = WalkEntities(state, buffer, "ENDBLK", visitor);
   LeaveDxfBlock(state);
   buffer->readPos = resume;
   return result;
+}
+
+int ReadInsertEntity(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement) {
+  // ReadInsert leaves readPos at the group that ended the INSERT: read it again.
+  return ReadInsert(state, buffer, placement) && ReadGroup(state, buffer);
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "plugin/DxfErrors.h"
+#include "plugin/DxfKinds.h"
 #include "plugin/DxfRecords.h"
 #include "writer/DxfTextOut.h"
 
@@ -17,15 +18,12 @@
 [[nodiscard]] int WriteDxfEntities(DxfTextOut& out, const VectImageHeader* header,
                                    int32_t recordCount, uint32_t progress);
 
-// One entity of a record, on the layer named `layer`. Raise DxfWriteError on a failed write.
-void WriteDxf3dFace(DxfTextOut& out, const MetaBlock* record, const char* layer);
-void WriteDxfArc(DxfTextOut& out, const MetaBlock* record, const char* layer, CrdDir dir);
-void WriteDxfCircle(DxfTextOut& out, const MetaBlock* record, const char* layer);
-void WriteDxfLine(DxfTextOut& out, const MetaBlock* record, const char* layer);
-void WriteDxfPoint(DxfTextOut& out, const MetaBlock* record, const char* layer);
-void WriteDxfSolid(DxfTextOut& out, const MetaBlock* record, const char* layer);
-void WriteDxfPolyline(DxfTextOut& out, const MetaBlock* record, const char* layer);
-void WriteDxfText(DxfTextOut& out, const MetaBlock* record, const char* layer);
+// One entity of a record, on the layer named `layer`, per row of the table of kinds
+// (`dir` is the image's coordinate direction). Raise DxfWriteError on a failed write.
+#define GVZ_DXF_DECLARE_WRITER(kind, imageKind, name, convert, write) \
+  void write(DxfTextOut& out, const MetaBlock* record, const char* layer, CrdDir dir);
+GVZ_DXF_KIND_TABLE(GVZ_DXF_DECLARE_WRITER, GVZ_DXF_SKIP_ROW)
+#undef GVZ_DXF_DECLARE_WRITER
 
 // The layer that encodes a record's pen style and colour: line-type group * 7 + colour - 1.
 int32_t GetDxfLayerNo(const MetaBlock* record);

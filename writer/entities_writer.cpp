@@ -39,7 +39,7 @@ void WriteCircleBody(DxfTextOut& out, const MetaBlock* record, const CircleOf& c
 
 }  // namespace
 
-void WriteDxf3dFace(DxfTextOut& out, const MetaBlock* record, const char* layer) {
+void WriteDxf3dFace(DxfTextOut& out, const MetaBlock* record, const char* layer, CrdDir) {
   const Pnt3d* p = record->points;
   out.Write("  0\n3DFACE\n");
   out.Write("  8\n%s\n", layer);
@@ -66,14 +66,14 @@ void WriteDxfArc(DxfTextOut& out, const MetaBlock* record, const char* layer, Cr
   out.Write(" 51\n%f\n", endAngle);
 }
 
-void WriteDxfCircle(DxfTextOut& out, const MetaBlock* record, const char* layer) {
+void WriteDxfCircle(DxfTextOut& out, const MetaBlock* record, const char* layer, CrdDir) {
   const CircleOf c = CircleFromBox(record);
   out.Write("  0\nCIRCLE\n");
   out.Write("  8\n%s\n", layer);
   WriteCircleBody(out, record, c);
 }
 
-void WriteDxfLine(DxfTextOut& out, const MetaBlock* record, const char* layer) {
+void WriteDxfLine(DxfTextOut& out, const MetaBlock* record, const char* layer, CrdDir) {
   out.Write("  0\nLINE\n");
   out.Write("  8\n%s\n", layer);
   out.Write(" 39\n%f\n", record->thickness);
@@ -81,7 +81,7 @@ void WriteDxfLine(DxfTextOut& out, const MetaBlock* record, const char* layer) {
   WritePoint(out, record->points[1], " 11\n%f\n", " 21\n%f\n", " 31\n%f\n");
 }
 
-void WriteDxfPoint(DxfTextOut& out, const MetaBlock* record, const char* layer) {
+void WriteDxfPoint(DxfTextOut& out, const MetaBlock* record, const char* layer, CrdDir) {
   out.Write("  0\nPOINT\n");
   out.Write("  8\n%s\n", layer);
   WritePoint(out, record->points[0], " 10\n%f\n", " 20\n%f\n", " 30\n%f\n");
@@ -89,7 +89,7 @@ void WriteDxfPoint(DxfTextOut& out, const MetaBlock* record, const char* layer) 
   out.Write(" 50\n%f\n", record->angle);
 }
 
-void WriteDxfSolid(DxfTextOut& out, const MetaBlock* record, const char* layer) {
+void WriteDxfSolid(DxfTextOut& out, const MetaBlock* record, const char* layer, CrdDir) {
   const Pnt3d* p = record->points;
   out.Write("  0\nSOLID\n");
   out.Write("  8\n%s\n", layer);
@@ -112,14 +112,10 @@ int WriteDxfEntities(DxfTextOut& out, const VectImageHeader* header, int32_t rec
       char layer[12] = {};
       std::to_chars(layer, layer + sizeof layer - 1, GetDxfLayerNo(record));
       switch (record->blockType) {
-        case kMeta3DFace: WriteDxf3dFace(out, record, layer); break;
-        case kMetaArc: WriteDxfArc(out, record, layer, dir); break;
-        case kMetaCircle: WriteDxfCircle(out, record, layer); break;
-        case kMetaLine: WriteDxfLine(out, record, layer); break;
-        case kMetaPoint: WriteDxfPoint(out, record, layer); break;
-        case kMetaPolyline: WriteDxfPolyline(out, record, layer); break;
-        case kMetaSolid: WriteDxfSolid(out, record, layer); break;
-        case kMetaText: WriteDxfText(out, record, layer); break;
+#define GVZ_DXF_WRITE_CASE(kind, imageKind, name, convert, write) \
+  case imageKind: write(out, record, layer, dir); break;
+        GVZ_DXF_KIND_TABLE(GVZ_DXF_WRITE_CASE, GVZ_DXF_SKIP_ROW)
+#undef GVZ_DXF_WRITE_CASE
         default: break;  // not a type of ours: nothing is written
       }
       if (out.writes() && PercentProgress(i, recordCount - 1, 0, 100, progress) == 0) {

@@ -20,7 +20,7 @@ const unsigned char* PointsOf(const MetaBlock* record, int32_t* available) {
 
 }  // namespace
 
-void WriteDxfPolyline(DxfTextOut& out, const MetaBlock* record, const char* layer) {
+void WriteDxfPolyline(DxfTextOut& out, const MetaBlock* record, const char* layer, CrdDir) {
   size_t blockBytes = DxfReadableBytes(record->attachData, record->attachSize);
   if (blockBytes < sizeof(DxfPolylineHead)) return;  // no polyline data block
   auto* base = static_cast<unsigned char*>(record->attachData);

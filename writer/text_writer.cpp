@@ -37,7 +37,7 @@ std::string_view TextOf(const MetaBlock* record) {
 
 }  // namespace
 
-void WriteDxfText(DxfTextOut& out, const MetaBlock* record, const char* layer) {
+void WriteDxfText(DxfTextOut& out, const MetaBlock* record, const char* layer, CrdDir) {
   if (DxfReadableBytes(record->attachData, record->attachSize) < sizeof(DxfTextData)) return;
   const auto* data = static_cast<const DxfTextData*>(record->attachData);
   const Pnt3d p0 = record->points[0];

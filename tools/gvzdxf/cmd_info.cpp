@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "plugin/DxfKinds.h"
 #include "tools/gvzdxf/Cli.h"
 #include "tools/gvzdxf/ImageRecords.h"
 #include "tools/gvzdxf/Messages.h"
@@ -18,22 +19,24 @@ std::string PointText(const Pnt3d& p) {
 
 void PrintSummary(const LockedImage& image) {
   const VectImageHeader* header = image.header();
-  int32_t byKind[8] = {};
+  int32_t byKind[kDxfKindCount] = {};
   int32_t unknown = 0;
   int32_t withParaMem = 0;
   for (int32_t i = 0; i < image.recordCount(); ++i) {
     const MetaBlock& r = image.record(i);
-    if (r.blockType >= kMeta3DFace && r.blockType <= kMetaText) {
-      ++byKind[r.blockType - kMeta3DFace];
+    int k = 0;
+    while (k < kDxfKindCount && kDxfKindRows[k].imageKind != r.blockType) ++k;
+    if (k < kDxfKindCount) {
+      ++byKind[k];
     } else {
       ++unknown;
     }
     if (r.paraMem != nullptr) ++withParaMem;
   }
   std::printf("  records: %d\n", static_cast<int>(image.recordCount()));
-  for (int k = 0; k < 8; ++k) {
+  for (int k = 0; k < kDxfKindCount; ++k) {
     if (byKind[k] == 0) continue;
-    std::printf("    %-9s %d\n", RecordTypeName(kMeta3DFace + k), static_cast<int>(byKind[k]));
+    std::printf("    %-9s %d\n", kDxfKindRows[k].name, static_cast<int>(byKind[k]));
   }
   if (unknown != 0) std::printf("    %-9s %d\n", "other", static_cast<int>(unknown));
   std::printf("  extents: %s to %s\n", PointText(header->extMin).c_str(),

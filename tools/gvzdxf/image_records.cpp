@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "plugin/DxfKinds.h"
 #include "tools/gvzdxf/ImageRecords.h"
 
 namespace {
@@ -69,17 +70,10 @@ std::string RecordTextBytes(const MetaBlock& record) {
 }
 
 const char* RecordTypeName(int32_t blockType) {
-  switch (blockType) {
-    case kMeta3DFace: return "3DFACE";
-    case kMetaArc: return "ARC";
-    case kMetaCircle: return "CIRCLE";
-    case kMetaLine: return "LINE";
-    case kMetaPoint: return "POINT";
-    case kMetaPolyline: return "POLYLINE";
-    case kMetaSolid: return "SOLID";
-    case kMetaText: return "TEXT";
-    default: return "UNKNOWN";
+  for (const DxfKindRow& row : kDxfKindRows) {
+    if (row.imageKind == blockType) return row.name;
   }
+  return "UNKNOWN";
 }
 
 std::string ColourText(uint32_t colour) {

@@ -1,0 +1,63 @@
+// The one walk over a run of entities: the ENTITIES section up to its ENDSEC and a block's
+// body up to its ENDBLK, in the reading pass and in the count pass alike, so that both
+// passes walk the same groups. What is done with each entity is the visitor's:
+//   int Entity(const DxfNameRow& row)  the entity named by a row of the table is current;
+//                                       1, or 0 after an error code was set
+//   int Step()                          after each step of the walk; 1 to go on, or 0
+//                                       after an error code was set
+// A name without a row (another entity, a SEQEND, an ENDBLK in the ENTITIES section) is
+// passed over with its groups, here: the one place that sees every such name.
+#pragma once
+
+#include <cstring>
+
+#include "plugin/DxfErrors.h"
+#include "reader/DxfReader.h"
+
+template <typename Visitor>
+[[nodiscard]] int WalkEntities(DxfReadState* state, FileBuff* buffer, const char* endName,
+                               Visitor& visitor) {
+  const DxfGroup& group = state->group;
+  for (;;) {
+    if (group.code != 0) {
+      if (!ReadGroup(state, buffer)) return 0;
+    } else if (std::strcmp(group.value, endName) == 0) {
+      return 1;
+    } else if (const DxfNameRow* row = FindDxfName(group.value)) {
+      if (!visitor.Entity(*row)) return 0;
+    } else {
+      if (!ReadGroup(state, buffer)) return 0;
+    }
+    if (!visitor.Step()) return 0;
+  }
+}
+
+// The reading pass: each entity by its row's reader, placed by `placement`.
+struct DxfReadVisitor {
+  DxfReadState* state;
+  FileBuff* buffer;
+  const DxfInsert* placement;
+  int Entity(const DxfNameRow& row) {
+    const int32_t first = state->entityCount;
+    if (!row.read(state, buffer, placement)) return 0;
+    // Checked while the line where reading stopped is the entity's own; what an INSERT
+    // expands is checked once, back at the INSERT in the ENTITIES section.
+    return state->insertDepth != 0 || CheckEntitiesFinite(state, first);
+  }
+  int Step() { return 1; }
+};
+
+// The count pass: each entity's records by its row's count rule, added to the copy's
+// entityCount under the limit of one load.
+struct DxfCountVisitor {
+  DxfReadState* copy;
+  FileBuff* buffer;
+  int Entity(const DxfNameRow& row) {
+    int32_t records = 0;
+    if (!row.count(copy, buffer, &records)) return 0;
+    if (records > kDxfMaxRecords - copy->entityCount) return DxfFail(kDxfBadFile);
+    copy->entityCount += records;
+    return 1;
+  }
+  int Step() { return 1; }
+};

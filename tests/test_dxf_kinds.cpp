@@ -1,0 +1,118 @@
+// The table of kinds: every DXF name it lists is read, counted, converted and written by
+// the functions of its rows, at top level and inside an inserted block alike.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "plugin/DxfKinds.h"
+#include "plugin/DxfPlugin.h"
+#include "reader/DxfReader.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+// A small entity of each DXF name of the table that makes records, from its "0" group on.
+struct NameFixture {
+  const char* dxfName;
+  const char* entity;
+};
+const NameFixture kFixtures[] = {
+    {"3DFACE", "0\n3DFACE\n8\nA\n10\n0\n20\n0\n11\n4\n21\n0\n12\n4\n22\n3\n"},
+    {"ARC", "0\nARC\n8\nA\n10\n1\n20\n1\n40\n2\n50\n0\n51\n90\n"},
+    {"CIRCLE", "0\nCIRCLE\n8\nA\n10\n1\n20\n1\n40\n2\n"},
+    {"LINE", "0\nLINE\n8\nA\n10\n0\n20\n0\n11\n5\n21\n2\n"},
+    {"POINT", "0\nPOINT\n8\nA\n10\n3\n20\n4\n"},
+    {"POLYLINE",
+     "0\nPOLYLINE\n8\nA\n66\n1\n0\nVERTEX\n10\n0\n20\n0\n0\nVERTEX\n10\n3\n20\n1\n0\nSEQEND\n"},
+    {"SOLID", "0\nSOLID\n8\nA\n10\n0\n20\n0\n11\n2\n21\n0\n12\n0\n22\n2\n"},
+    {"TEXT", "0\nTEXT\n8\nA\n10\n1\n20\n1\n40\n2\n1\nHi\n"},
+};
+
+const char* FixtureOf(const char* dxfName) {
+  for (const NameFixture& f : kFixtures) {
+    if (std::strcmp(f.dxfName, dxfName) == 0) return f.entity;
+  }
+  return nullptr;
+}
+
+const DxfKindRow* KindRowOf(uint8_t kind) {
+  for (const DxfKindRow& row : kDxfKindRows) {
+    if (row.kind == kind) return &row;
+  }
+  return nullptr;
+}
+
+// The entity twice at top level and twice through an INSERT, among names passed over.
+std::string DrawingWith(const char* entity) {
+  return std::string("0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nB\n10\n0\n20\n0\n") + entity +
+         "0\nENDBLK\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" + entity +
+         "0\nINSERT\n2\nB\n10\n7\n20\n7\n0\nNOTAKIND\n8\nA\n" + entity +
+         "0\nINSERT\n2\nB\n0\nENDSEC\n0\nEOF\n";
+}
+
+TEST(DxfKinds, EveryKindHasANameAndEveryNameIsDistinct) {
+  for (const DxfKindRow& kind : kDxfKindRows) {
+    SCOPED_TRACE(kind.name);
+    int names = 0;
+    for (const DxfNameData& name : kDxfNameRows) names += name.kind == kind.kind;
+    EXPECT_GE(names, 1);
+  }
+  for (const DxfNameData& a : kDxfNameRows) {
+    SCOPED_TRACE(a.dxfName);
+    int same = 0;
+    for (const DxfNameData& b : kDxfNameRows) same += std::strcmp(a.dxfName, b.dxfName) == 0;
+    EXPECT_EQ(same, 1);
+    EXPECT_NE(FindDxfName(a.dxfName), nullptr);
+    EXPECT_TRUE(a.kind == 0 || KindRowOf(a.kind) != nullptr);
+  }
+  EXPECT_EQ(FindDxfName("NOTAKIND"), nullptr);
+  EXPECT_EQ(FindDxfName("SEQEND"), nullptr);
+}
+
+// Each name's count rule agrees with its reader (a disagreement fails the load with
+// error 2), and its records are converted and written by their kind's row.
+TEST(DxfKinds, EveryNameIsCountedReadConvertedAndWritten) {
+  for (const DxfNameData& name : kDxfNameRows) {
+    if (name.kind == 0) continue;  // makes no records of its own (INSERT, used below)
+    SCOPED_TRACE(name.dxfName);
+    const char* entity = FixtureOf(name.dxfName);
+    ASSERT_NE(entity, nullptr) << "a name of the table needs its fixture here";
+    const DxfKindRow* kind = KindRowOf(name.kind);
+    ASSERT_NE(kind, nullptr);
+    const std::string drawing = DrawingWith(entity);
+    {
+      StateHolder state;
+      ASSERT_EQ(ReadDrawing(state.get(), drawing), 1) << GetErrorStatus();
+      ASSERT_EQ(state->entityCount, 4);
+      EXPECT_EQ(state->entityCapacity, 4);
+      for (int32_t i = 0; i < 4; ++i) {
+        const unsigned char* at = state->entityRecords + kDxfEntitySize * static_cast<uint32_t>(i);
+        const auto* e = reinterpret_cast<const DxfEntity*>(at);
+        EXPECT_EQ(e->kind, name.kind) << i;
+      }
+    }
+    TempFile in(drawing);
+    RecordingProgress progress;
+    HGLOBAL image = _GVDxfFileLoad(in.path(), 200, 100, progress.handle(), 0, 0, 0);
+    ASSERT_NE(image, nullptr) << GetErrorStatus();
+    auto* header = static_cast<VectImageHeader*>(GlobalLock(image));
+    ASSERT_EQ(header->blockCount, 4);
+    for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(MetaBlockAt(header, i)->blockType, kind->imageKind);
+    GlobalUnlock(image);
+    const std::string out = TempPath(".dxf");
+    EXPECT_EQ(_GVDxfFileSave(out.c_str(), image, progress.handle(), 0, 0, 0), 1);
+    const std::string saved = ReadFileBytes(out);
+    std::remove(out.c_str());
+    size_t written = 0;
+    const std::string mark = std::string("  0\r\n") + kind->name + "\r\n";
+    for (size_t at = saved.find(mark); at != std::string::npos; at = saved.find(mark, at + 1)) {
+      ++written;
+    }
+    EXPECT_EQ(written, 4u);
+    EXPECT_EQ(_GVFreeVectImage(image), 1);
+  }
+}
+
+}  // namespace
