@@ -122,6 +122,20 @@ expect 1 timeout 20 "$GVZ" convert "$TMP/pipe.dxf" "$TMP/pipe.out.dxf"
 expect 1 "$GVZ" convert "$EXAMPLES/mechanical.dxf" "$TMP/no/such/dir/out.dxf"
 expect_in err "gvzdxf: $TMP/no/such/dir/out.dxf: save failed: cannot write the file (error 6)"
 
+# A target that a save may not replace whole is refused, says why, and keeps its bytes.
+printf 'old drawing' > "$TMP/readonly.dxf"
+chmod 0444 "$TMP/readonly.dxf"
+printf 'old drawing' > "$TMP/linked.dxf"
+ln "$TMP/linked.dxf" "$TMP/linked-too.dxf"
+for c in "readonly.dxf|the file is read-only" \
+         "linked.dxf|the file has 1 other hard link(s), which a new file would split from it"; do
+  name=${c%%|*}
+  expect 1 "$GVZ" convert "$EXAMPLES/mechanical.dxf" "$TMP/$name"
+  expect_in err "gvzdxf: $TMP/$name: save failed: ${c#*|} (error 6)"
+  [ "$(cat "$TMP/$name")" = "old drawing" ] || fail "a refused save changed $name"
+done
+chmod 0644 "$TMP/readonly.dxf"
+
 # A drawing cut off inside its ENTITIES section: the line where reading stopped.
 head -n 700 "$EXAMPLES/floorplan.dxf" > "$TMP/cut.dxf"
 expect 1 "$GVZ" convert "$TMP/cut.dxf" "$TMP/cut.out.dxf"
