@@ -136,6 +136,15 @@ for c in "readonly.dxf|the file is read-only" \
 done
 chmod 0644 "$TMP/readonly.dxf"
 
+# A picture replaces its target the way a save does: through a link, keeping the mode.
+printf 'old picture' > "$TMP/picture.svg"
+chmod 0600 "$TMP/picture.svg"
+ln -s picture.svg "$TMP/picture-link.svg"
+expect 0 "$GVZ" render "$EXAMPLES/mechanical.dxf" "$TMP/picture-link.svg"
+[ -L "$TMP/picture-link.svg" ] || fail "render replaced the link"
+[ "$(stat -c %a "$TMP/picture.svg")" = 600 ] || fail "render changed the picture's mode"
+grep -q '</svg>' "$TMP/picture.svg" || fail "render did not write through the link"
+
 # A drawing cut off inside its ENTITIES section: the line where reading stopped.
 head -n 700 "$EXAMPLES/floorplan.dxf" > "$TMP/cut.dxf"
 expect 1 "$GVZ" convert "$TMP/cut.dxf" "$TMP/cut.out.dxf"

@@ -52,27 +52,6 @@ std::string WhyNotReadable(const std::string& file) {
   return reason;
 }
 
-// Error 6 of a save: why the target (the file it names, through links) could not be
-// replaced, when the reason is to be seen from outside.
-std::string WhyNotWritable(const std::string& file) {
-  std::error_code error;
-  fs::file_status status = fs::status(file, error);
-  if (!error && fs::exists(status)) {
-    std::string notAFile = NotARegularFile(file);
-    if (!notAFile.empty()) return notAFile;
-    if ((status.permissions() & (fs::perms::owner_write | fs::perms::group_write |
-                                 fs::perms::others_write)) == fs::perms::none) {
-      return "the file is read-only";
-    }
-    uintmax_t links = fs::hard_link_count(file, error);
-    if (!error && links > 1) {
-      return "the file has " + std::to_string(links - 1) +
-             " other hard link(s), which a new file would split from it";
-    }
-  }
-  return "cannot write the file";
-}
-
 }  // namespace
 
 const char* DescribeError(int32_t code) {
@@ -92,7 +71,7 @@ std::string DescribeFailure(const std::string& file, const char* what) {
   int32_t code = GetErrorStatus();
   std::string reason;
   bool reading = std::strcmp(what, "save") != 0;
-  if (code == 6) reason = reading ? WhyNotReadable(file) : WhyNotWritable(file);
+  if (code == 6) reason = reading ? WhyNotReadable(file) : WhyNotReplaceable(file);
   bool fileLevel = !reason.empty();  // the file itself is the trouble, not a line of it
   int32_t line = GetLastLineNumber();
   if (reason.empty() && reading && code == 6) reason = ExplainStoppedLoad(file, line);
@@ -104,4 +83,23 @@ std::string DescribeFailure(const std::string& file, const char* what) {
   }
   message += std::string(what) + " failed: " + reason + " (error " + std::to_string(code) + ")";
   return message;
+}
+
+std::string WhyNotReplaceable(const std::string& file) {
+  std::error_code error;
+  fs::file_status status = fs::status(file, error);
+  if (!error && fs::exists(status)) {
+    std::string notAFile = NotARegularFile(file);
+    if (!notAFile.empty()) return notAFile;
+    if ((status.permissions() & (fs::perms::owner_write | fs::perms::group_write |
+                                 fs::perms::others_write)) == fs::perms::none) {
+      return "the file is read-only";
+    }
+    uintmax_t links = fs::hard_link_count(file, error);
+    if (!error && links > 1) {
+      return "the file has " + std::to_string(links - 1) +
+             " other hard link(s), which a new file would split from it";
+    }
+  }
+  return "cannot write the file";
 }
