@@ -9,7 +9,9 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -41,34 +43,36 @@ struct Drawing {
   std::map<std::string, int> byName;  // the first block of each name
 };
 
-std::string Trimmed(const std::string& s) {
+std::string_view Trimmed(std::string_view s) {
   size_t a = s.find_first_not_of(" \t");
-  if (a == std::string::npos) return "";
+  if (a == std::string_view::npos) return {};
   size_t b = s.find_last_not_of(" \t");
   return s.substr(a, b - a + 1);
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
+// The lines of the text (CR LF, LF or a lone CR ends one), as views into it.
+std::vector<std::string_view> Lines(const std::string& text) {
+  std::vector<std::string_view> lines;
+  std::string_view all(text);
   size_t start = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\n' && text[i] != '\r') continue;
-    lines.push_back(text.substr(start, i - start));
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+  for (size_t i = 0; i < all.size(); ++i) {
+    if (all[i] != '\n' && all[i] != '\r') continue;
+    lines.push_back(all.substr(start, i - start));
+    if (all[i] == '\r' && i + 1 < all.size() && all[i + 1] == '\n') ++i;
     start = i + 1;
   }
-  if (start < text.size()) lines.push_back(text.substr(start));
+  if (start < all.size()) lines.push_back(all.substr(start));
   return lines;
 }
 
-Drawing Read(const std::vector<std::string>& lines) {
+Drawing Read(const std::vector<std::string_view>& lines) {
   Drawing d;
   std::string section;
   int block = -1;
   bool inBlockHeader = false;
   for (size_t i = 0; i + 1 < lines.size(); i += 2) {
-    std::string code = Trimmed(lines[i]);
-    std::string value = Trimmed(lines[i + 1]);
+    std::string_view code = Trimmed(lines[i]);
+    std::string_view value = Trimmed(lines[i + 1]);
     int32_t line = static_cast<int32_t>(i + 1);
     if (code == "0") {
       inBlockHeader = false;
@@ -92,7 +96,7 @@ Drawing Read(const std::vector<std::string>& lines) {
       }
       if (section == "ENTITIES" || (section == "BLOCKS" && block >= 0)) {
         Entity e;
-        e.kind = value;
+        e.kind = std::string(value);
         e.line = line;
         e.block = section == "BLOCKS" ? block : -1;
         d.entities.push_back(e);
@@ -102,11 +106,11 @@ Drawing Read(const std::vector<std::string>& lines) {
     }
     if (code != "2") continue;
     if (inBlockHeader && block >= 0 && d.blocks[static_cast<size_t>(block)].name.empty()) {
-      d.blocks[static_cast<size_t>(block)].name = lines[i + 1];
-      d.byName.emplace(lines[i + 1], block);
+      d.blocks[static_cast<size_t>(block)].name = std::string(lines[i + 1]);
+      d.byName.emplace(std::string(lines[i + 1]), block);
     } else if (!d.entities.empty() && d.entities.back().kind == "INSERT" &&
                d.entities.back().insertName.empty()) {
-      d.entities.back().insertName = lines[i + 1];
+      d.entities.back().insertName = std::string(lines[i + 1]);
     }
   }
   return d;
@@ -183,7 +187,9 @@ std::string Quoted(const std::string& name) { return "'" + name + "'"; }
 
 }  // namespace
 
-std::string ExplainStoppedLoad(const std::string& fileName, int32_t line) {
+namespace {
+
+std::string Explain(const std::string& fileName, int32_t line) {
   std::error_code error;
   if (line <= 0 || !std::filesystem::is_regular_file(fileName, error)) return "";
   std::ifstream in(fileName, std::ios::binary);
@@ -241,4 +247,14 @@ std::string ExplainStoppedLoad(const std::string& fileName, int32_t line) {
     return "the drawing expands more than 1,280,000 INSERTs (" + std::to_string(total.expansions) + ")";
   }
   return "";
+}
+
+}  // namespace
+
+std::string ExplainStoppedLoad(const std::string& fileName, int32_t line) {
+  try {
+    return Explain(fileName, line);
+  } catch (const std::exception&) {  // a drawing too large to look through: no reason given
+    return "";
+  }
 }
