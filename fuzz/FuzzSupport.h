@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/GlobalMemory.h"
+
 // The last input byte chooses a fault; the rest is the drawing.
 //   bit 7 clear: no fault (only that byte is taken).
 //   bit 7 set: the byte before it is taken too; bits 5..6 choose the kind and
@@ -41,6 +43,12 @@ void AbortOnLeak(const GvzMemStats& baseline, const char* what);
 // Aborts when the folder of ScratchOutputPath holds anything (a temporary file that a save
 // left behind); call it after removing the output.
 void AbortOnStrayFiles(const char* what);
+
+// Saves the image to the scratch output with the mode's file fault and stop and with the
+// n-th memory operation failing (0: none): a failed save must report a code and leave no
+// file, a saved file must hold only finite numbers without a negative zero; then the
+// output is removed and nothing may be left beside it.
+void FuzzSave(HGLOBAL image, const FuzzMode& mode, int memoryFault);
 
 // The progress handle that stops at report n (0: never stops).
 uint32_t FuzzProgressHandle(int stopAt);

@@ -12,8 +12,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -78,26 +76,6 @@ void ApplyPatches(HGLOBAL image, const uint8_t* patches, size_t count) {
   GlobalUnlock(image);
 }
 
-// True when a value line of a numeric group (not 0 to 9, the texts and names) holds
-// anything but spaces, digits, a sign and a point, or is a negative zero.
-bool HoldsBadNumber(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::string line;
-  int code = -1;
-  for (bool isCode = true; std::getline(in, line); isCode = !isCode) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (isCode) {
-      code = std::atoi(line.c_str());
-      continue;
-    }
-    if (code <= 9) continue;
-    if (line == "-0.000000" || line.find_first_not_of(" -.0123456789") != std::string::npos) {
-      return true;
-    }
-  }
-  return false;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -121,19 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     GlobalUnlock(image);
     ApplyPatches(image, patches, patchCount);
 
-    const std::string& out = ScratchOutputPath(".dxf");
-    GvzMemFailNth(kGvzMemAll, mode.memoryFault);
-    GvzTextFileFailNth(kGvzFileAll, mode.fileFault);
-    SetErrorStatus(-1);
-    int32_t saved = _GVDxfFileSave(out.c_str(), image, FuzzProgressHandle(mode.progressStop),
-                                   0, 0, 0);
-    GvzMemFailNth(0, 0);
-    GvzTextFileFailNth(0, 0);
-    bool exists = FileExists(out);
-    if (saved == 0 && (exists || GetErrorStatus() <= 0)) std::abort();
-    if (saved != 0 && (!exists || HoldsBadNumber(out))) std::abort();
-    std::remove(out.c_str());
-    AbortOnStrayFiles("save");
+    FuzzSave(image, mode, mode.memoryFault);
 
     std::memcpy(GlobalLock(image), original.data(), imageSize);
     GlobalUnlock(image);

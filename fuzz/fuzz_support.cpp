@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 
 #include <dirent.h>
@@ -13,6 +14,9 @@
 
 #include "kit/GvzKitHost.h"
 #include "platform/MemoryTestSeams.h"
+#include "platform/TextFileTestSeams.h"
+#include "plugin/DxfPlugin.h"
+#include "plugin/GvzCom.h"
 
 FuzzMode TakeFuzzMode(const uint8_t** data, size_t* size) {
   FuzzMode mode;
@@ -104,6 +108,44 @@ void AbortOnStrayFiles(const char* what) {
     }
   }
   closedir(dir);
+}
+
+namespace {
+// True when a value line of a numeric group (not 0 to 9, the texts and names) holds
+// anything but spaces, digits, a sign and a point, or is a negative zero.
+bool HoldsBadNumber(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string line;
+  int code = -1;
+  for (bool isCode = true; std::getline(in, line); isCode = !isCode) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (isCode) {
+      code = std::atoi(line.c_str());
+      continue;
+    }
+    if (code <= 9) continue;
+    if (line == "-0.000000" || line.find_first_not_of(" -.0123456789") != std::string::npos) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+void FuzzSave(HGLOBAL image, const FuzzMode& mode, int memoryFault) {
+  const std::string& out = ScratchOutputPath(".dxf");
+  GvzMemFailNth(kGvzMemAll, memoryFault);
+  GvzTextFileFailNth(kGvzFileAll, mode.fileFault);
+  SetErrorStatus(-1);
+  int32_t saved = _GVDxfFileSave(out.c_str(), image, FuzzProgressHandle(mode.progressStop), 0, 0, 0);
+  GvzMemFailNth(0, 0);
+  GvzTextFileFailNth(0, 0);
+  bool exists = FileExists(out);
+  if (saved == 0 && (exists || GetErrorStatus() <= 0)) std::abort();
+  if (saved != 0 && (!exists || HoldsBadNumber(out))) std::abort();
+  std::remove(out.c_str());
+  AbortOnStrayFiles("save");
 }
 
 namespace {
