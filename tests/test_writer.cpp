@@ -447,14 +447,25 @@ struct stat StatOf(const std::string& path) {
   return st;
 }
 
+// A one-line image and a target of old bytes in a folder of its own.
+struct OneLineSave {
+  TestImage image{1};
+  TempDir dir;
+  std::string target = dir.File("drawing.dxf");
+  OneLineSave() {
+    image.Record(0, kMetaLine, {{0, 0, 0}, {1, 1, 0}});
+    WriteBytes(target, "old drawing");
+  }
+};
+
 // A save replaces the file a target names and keeps what it was: its mode (and owner and
 // group, where the process may set them), and a symbolic link stays a link to it. The data
 // are flushed before the move and the folder after it.
 TEST(SaveDxf, TheReplacementKeepsTheTargetsIdentity) {
-  TestImage image(1);
-  image.Record(0, kMetaLine, {{0, 0, 0}, {1, 1, 0}});
-  TempDir dir;
-  std::string target = dir.File("drawing.dxf");
+  OneLineSave s;
+  TestImage& image = s.image;
+  TempDir& dir = s.dir;
+  const std::string& target = s.target;
   for (mode_t mode : {0600, 0640, 0754, 0666}) {
     SCOPED_TRACE(mode);
     WriteBytes(target, "old drawing");
@@ -506,11 +517,10 @@ TEST(SaveDxf, TheReplacementKeepsTheTargetsIdentity) {
 // read-only (for every user, root included), with other hard links (replacing it would
 // split it from them), or a loop of links.
 TEST(SaveDxf, TargetsThatCannotBeReplacedWholeAreRefused) {
-  TestImage image(1);
-  image.Record(0, kMetaLine, {{0, 0, 0}, {1, 1, 0}});
-  TempDir dir;
-  std::string target = dir.File("drawing.dxf");
-  WriteBytes(target, "old drawing");
+  OneLineSave s;
+  TestImage& image = s.image;
+  TempDir& dir = s.dir;
+  const std::string& target = s.target;
   struct Case {
     const char* what;
     std::function<void()> make;
@@ -541,11 +551,10 @@ TEST(SaveDxf, TargetsThatCannotBeReplacedWholeAreRefused) {
 // earlier naming never block a save, and a target path at the platform's limit saves, with
 // a long name or a short one.
 TEST(SaveDxf, ReplacementNamesNeitherBlockNorOverflow) {
-  TestImage image(1);
-  image.Record(0, kMetaLine, {{0, 0, 0}, {1, 1, 0}});
-  TempDir dir;
-  std::string target = dir.File("drawing.dxf");
-  WriteBytes(target, "old drawing");
+  OneLineSave s;
+  TestImage& image = s.image;
+  TempDir& dir = s.dir;
+  const std::string& target = s.target;
   for (int n = 0; n < 16; ++n) WriteBytes(target + ".~" + std::to_string(n), "stale");
   ASSERT_EQ(_GVDxfFileSave(target.c_str(), image.handle(), 0, 0, 0, 0), 1);
   EXPECT_EQ(dir.Names().size(), 17u);
