@@ -53,11 +53,6 @@ int EndMetaBlock(VectImageHeader* header, const MetaBlock* record);
 // The pen of an outlined shape: the line type's pen style and the entity's colour.
 void SetDrawPen(DrawInfo* drawInfo, int32_t lineType, uint32_t colour);
 
-// Word `word` of the record's params.
-inline void SetParamWord(MetaBlock* record, int word, int32_t value) {
-  std::memcpy(record->params + 4 * word, &value, sizeof value);
-}
-
 // Passes an entity's attached block on to its record (the image owns it from a
 // successful build on).
 void TakeAttachedBlock(MetaBlock* record, const DxfEntity* entity);

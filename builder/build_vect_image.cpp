@@ -9,8 +9,7 @@
 namespace {
 
 // Converts the entity by its kind's row; an entity of no kind is error 2.
-int ConvertEntity(const DxfEntity* entity, VectImageHeader* header, int32_t i,
-                  DrawInfo* drawInfo) {
+int ConvertEntity(const DxfEntity* entity, VectImageHeader* header, int32_t i, DrawInfo* drawInfo) {
   switch (entity->kind) {
 #define GVZ_DXF_CONVERT_CASE(kind, imageKind, name, convert, write) \
   case kind: return convert(entity, header, i, drawInfo);
@@ -29,8 +28,8 @@ DxfEntity* EntityAt(unsigned char* table, int32_t i) {
 
 // Converts every entity of the locked table into its record; 0 after an error code was
 // set.
-int ConvertEntities(unsigned char* table, int32_t n, VectImageHeader* header,
-                    DrawInfo* drawInfo, uint32_t progress) {
+int ConvertEntities(unsigned char* table, int32_t n, VectImageHeader* header, DrawInfo* drawInfo,
+                    uint32_t progress) {
   for (int32_t i = 0; i < n; ++i) {
     DxfEntity* entity = EntityAt(table, i);
     if (!ConvertEntity(entity, header, i, drawInfo)) return 0;

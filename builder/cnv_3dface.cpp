@@ -11,14 +11,14 @@ int CnvDxf3dFace(const DxfEntity* e, VectImageHeader* h, int32_t i, DrawInfo* d)
   if (count < 0 || count > 4) return DxfFail(kDxfBadFile);
 
   SetDrawPen(d, e->payload.face.lineType, e->payload.face.colour);
-  d->brush.style = 1;  // hollow
+  d->brush.style = kBrushHollow;
   MetaBlock* record = SetMetaBlockBase(h, i, d, kMeta3DFace);
   if (record == nullptr) return 0;
 
   record->pointCount = count;
   CopyCorners(record, e, offsetof(Dxf3DFacePayload, corners), count);
-  SetParamWord(record, 2, e->payload.face.lineType);
-  SetParamWord(record, 3, e->payload.face.edgeFlags);
+  SetParamWord(record, kParamLineType, e->payload.face.lineType);
+  SetParamWord(record, kParamEdgeFlags, e->payload.face.edgeFlags);
   SetDrawKind(record, kEmrPolyline);
   return EndMetaBlock(h, record);
 }

@@ -20,7 +20,7 @@ Pnt3d PointAt(const Pnt3d& c, double r, double degrees) {
 int CnvDxfArc(const DxfEntity* e, VectImageHeader* h, int32_t i, DrawInfo* d) {
   if (!CheckCnvArgs(e, h, i, d)) return 0;
   SetDrawPen(d, e->payload.arc.lineType, e->payload.arc.colour);
-  d->brush.style = 1;  // hollow
+  d->brush.style = kBrushHollow;
   MetaBlock* record = SetMetaBlockBase(h, i, d, kMetaArc);
   if (record == nullptr) return 0;
 
@@ -32,7 +32,7 @@ int CnvDxfArc(const DxfEntity* e, VectImageHeader* h, int32_t i, DrawInfo* d) {
   record->points[1] = Pnt3d{c.x + r, c.y + r, 0.0};
   record->points[2] = PointAt(c, r, e->payload.arc.startAngle);
   record->points[3] = PointAt(c, r, e->payload.arc.endAngle);
-  SetParamWord(record, 2, e->payload.arc.lineType);
+  SetParamWord(record, kParamLineType, e->payload.arc.lineType);
   record->thickness = e->payload.arc.thickness;
   SetDrawKind(record, kEmrArc);
   return EndMetaBlock(h, record);

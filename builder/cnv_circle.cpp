@@ -7,7 +7,7 @@
 int CnvDxfCircle(const DxfEntity* e, VectImageHeader* h, int32_t i, DrawInfo* d) {
   if (!CheckCnvArgs(e, h, i, d)) return 0;
   SetDrawPen(d, e->payload.circle.lineType, e->payload.circle.colour);
-  d->brush.style = 1;  // hollow
+  d->brush.style = kBrushHollow;
   MetaBlock* record = SetMetaBlockBase(h, i, d, kMetaCircle);
   if (record == nullptr) return 0;
 
@@ -17,7 +17,7 @@ int CnvDxfCircle(const DxfEntity* e, VectImageHeader* h, int32_t i, DrawInfo* d)
   // The other diagonal from an ARC's box; only the first corner keeps the centre's z.
   record->points[0] = Pnt3d{c.x - r, c.y + r, c.z};
   record->points[1] = Pnt3d{c.x + r, c.y - r, 0.0};
-  SetParamWord(record, 2, e->payload.circle.lineType);
+  SetParamWord(record, kParamLineType, e->payload.circle.lineType);
   record->thickness = e->payload.circle.thickness;
   SetDrawKind(record, kEmrEllipse);
   return EndMetaBlock(h, record);

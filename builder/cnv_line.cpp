@@ -13,8 +13,8 @@ int CnvDxfLine(const DxfEntity* e, VectImageHeader* h, int32_t i, DrawInfo* d) {
   record->pointCount = 2;
   record->points[0] = LoadPnt3d(PayloadAt(e, offsetof(DxfLinePayload, start)));
   record->points[1] = LoadPnt3d(PayloadAt(e, offsetof(DxfLinePayload, end)));
-  SetParamWord(record, 0, 1);
-  SetParamWord(record, 2, e->payload.line.lineType);
+  SetParamWord(record, kParamLineMark, kLineMark);
+  SetParamWord(record, kParamLineType, e->payload.line.lineType);
   record->thickness = e->payload.line.thickness;
   SetDrawKind(record, kEmrLineTo);
   return EndMetaBlock(h, record);

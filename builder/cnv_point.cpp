@@ -12,7 +12,7 @@ int CnvDxfPoint(const DxfEntity* e, VectImageHeader* h, int32_t i, DrawInfo* d) 
 
   record->pointCount = 1;
   record->points[0] = LoadPnt3d(PayloadAt(e, offsetof(DxfPointPayload, position)));
-  SetParamWord(record, 0, static_cast<int32_t>(e->payload.point.colour));
+  SetParamWord(record, kParamPointColour, static_cast<int32_t>(e->payload.point.colour));
   record->thickness = e->payload.point.thickness;
   record->angle = e->payload.point.angle;
   SetDrawKind(record, kEmrSetPixelV);

@@ -14,13 +14,12 @@ int CnvDxfPolyline(const DxfEntity* e, VectImageHeader* h, int32_t i, DrawInfo* 
   // a block without a size could not pass into the image.
   int32_t n = head->vertexCount;
   uint32_t size = static_cast<uint32_t>(e->attachSize);
-  if (e->attachSize <= 0 || n < 0 ||
-      static_cast<uint32_t>(n) >= size / kDxfPolyRecordSize) {
+  if (e->attachSize <= 0 || n < 0 || static_cast<uint32_t>(n) >= size / kDxfPolyRecordSize) {
     return DxfFail(kDxfCannotGoOn);
   }
 
   SetDrawPen(d, head->lineType, static_cast<uint32_t>(head->colour));
-  d->brush.style = 1;  // hollow
+  d->brush.style = kBrushHollow;
   MetaBlock* record = SetMetaBlockBase(h, i, d, kMetaPolyline);
   if (record == nullptr) return 0;
 

@@ -11,10 +11,10 @@ int CnvDxfSolid(const DxfEntity* e, VectImageHeader* h, int32_t i, DrawInfo* d) 
   if (count < 0 || count > 4) return DxfFail(kDxfBadFile);
 
   uint32_t colour = e->payload.solid.colour;
-  d->pen.style = 0;  // solid
+  d->pen.style = kPenSolid;
   d->pen.colour = colour;
   d->brush.colour = colour;
-  d->brush.style = 0;  // solid
+  d->brush.style = kBrushSolid;
   MetaBlock* record = SetMetaBlockBase(h, i, d, kMetaSolid);
   if (record == nullptr) return 0;
 

@@ -8,18 +8,16 @@
 
 namespace {
 
-constexpr int32_t kTextBlockHead = 12;  // length word and two zero words
-
-// The Windows text-alignment flags of a justification pair: left-bottom for the
-// default pair, otherwise centre (h 1, 4) or right (h 2), then baseline (v 0, 2) or
-// bottom (v 1); other values add nothing (left, top).
+// The text-alignment flags of a justification pair: left-bottom for the default pair,
+// otherwise centre (h 1, 4) or right (h 2), then baseline (v 0, 2) or bottom (v 1);
+// other values add nothing (left, top).
 int32_t TextAlign(int32_t hJustify, int32_t vJustify) {
-  if (hJustify == 0 && vJustify == 0) return 8;
-  int32_t align = 0;
-  if (hJustify == 1 || hJustify == 4) align += 6;
-  if (hJustify == 2) align += 2;
-  if (vJustify == 0 || vJustify == 2) align += 24;
-  if (vJustify == 1) align += 8;
+  if (hJustify == 0 && vJustify == 0) return kAlignLeft + kAlignBottom;
+  int32_t align = kAlignLeft + kAlignTop;
+  if (hJustify == 1 || hJustify == 4) align += kAlignCentre;
+  if (hJustify == 2) align += kAlignRight;
+  if (vJustify == 0 || vJustify == 2) align += kAlignBaseline;
+  if (vJustify == 1) align += kAlignBottom;
   return align;
 }
 
@@ -38,7 +36,7 @@ int CnvDxfText(const DxfEntity* e, VectImageHeader* h, int32_t i, DrawInfo* d) {
   d->font.escapement = DxfTruncToInt(text->rotation * 10.0);
   d->font.orientation = DxfTruncToInt(text->obliqueAngle * 10.0);
   d->textColor = static_cast<uint32_t>(text->colour);
-  d->bkMode = 1;
+  d->bkMode = kBkTransparent;
   d->textAlign = TextAlign(text->hJustify, text->vJustify);
   // The text need not be terminated inside its field: never read past it.
   const void* nul = std::memchr(text->text, 0, sizeof text->text);
@@ -58,7 +56,7 @@ int CnvDxfText(const DxfEntity* e, VectImageHeader* h, int32_t i, DrawInfo* d) {
   }
 
   if (length > 0) {
-    int32_t size = kTextBlockHead + 5 * length;
+    int32_t size = TextBlockSize(length);
     unsigned char* dest = record->params;
     if (size > kMetaParamsSize) {
       dest = static_cast<unsigned char*>(AllocParaMem(record, kParaTextBlock, size));

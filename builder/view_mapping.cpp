@@ -36,10 +36,10 @@ bool Usable(double d) { return std::isfinite(d) && d >= kMinMagnitude; }
 int32_t AtLeastOne(int32_t v) { return v < 1 ? 1 : v; }
 
 void SetStartingAttributes(DrawInfo* d) {
-  d->pen.style = 0;
+  d->pen.style = kPenSolid;
   d->pen.widthX = 0;
   d->pen.colour = 0;
-  d->brush.style = 0;
+  d->brush.style = kBrushSolid;
   d->brush.colour = kWhite;
   d->brush.hatch = 0;
   LogFontA& f = d->font;
@@ -49,7 +49,7 @@ void SetStartingAttributes(DrawInfo* d) {
   f.outPrecision = f.clipPrecision = f.quality = 0;
   f.pitchAndFamily = kPitchAndFamily;
   std::memcpy(f.faceName, kFaceName, sizeof kFaceName);
-  d->bkMode = 1;
+  d->bkMode = kBkTransparent;
   d->bkColor = kWhite;
   d->reserved90[0] = d->reserved90[1] = 0;
   d->textHeight = 0.0;

@@ -18,10 +18,10 @@
 //     3: the n-th global memory operation of the save only (targets that save; others
 //        read it as kind 0).
 struct FuzzMode {
-  int memoryFault = 0;      // n, or 0
-  int progressStop = 0;     // n, or 0
-  int fileFault = 0;        // n, or 0
-  bool saveOnly = false;    // the memory fault is armed for the save, not the load
+  int memoryFault = 0;    // n, or 0
+  int progressStop = 0;   // n, or 0
+  int fileFault = 0;      // n, or 0
+  bool saveOnly = false;  // the memory fault is armed for the save, not the load
 };
 FuzzMode TakeFuzzMode(const uint8_t** data, size_t* size);
 

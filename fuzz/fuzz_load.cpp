@@ -14,8 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   GvzMemStats baseline = GvzMemGetStats();
   GvzMemFailNth(kGvzMemAll, mode.memoryFault);
   SetErrorStatus(-1);
-  HGLOBAL image = _GVDxfFileLoad(path.c_str(), 640, 480, FuzzProgressHandle(mode.progressStop),
-                                 0, 0, 0);
+  HGLOBAL image =
+      _GVDxfFileLoad(path.c_str(), 640, 480, FuzzProgressHandle(mode.progressStop), 0, 0, 0);
   GvzMemFailNth(0, 0);
   if (image != nullptr) {
     if (GetErrorStatus() != 0) std::abort();

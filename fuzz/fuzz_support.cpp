@@ -31,7 +31,10 @@ FuzzMode TakeFuzzMode(const uint8_t** data, size_t* size) {
     case 0: mode.memoryFault = n; break;
     case 1: mode.progressStop = n; break;
     case 2: mode.fileFault = n; break;
-    default: mode.memoryFault = n; mode.saveOnly = true; break;
+    default:
+      mode.memoryFault = n;
+      mode.saveOnly = true;
+      break;
   }
   return mode;
 }
@@ -138,7 +141,8 @@ void FuzzSave(HGLOBAL image, const FuzzMode& mode, int memoryFault) {
   GvzMemFailNth(kGvzMemAll, memoryFault);
   GvzTextFileFailNth(kGvzFileAll, mode.fileFault);
   SetErrorStatus(-1);
-  int32_t saved = _GVDxfFileSave(out.c_str(), image, FuzzProgressHandle(mode.progressStop), 0, 0, 0);
+  int32_t saved =
+      _GVDxfFileSave(out.c_str(), image, FuzzProgressHandle(mode.progressStop), 0, 0, 0);
   GvzMemFailNth(0, 0);
   GvzTextFileFailNth(0, 0);
   bool exists = FileExists(out);

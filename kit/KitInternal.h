@@ -4,13 +4,6 @@
 #include <cstdint>
 #include <cstdio>
 
-// File types that GetVectFileType reports.
-enum KitVectFileType : int32_t {
-  kVectTypeUnknown = 0,
-  kVectTypeDxf = 4,        // an ASCII DXF file
-  kVectTypeBinaryDxf = 5,  // a binary DXF file (not read by the plug-in)
-};
-
 // Classifies a file by its first bytes and its first group after any blank lines and 999
 // comments (of any length): from memory, or read from the file's current position.
 int32_t KitClassifyVectData(const char* data, uint32_t size);

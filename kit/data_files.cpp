@@ -130,7 +130,7 @@ int32_t GVAPI DataFileSize(int32_t handle) {
 
 int32_t GVAPI GetVectFileType(int32_t handle) {
   std::FILE* f = FileOf(handle);
-  if (f == nullptr || SeekTo(f, 0, SEEK_SET) != 0) return kVectTypeUnknown;
+  if (f == nullptr || SeekTo(f, 0, SEEK_SET) != 0) return kVectFileUnknown;
   int32_t type = KitClassifyVectFile(f);
   SeekTo(f, 0, SEEK_SET);
   return type;

@@ -32,10 +32,7 @@ extern "C" int32_t GVAPI _GVFreeVectImage(HGLOBAL image) {
   auto* header = static_cast<VectImageHeader*>(GlobalLock(image));
   if (header != nullptr) {
     // Never walk past the block, whatever blockCount says.
-    int32_t fits = size >= kVectHeaderSize
-                       ? static_cast<int32_t>((size - kVectHeaderSize) / kMetaBlockSize)
-                       : 0;
-    int32_t n = header->blockCount < fits ? header->blockCount : fits;
+    int32_t n = RecordsThatFit(header->blockCount, size);
     for (int32_t i = 0; i < n; ++i) {
       MetaBlock* record = MetaBlockAt(header, i);
       FreeLockedBlock(record->paraMem);

@@ -36,8 +36,8 @@ int32_t DevicePixel(double offset, double scale, double v) {
 bool FitsInBlock(const VectImageHeader* header, int32_t index) {
   HGLOBAL h = GlobalHandle(header);
   if (h == nullptr) return true;  // not ours to measure: blockCount is all there is
-  uint64_t end = kVectHeaderSize + static_cast<uint64_t>(kMetaBlockSize) *
-                                       (static_cast<uint64_t>(index) + 1);
+  uint64_t end =
+      kVectHeaderSize + static_cast<uint64_t>(kMetaBlockSize) * (static_cast<uint64_t>(index) + 1);
   return GlobalSize(h) >= end;
 }
 
@@ -70,26 +70,26 @@ extern "C" {
 void GVAPI InitDrawInfoLD(DrawInfo* drawInfo) {
   if (drawInfo == nullptr) return;
   std::memset(drawInfo, 0, sizeof *drawInfo);
-  drawInfo->pen.style = 0;
+  drawInfo->pen.style = kPenSolid;
   drawInfo->pen.widthX = 1;
   drawInfo->pen.widthY = 1;
   drawInfo->pen.colour = 0x000000;
-  drawInfo->brush.style = 0;
+  drawInfo->brush.style = kBrushSolid;
   drawInfo->brush.colour = 0xFFFFFF;
   drawInfo->font.weight = 400;
   drawInfo->font.charSet = 1;  // the default character set
-  drawInfo->bkMode = 2;        // opaque
+  drawInfo->bkMode = kBkOpaque;
   drawInfo->textColor = 0x000000;
   drawInfo->bkColor = 0xFFFFFF;
-  drawInfo->textAlign = 0;  // left, top
+  drawInfo->textAlign = kAlignLeft + kAlignTop;
   std::memcpy(drawInfo->kit10, kDrawInfoKitWords, sizeof kDrawInfoKitWords);
 }
 
 // Starts record `index`: its blockId is index + 1 (0 is never a record's), its type and
 // a copy of the drawing attributes. Error 2 for a missing argument or a record outside
 // the image.
-MetaBlock* GVAPI SetMetaBlockBase(VectImageHeader* header, int32_t index,
-                                  const DrawInfo* drawInfo, int32_t blockType) {
+MetaBlock* GVAPI SetMetaBlockBase(VectImageHeader* header, int32_t index, const DrawInfo* drawInfo,
+                                  int32_t blockType) {
   if (header == nullptr || drawInfo == nullptr || index < 0 || index >= header->blockCount ||
       !FitsInBlock(header, index)) {
     SetErrorStatus(kErrorCannotGoOn);
@@ -127,9 +127,7 @@ void* GVAPI AllocParaMem(MetaBlock* record, int32_t kind, int32_t count) {
       unit = 1;
       taken = record->paraMem != nullptr;
       break;
-    default:
-      taken = true;
-      break;
+    default: taken = true; break;
   }
   if (taken) {
     SetErrorStatus(kErrorCannotGoOn);

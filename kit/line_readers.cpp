@@ -119,7 +119,8 @@ int32_t GVAPI GetNumberToRtn(FileBuff* buff, int32_t* number) {
   // Nine digits always fit in 32 bits; only longer numbers take the saturating path.
   const char* digits = p;
   uint32_t small = 0;
-  while (p < end && p - digits < 9 && IsDigit(*p)) small = small * 10 + static_cast<uint32_t>(*p++ - '0');
+  while (p < end && p - digits < 9 && IsDigit(*p))
+    small = small * 10 + static_cast<uint32_t>(*p++ - '0');
   int32_t result = 0;
   if (p == end || !IsDigit(*p)) {
     result = negative ? -static_cast<int32_t>(small) : static_cast<int32_t>(small);
@@ -130,7 +131,9 @@ int32_t GVAPI GetNumberToRtn(FileBuff* buff, int32_t* number) {
       ++p;
     }
     if (negative) value = -value;
-    result = static_cast<int32_t>(value > INT32_MAX ? INT32_MAX : value < INT32_MIN ? INT32_MIN : value);
+    result = static_cast<int32_t>(value > INT32_MAX   ? INT32_MAX
+                                  : value < INT32_MIN ? INT32_MIN
+                                                      : value);
   }
   if (number != nullptr) *number = result;
   return 1;
@@ -141,7 +144,8 @@ int32_t GVAPI GetStringToRtn(FileBuff* buff, char* text, int32_t size) {
   uint32_t length = 0;
   if (buff == nullptr || !TakeLine(buff, &start, &length)) return 0;
   if (text != nullptr && size > 0) {
-    uint32_t keep = length < static_cast<uint32_t>(size - 1) ? length : static_cast<uint32_t>(size - 1);
+    uint32_t keep =
+        length < static_cast<uint32_t>(size - 1) ? length : static_cast<uint32_t>(size - 1);
     std::memcpy(text, buff->data + start, keep);
     text[keep] = '\0';
   }

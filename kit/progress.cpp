@@ -88,8 +88,7 @@ int32_t GVAPI PercentProgress(int32_t current, int32_t total, int32_t firstPerce
   Dialog& d = tDialog;
   if (d.open && gBarEnabled.load(std::memory_order_relaxed) != 0) {
     int32_t percent = PercentOf(current, total, firstPercent, lastPercent);
-    if (percent != d.lastPercent &&
-        std::chrono::steady_clock::now() - d.openedAt >= kBarDelay &&
+    if (percent != d.lastPercent && std::chrono::steady_clock::now() - d.openedAt >= kBarDelay &&
         StderrIsTerminal()) {
       DrawBar(percent);
       d.drawn = true;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "kit/KitInternal.h"
+#include "plugin/ImageLayout.h"
 
 namespace {
 
@@ -82,7 +83,7 @@ int32_t Classify(Source* s) {
     start[got++] = static_cast<char>(c);
   }
   if (got == kSentinel && std::memcmp(start, kBinarySentinel, kSentinel) == 0) {
-    return kVectTypeBinaryDxf;
+    return kVectFileBinaryDxf;
   }
   size_t skip = got >= 3 && static_cast<unsigned char>(start[0]) == 0xEF &&
                         static_cast<unsigned char>(start[1]) == 0xBB &&
@@ -94,20 +95,18 @@ int32_t Classify(Source* s) {
     Source* source;
     const char* bytes;
     size_t at, size;
-    int Get() {
-      return at < size ? static_cast<unsigned char>(bytes[at++]) : source->Get();
-    }
+    int Get() { return at < size ? static_cast<unsigned char>(bytes[at++]) : source->Get(); }
   } replay{s, start, skip, got};
   char line[kKeep];
   size_t length = 0;
   for (;;) {
-    if (!NextLine(&replay, &carry, line, &length)) return kVectTypeUnknown;
+    if (!NextLine(&replay, &carry, line, &length)) return kVectFileUnknown;
     if (IsBlankLine(line, length)) continue;
     long code = CodeOf(line, length);
-    if (!NextLine(&replay, &carry, line, &length)) return kVectTypeUnknown;
+    if (!NextLine(&replay, &carry, line, &length)) return kVectFileUnknown;
     if (code == 999) continue;  // a comment, however long
-    return (code == 0 && length == 7 && std::memcmp(line, "SECTION", 7) == 0) ? kVectTypeDxf
-                                                                             : kVectTypeUnknown;
+    return (code == 0 && length == 7 && std::memcmp(line, "SECTION", 7) == 0) ? kVectFileDxf
+                                                                              : kVectFileUnknown;
   }
 }
 

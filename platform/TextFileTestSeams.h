@@ -20,9 +20,9 @@ struct GvzTextFileStats {
 enum GvzTextFileOp : uint32_t {
   kGvzFileCreate = 1,
   kGvzFileWrite = 2,
-  kGvzFileClose = 4,    // the file is closed, but the close reports an error
+  kGvzFileClose = 4,  // the file is closed, but the close reports an error
   kGvzFileReplace = 8,
-  kGvzFileSync = 16,    // the replacement's data do not reach the disk
+  kGvzFileSync = 16,  // the replacement's data do not reach the disk
   kGvzFileAll = 31,
 };
 

@@ -48,9 +48,12 @@ bool FaultNow(Registry& r, uint32_t op) { return r.fault.Fires(op); }
 
 unsigned char* DataOf(Block* b) { return reinterpret_cast<unsigned char*>(b->prefix + 1); }
 
-DataPrefix* NewData(Block* owner, uint32_t size, bool zero) {
+// Whether new data bytes start as zero.
+enum DataStart { kDataAsIs, kDataZeroed };
+
+DataPrefix* NewData(Block* owner, uint32_t size, DataStart start) {
   size_t total = sizeof(DataPrefix) + (size == 0 ? 1 : size);
-  void* raw = zero ? std::calloc(1, total) : std::malloc(total);
+  void* raw = start == kDataZeroed ? std::calloc(1, total) : std::malloc(total);
   if (raw == nullptr) return nullptr;
   DataPrefix* prefix = static_cast<DataPrefix*>(raw);
   prefix->owner = owner;
@@ -67,7 +70,7 @@ HGLOBAL GVAPI GlobalAlloc(UINT flags, SIZE_T bytes) {
   if (FaultNow(r, kGvzMemAlloc)) return nullptr;
   Block* b = new (std::nothrow) Block{nullptr, bytes, flags, 0};
   if (b == nullptr) return nullptr;
-  b->prefix = NewData(b, bytes, (flags & GMEM_ZEROINIT) != 0);
+  b->prefix = NewData(b, bytes, (flags & GMEM_ZEROINIT) != 0 ? kDataZeroed : kDataAsIs);
   if (b->prefix == nullptr) {
     delete b;
     return nullptr;
@@ -86,7 +89,7 @@ HGLOBAL GVAPI GlobalReAlloc(HGLOBAL mem, SIZE_T bytes, UINT flags) {
   if (FaultNow(r, kGvzMemReAlloc)) return nullptr;
   // A locked block moves only when the caller allows it (GMEM_MOVEABLE).
   if (b->locks > 0 && (flags & GMEM_MOVEABLE) == 0 && bytes > b->size) return nullptr;
-  DataPrefix* fresh = NewData(b, bytes, false);
+  DataPrefix* fresh = NewData(b, bytes, kDataAsIs);
   if (fresh == nullptr) return nullptr;
   uint32_t keep = bytes < b->size ? bytes : b->size;
   std::memcpy(fresh + 1, b->prefix + 1, keep);
@@ -132,8 +135,8 @@ HGLOBAL GVAPI GlobalHandle(const void* mem) {
   if (mem == nullptr) return nullptr;
   Registry& r = TheRegistry();
   std::lock_guard<std::mutex> hold(r.mutex);
-  const DataPrefix* prefix = reinterpret_cast<const DataPrefix*>(
-      reinterpret_cast<uintptr_t>(mem) - sizeof(DataPrefix));
+  const DataPrefix* prefix =
+      reinterpret_cast<const DataPrefix*>(reinterpret_cast<uintptr_t>(mem) - sizeof(DataPrefix));
   // Looked up, never dereferenced: a foreign address gives null.
   auto found = r.byData.find(prefix);
   return found == r.byData.end() ? nullptr : found->second;

@@ -49,17 +49,17 @@ constexpr int kDxfTextSize = 1024;
 
 // Text data block, 1160 bytes.
 struct DxfTextData {
-  int32_t colour;            // 0x000 RGB, group 62 or the layer's
-  double height;             // 0x004 group 40, start 1.0
-  double thickness;          // 0x00C group 39
-  double widthFactor;        // 0x014 group 41, start 1.0
-  double obliqueAngle;       // 0x01C group 51, degrees
-  double rotation;           // 0x024 group 50, degrees counter-clockwise
-  int32_t generationFlags;   // 0x02C group 71
-  int32_t hJustify;          // 0x030 group 72
-  int32_t vJustify;          // 0x034 group 73
-  Pnt3d firstPoint;          // 0x038 groups 10, 20, 30
-  Pnt3d secondPoint;         // 0x050 groups 11, 21, 31
+  int32_t colour;                     // 0x000 RGB, group 62 or the layer's
+  double height;                      // 0x004 group 40, start 1.0
+  double thickness;                   // 0x00C group 39
+  double widthFactor;                 // 0x014 group 41, start 1.0
+  double obliqueAngle;                // 0x01C group 51, degrees
+  double rotation;                    // 0x024 group 50, degrees counter-clockwise
+  int32_t generationFlags;            // 0x02C group 71
+  int32_t hJustify;                   // 0x030 group 72
+  int32_t vJustify;                   // 0x034 group 73
+  Pnt3d firstPoint;                   // 0x038 groups 10, 20, 30
+  Pnt3d secondPoint;                  // 0x050 groups 11, 21, 31
   char styleName[kDxfStyleNameSize];  // 0x068 group 7, start "STANDARD"
   char text[kDxfTextSize];            // 0x088 group 1
 };

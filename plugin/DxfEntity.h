@@ -125,9 +125,7 @@ inline Pnt3d LoadPnt3d(const void* src) {
 inline void StorePnt3d(void* dst, const Pnt3d& p) { std::memcpy(dst, &p, sizeof p); }
 
 // Address of payload byte `offset` of an entity, for LoadPnt3d/StorePnt3d.
-inline unsigned char* PayloadAt(DxfEntity* e, size_t offset) {
-  return e->payload.bytes + offset;
-}
+inline unsigned char* PayloadAt(DxfEntity* e, size_t offset) { return e->payload.bytes + offset; }
 inline const unsigned char* PayloadAt(const DxfEntity* e, size_t offset) {
   return e->payload.bytes + offset;
 }

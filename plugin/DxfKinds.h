@@ -38,23 +38,24 @@
 #include "plugin/DxfEntity.h"
 #include "plugin/VectImage.h"
 
-#define GVZ_DXF_KIND_TABLE(KIND, NAME)                                        \
-  KIND(kDxf3DFace, kMeta3DFace, "3DFACE", CnvDxf3dFace, WriteDxf3dFace)       \
-  NAME("3DFACE", kDxf3DFace, Read3DFace, CountOneEntity)                      \
-  KIND(kDxfArc, kMetaArc, "ARC", CnvDxfArc, WriteDxfArc)                      \
-  NAME("ARC", kDxfArc, ReadArc, CountOneEntity)                               \
-  KIND(kDxfCircle, kMetaCircle, "CIRCLE", CnvDxfCircle, WriteDxfCircle)       \
-  NAME("CIRCLE", kDxfCircle, ReadCircle, CountOneEntity)                      \
-  KIND(kDxfLine, kMetaLine, "LINE", CnvDxfLine, WriteDxfLine)                 \
-  NAME("LINE", kDxfLine, ReadLine, CountOneEntity)                            \
-  KIND(kDxfPoint, kMetaPoint, "POINT", CnvDxfPoint, WriteDxfPoint)            \
-  NAME("POINT", kDxfPoint, ReadPoint, CountOneEntity)                         \
+#define GVZ_DXF_KIND_TABLE(KIND, NAME)                                            \
+  KIND(kDxf3DFace, kMeta3DFace, "3DFACE", CnvDxf3dFace, WriteDxf3dFace)           \
+  NAME("3DFACE", kDxf3DFace, Read3DFace, CountOneEntity)                          \
+  KIND(kDxfArc, kMetaArc, "ARC", CnvDxfArc, WriteDxfArc)                          \
+  NAME("ARC", kDxfArc, ReadArc, CountOneEntity)                                   \
+  KIND(kDxfCircle, kMetaCircle, "CIRCLE", CnvDxfCircle, WriteDxfCircle)           \
+  NAME("CIRCLE", kDxfCircle, ReadCircle, CountOneEntity)                          \
+  KIND(kDxfLine, kMetaLine, "LINE", CnvDxfLine, WriteDxfLine)                     \
+  NAME("LINE", kDxfLine, ReadLine, CountOneEntity)                                \
+  KIND(kDxfPoint, kMetaPoint, "POINT", CnvDxfPoint, WriteDxfPoint)                \
+  NAME("POINT", kDxfPoint, ReadPoint, CountOneEntity)                             \
   KIND(kDxfPolyline, kMetaPolyline, "POLYLINE", CnvDxfPolyline, WriteDxfPolyline) \
-  NAME("POLYLINE", kDxfPolyline, ReadPolyline, CountUpToSeqend)               \
-  KIND(kDxfSolid, kMetaSolid, "SOLID", CnvDxfSolid, WriteDxfSolid)            \
-  NAME("SOLID", kDxfSolid, ReadSolid, CountOneEntity)                         \
-  KIND(kDxfText, kMetaText, "TEXT", CnvDxfText, WriteDxfText)                 \
-  NAME("TEXT", kDxfText, ReadText, CountOneEntity)                            \
+  NAME("POLYLINE", kDxfPolyline, ReadPolyline, CountUpToSeqend)                   \
+  KIND(kDxfSolid, kMetaSolid, "SOLID", CnvDxfSolid, WriteDxfSolid)                \
+  NAME("SOLID", kDxfSolid, ReadSolid, CountOneEntity)                             \
+  KIND(kDxfText, kMetaText, "TEXT", CnvDxfText, WriteDxfText)                     \
+  NAME("TEXT", kDxfText, ReadText, CountOneEntity)                                \
+  NAME("MTEXT", kDxfText, ReadMtext, CountMtext)                                  \
   NAME("INSERT", 0, ReadInsertEntity, CountInsertEntity)
 
 // Expands a column of the table to nothing.

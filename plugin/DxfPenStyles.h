@@ -4,8 +4,11 @@
 
 #include <cstdint>
 
+// Line-type numbers: 0, the continuous line, and the named line types 1 to 24.
+constexpr int32_t kDxfLineTypeCount = 25;
+
 // Pen styles (0 solid, 1 dash, 2 dot, 3 dash-dot, 4 dash-dot-dot) by line-type number.
-inline constexpr int32_t kDxfPenStyles[25] = {
+inline constexpr int32_t kDxfPenStyles[kDxfLineTypeCount] = {
     0,                          // continuous
     3, 3, 3, 3, 3, 3, 3, 3, 3,  // BORDER, CENTER, DASHDOT
     1, 1, 1,                    // DASHED
@@ -17,6 +20,6 @@ inline constexpr int32_t kDxfPenStyles[25] = {
 
 // The pen style of line-type number `lineType`; 0 for a number outside 0 to 24.
 inline int32_t GetDxfPenStyle(int32_t lineType) {
-  if (lineType < 0 || lineType > 24) return 0;
+  if (lineType < 0 || lineType >= kDxfLineTypeCount) return 0;
   return kDxfPenStyles[lineType];
 }

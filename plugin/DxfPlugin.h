@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "plugin/DxfRecords.h"
 #include "platform/GvzCall.h"
+#include "plugin/DxfRecords.h"
 
 // On Windows the .def file exports the three by name and ordinal, and nothing else.
 #if defined(_WIN32)

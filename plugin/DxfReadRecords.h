@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "plugin/Pnt3d.h"
 #include "platform/GlobalMemory.h"
+#include "plugin/Pnt3d.h"
 
 #pragma pack(push, 4)
 
@@ -14,20 +14,20 @@ constexpr int kDxfValueSize = 4096;  // a group value: 4095 characters and a NUL
 
 // The group read last.
 struct DxfGroup {
-  int32_t code;                // group code
-  char value[kDxfValueSize];   // value line as the kit returned it, NUL-terminated
+  int32_t code;               // group code
+  char value[kDxfValueSize];  // value line as the kit returned it, NUL-terminated
 };
 static_assert(sizeof(DxfGroup) == 4100, "DxfGroup");
 
 // The kit's in-memory copy of a file: six 32-bit words. A byte copy reads the same data
 // with a read position of its own.
 struct FileBuff {
-  const char* data;    // 0: the file's bytes; 0 when nothing was read
-  uint32_t size;       // 4: kit's: number of bytes in data
-  uint32_t readPos;    // 8: byte offset of the next line to read
-  uint32_t groupStart; // 12: readPos at which the current group began (ReadGroup only)
-  uint32_t kitWord4;   // 16: kit's
-  uint32_t kitWord5;   // 20: kit's
+  const char* data;     // 0: the file's bytes; 0 when nothing was read
+  uint32_t size;        // 4: kit's: number of bytes in data
+  uint32_t readPos;     // 8: byte offset of the next line to read
+  uint32_t groupStart;  // 12: readPos at which the current group began (ReadGroup only)
+  uint32_t kitWord4;    // 16: kit's
+  uint32_t kitWord5;    // 20: kit's
 };
 static_assert(sizeof(FileBuff) == 24, "FileBuff is six 32-bit words");
 static_assert(offsetof(FileBuff, data) == 0, "FileBuff data");
@@ -36,14 +36,14 @@ static_assert(offsetof(FileBuff, groupStart) == 12, "FileBuff groupStart");
 
 // The kit's file-information record; the plug-in writes only the fields named here.
 struct FileInfo {
-  uint16_t word0;        // 0: 0
-  uint16_t callerWord2;  // 2: left as the caller had it
-  int32_t zero[6];       // 4..27: 0 each
-  uint16_t kind;         // 28: 22
-  uint16_t word30;       // 30: 0
-  uint16_t word32;       // 32: 1
-  uint16_t callerWord34; // 34: left as the caller had it
-  uint32_t fileSize;     // 36: the file's size in bytes
+  uint16_t word0;         // 0: 0
+  uint16_t callerWord2;   // 2: left as the caller had it
+  int32_t zero[6];        // 4..27: 0 each
+  uint16_t kind;          // 28: 22
+  uint16_t word30;        // 30: 0
+  uint16_t word32;        // 32: 1
+  uint16_t callerWord34;  // 34: left as the caller had it
+  uint32_t fileSize;      // 36: the file's size in bytes
 };
 static_assert(sizeof(FileInfo) == 40, "FileInfo");
 static_assert(offsetof(FileInfo, zero) == 4, "FileInfo zero words");
@@ -107,25 +107,27 @@ constexpr int kDxfMaxInsertDepth = 64;  // nesting limit of INSERT expansion
 
 // The state of one load.
 struct DxfReadState {
-  int32_t extentsFixed;  // 1 when the header gave usable $EXTMIN and $EXTMAX
-  int32_t textUtf8;      // 1 when $ACADVER (AC1021 on) or $DWGCODEPAGE says texts are UTF-8
-  Pnt3d extMax;          // maximum corner of the extents
-  Pnt3d extMin;          // minimum corner of the extents
-  int32_t layerCount;    // records in layers
-  DxfLayer* layers;      // locked layer table, or null
-  int32_t dxfBlockCount; // records in dxfBlocks
-  DxfBlock* dxfBlocks;   // locked block table, or null
-  int32_t entityCount;   // records handed out
-  HGLOBAL entityTable;   // movable block of entityCapacity DxfEntity records, or null
+  int32_t extentsFixed;   // 1 when the header gave usable $EXTMIN and $EXTMAX
+  Pnt3d extMax;           // maximum corner of the extents
+  Pnt3d extMin;           // minimum corner of the extents
+  int32_t layerCount;     // records in layers
+  DxfLayer* layers;       // locked layer table, or null
+  int32_t dxfBlockCount;  // records in dxfBlocks
+  DxfBlock* dxfBlocks;    // locked block table, or null
+  int32_t entityCount;    // records handed out
+  HGLOBAL entityTable;    // movable block of entityCapacity DxfEntity records, or null
   int32_t entityCapacity;
-  DxfGroup group;        // the current group
+  DxfGroup group;  // the current group
   // The table's records, locked once when the table is made and unlocked by the release:
   // the release then reaches every attached block without a lock that could fail.
   unsigned char* entityRecords;
   // INSERT expansion bookkeeping; the count pass works on a copy with its own.
-  int32_t insertCount;                     // INSERTs expanded so far in this pass
-  int32_t insertDepth;                     // INSERTs being expanded right now
-  int32_t insertStack[kDxfMaxInsertDepth]; // block index of each of them, outermost first
+  int32_t insertCount;                      // INSERTs expanded so far in this pass
+  int32_t insertDepth;                      // INSERTs being expanded right now
+  int32_t insertStack[kDxfMaxInsertDepth];  // block index of each of them, outermost first
+  // What the header says of the texts' encoding (0 when it does not say).
+  int32_t acadVersion;  // $ACADVER as a number: 1009 for AC1009
+  int32_t dwgCodePage;  // the Windows code page $DWGCODEPAGE names: 1252 for ANSI_1252
 };
 
 #pragma pack(pop)

@@ -4,5 +4,6 @@
 #include "plugin/DxfAttachData.h"
 #include "plugin/DxfEntity.h"
 #include "plugin/DxfReadRecords.h"
+#include "plugin/ImageLayout.h"
 #include "plugin/Pnt3d.h"
 #include "plugin/VectImage.h"

@@ -4,17 +4,19 @@
 
 #include <cstdint>
 
-#include "plugin/DxfRecords.h"
-#include "platform/GvzCall.h"
 #include "platform/GlobalMemory.h"
+#include "platform/GvzCall.h"
+#include "plugin/DxfRecords.h"
 
 extern "C" {
 
 // Files.
-GVZCOM_API int32_t GVAPI DataFileNameSize(const char* fileName);  // 0 when missing, empty or not a regular file
-GVZCOM_API int32_t GVAPI DataFileReadOpen(const char* fileName);  // -1 on failure or not a regular file
-GVZCOM_API int32_t GVAPI DataFileSize(int32_t handle);            // 0 when empty
-GVZCOM_API int32_t GVAPI GetVectFileType(int32_t handle);         // 4 for an ASCII DXF file
+GVZCOM_API int32_t GVAPI
+DataFileNameSize(const char* fileName);  // 0 when missing, empty or not a regular file
+GVZCOM_API int32_t GVAPI
+DataFileReadOpen(const char* fileName);                    // -1 on failure or not a regular file
+GVZCOM_API int32_t GVAPI DataFileSize(int32_t handle);     // 0 when empty
+GVZCOM_API int32_t GVAPI GetVectFileType(int32_t handle);  // kVectFileDxf for ASCII DXF
 GVZCOM_API int32_t GVAPI ReadDataFile(int32_t handle, FileBuff* buff, int32_t size);
 GVZCOM_API void GVAPI FreeFileBuff(FileBuff* buff);
 GVZCOM_API void GVAPI DataFileClose(int32_t handle);
@@ -40,8 +42,7 @@ GVZCOM_API void GVAPI InitDrawInfoLD(DrawInfo* drawInfo);
 GVZCOM_API MetaBlock* GVAPI SetMetaBlockBase(VectImageHeader* header, int32_t index,
                                              const DrawInfo* drawInfo, int32_t blockType);
 GVZCOM_API void* GVAPI AllocParaMem(MetaBlock* record, int32_t kind, int32_t count);
-GVZCOM_API int32_t GVAPI CnvOrglToDraw(VectImageHeader* header, int32_t reserved,
-                                       uint32_t blockId);
+GVZCOM_API int32_t GVAPI CnvOrglToDraw(VectImageHeader* header, int32_t reserved, uint32_t blockId);
 GVZCOM_API int32_t GVAPI _GVFreeVectImage(HGLOBAL image);
 GVZCOM_API void GVAPI GetCrdDirFromMap(const CrdMap* crdMap, CrdDir* dir);
 GVZCOM_API double GVAPI CnvCrdToAng(double cx, double cy, double px, double py, CrdDir dir);

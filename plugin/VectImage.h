@@ -11,15 +11,15 @@
 #pragma pack(push, 4)
 
 struct LogPen {
-  int32_t style;     // 0 solid, 1 dash, 2 dot, 3 dash-dot, 4 dash-dot-dot
+  int32_t style;  // 0 solid, 1 dash, 2 dot, 3 dash-dot, 4 dash-dot-dot
   int32_t widthX;
   int32_t widthY;
-  uint32_t colour;   // COLORREF 0x00BBGGRR
+  uint32_t colour;  // COLORREF 0x00BBGGRR
 };
 
 struct LogBrush {
-  int32_t style;     // 0 solid, 1 hollow
-  uint32_t colour;   // COLORREF
+  int32_t style;    // 0 solid, 1 hollow
+  uint32_t colour;  // COLORREF
   int32_t hatch;
 };
 
@@ -32,7 +32,7 @@ struct LogFontA {
   uint8_t italic;
   uint8_t underline;
   uint8_t strikeOut;
-  uint8_t charSet;       // 128: Shift-JIS
+  uint8_t charSet;  // 128: Shift-JIS
   uint8_t outPrecision;
   uint8_t clipPrecision;
   uint8_t quality;
@@ -42,31 +42,31 @@ struct LogFontA {
 
 // The kit's drawing attributes, 168 bytes.
 struct DrawInfo {
-  LogPen pen;                 // 0x00
-  unsigned char kit10[12];    // 0x10 kit's
-  LogBrush brush;             // 0x1C
-  LogFontA font;              // 0x28
-  int32_t bkMode;             // 0x64
-  unsigned char kit68[12];    // 0x68 kit's
-  uint32_t textColor;         // 0x74 COLORREF
-  uint32_t bkColor;           // 0x78 COLORREF
-  unsigned char kit7C[4];     // 0x7C kit's
-  int32_t textAlign;          // 0x80 text-alignment flags
-  unsigned char kit84[12];    // 0x84 kit's
-  int32_t reserved90[2];      // 0x90 set to 0 by the builder
-  double textHeight;          // 0x98 text height in drawing units, negative magnitude
-  double reservedA0;          // 0xA0 set to 0.0 by the builder
+  LogPen pen;               // 0x00
+  unsigned char kit10[12];  // 0x10 kit's
+  LogBrush brush;           // 0x1C
+  LogFontA font;            // 0x28
+  int32_t bkMode;           // 0x64
+  unsigned char kit68[12];  // 0x68 kit's
+  uint32_t textColor;       // 0x74 COLORREF
+  uint32_t bkColor;         // 0x78 COLORREF
+  unsigned char kit7C[4];   // 0x7C kit's
+  int32_t textAlign;        // 0x80 text-alignment flags
+  unsigned char kit84[12];  // 0x84 kit's
+  int32_t reserved90[2];    // 0x90 set to 0 by the builder
+  double textHeight;        // 0x98 text height in drawing units, negative magnitude
+  double reservedA0;        // 0xA0 set to 0.0 by the builder
 };
 
 // Drawing units to device pixels: device = offset + scale * drawing.
 struct CrdMap {
-  double scaleX;            // 0x00
-  double scaleY;            // 0x08 negative: device y grows downwards
-  double offsetX;           // 0x10
-  double offsetY;           // 0x18
-  double width;             // 0x20 W
-  double height;            // 0x28 H
-  int32_t reserved30[2];    // 0x30 zero
+  double scaleX;          // 0x00
+  double scaleY;          // 0x08 negative: device y grows downwards
+  double offsetX;         // 0x10
+  double offsetY;         // 0x18
+  double width;           // 0x20 W
+  double height;          // 0x28 H
+  int32_t reserved30[2];  // 0x30 zero
 };
 
 // How the kit's logical space lies over the device (fifteen int32).
@@ -92,36 +92,36 @@ constexpr int kMetaParamsSize = 48;
 
 // One drawing record, 1060 bytes.
 struct MetaBlock {
-  uint32_t blockId;                  // 0x000 kit's; passed to CnvOrglToDraw
-  unsigned char kit004[16];          // 0x004 kit's
-  int32_t blockType;                 // 0x014 1000 + entity kind
-  DrawInfo drawInfo;                 // 0x018 DrawInfo as it stood when made
-  int32_t pointCount;                // 0x0C0
-  Pnt3d points[kMetaInlinePoints];   // 0x0C4 inline points, when pointCount <= 24
-  unsigned char kit304[4];           // 0x304 kit's
-  void* paraMem;                     // 0x308 parameter memory, or 0
-  int32_t attachSize;                // 0x30C attached block size, POLYLINE and TEXT
-  void* attachData;                  // 0x310 attached block, POLYLINE and TEXT
+  uint32_t blockId;                       // 0x000 kit's; passed to CnvOrglToDraw
+  unsigned char kit004[16];               // 0x004 kit's
+  int32_t blockType;                      // 0x014 1000 + entity kind
+  DrawInfo drawInfo;                      // 0x018 DrawInfo as it stood when made
+  int32_t pointCount;                     // 0x0C0
+  Pnt3d points[kMetaInlinePoints];        // 0x0C4 inline points, when pointCount <= 24
+  unsigned char kit304[4];                // 0x304 kit's
+  void* paraMem;                          // 0x308 parameter memory, or 0
+  int32_t attachSize;                     // 0x30C attached block size, POLYLINE and TEXT
+  void* attachData;                       // 0x310 attached block, POLYLINE and TEXT
   unsigned char params[kMetaParamsSize];  // 0x314 twelve int32, or the inline text block
-  double thickness;                  // 0x344 group 39 of ARC, CIRCLE, LINE, POINT, SOLID
-  double angle;                      // 0x34C angle of a POINT
-  int32_t drawKind;                  // 0x354 EMF record type that renders the record
-  int32_t drawCount;                 // 0x358 equal to pointCount
-  unsigned char kit35C[200];         // 0x35C kit's
+  double thickness;                       // 0x344 group 39 of ARC, CIRCLE, LINE, POINT, SOLID
+  double angle;                           // 0x34C angle of a POINT
+  int32_t drawKind;                       // 0x354 EMF record type that renders the record
+  int32_t drawCount;                      // 0x358 equal to pointCount
+  unsigned char kit35C[200];              // 0x35C kit's
 };
 
 // The image header, 284 bytes; MetaBlock i follows at 284 + 1060 * i.
 struct VectImageHeader {
-  char tag[12];            // 0x00 "VECTOR_DXF" and NUL; byte 11 stays 0
-  RectL boundsRect;        // 0x0C 0, 0, W-1, H-1
-  RectL frameRect;         // 0x1C 0, 0, R((W-1)k), R((H-1)k)
-  Pnt3d extMin;            // 0x2C
-  Pnt3d extMax;            // 0x44
-  CrdMap crdMap;           // 0x5C
-  CrdMap crdMapCopy;       // 0x94 byte copy of crdMap
-  int32_t blockCount;      // 0xCC number of records
-  int32_t reservedD0[4];   // 0xD0 zero
-  ViewMapping viewMap;     // 0xE0
+  char tag[12];           // 0x00 "VECTOR_DXF" and NUL; byte 11 stays 0
+  RectL boundsRect;       // 0x0C 0, 0, W-1, H-1
+  RectL frameRect;        // 0x1C 0, 0, R((W-1)k), R((H-1)k)
+  Pnt3d extMin;           // 0x2C
+  Pnt3d extMax;           // 0x44
+  CrdMap crdMap;          // 0x5C
+  CrdMap crdMapCopy;      // 0x94 byte copy of crdMap
+  int32_t blockCount;     // 0xCC number of records
+  int32_t reservedD0[4];  // 0xD0 zero
+  ViewMapping viewMap;    // 0xE0
 };
 
 // Coordinate-direction value that GetCrdDirFromMap fills and CnvCrdToAng takes.
@@ -168,8 +168,8 @@ enum ParaMemKind : int32_t {
 
 // Record i of an image whose header is at `header`.
 inline MetaBlock* MetaBlockAt(VectImageHeader* header, int32_t i) {
-  return reinterpret_cast<MetaBlock*>(reinterpret_cast<unsigned char*>(header) +
-                                      kVectHeaderSize + kMetaBlockSize * static_cast<uint32_t>(i));
+  return reinterpret_cast<MetaBlock*>(reinterpret_cast<unsigned char*>(header) + kVectHeaderSize +
+                                      kMetaBlockSize * static_cast<uint32_t>(i));
 }
 inline const MetaBlock* MetaBlockAt(const VectImageHeader* header, int32_t i) {
   return reinterpret_cast<const MetaBlock*>(reinterpret_cast<const unsigned char*>(header) +

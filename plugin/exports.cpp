@@ -38,8 +38,8 @@ int32_t GVAPI _GVDxfFileInfo(const char* fileName, FileInfo* info) {
   return result;
 }
 
-HGLOBAL GVAPI _GVDxfFileLoad(const char* fileName, int32_t width, int32_t height,
-                             uint32_t progress, uint32_t dlg1, uint32_t dlg2, uint32_t dlg3) {
+HGLOBAL GVAPI _GVDxfFileLoad(const char* fileName, int32_t width, int32_t height, uint32_t progress,
+                             uint32_t dlg1, uint32_t dlg2, uint32_t dlg3) {
   HGLOBAL image = nullptr;
   {
     ProgressDialog dialog(progress);
@@ -50,8 +50,8 @@ HGLOBAL GVAPI _GVDxfFileLoad(const char* fileName, int32_t width, int32_t height
   return image;
 }
 
-int32_t GVAPI _GVDxfFileSave(const char* fileName, HGLOBAL image, uint32_t progress,
-                             uint32_t dlg1, uint32_t dlg2, uint32_t dlg3) {
+int32_t GVAPI _GVDxfFileSave(const char* fileName, HGLOBAL image, uint32_t progress, uint32_t dlg1,
+                             uint32_t dlg2, uint32_t dlg3) {
   int result = 0;
   {
     ProgressDialog dialog(progress);

@@ -2,17 +2,13 @@
 #include "plugin/DxfErrors.h"
 #include "plugin/DxfPlugin.h"
 
-namespace {
-constexpr int32_t kDxfFileType = 4;  // GetVectFileType's value for a DXF file
-}
-
 int GetDxfFileInfo(const char* fileName, FileInfo* info) {
   if (DataFileNameSize(fileName) == 0) return DxfFail(kDxfBadFile);
   int32_t handle = DataFileReadOpen(fileName);
   int result = 0;
   if (handle == -1) {
     SetErrorStatus(kDxfBadFile);
-  } else if (GetVectFileType(handle) != kDxfFileType) {
+  } else if (GetVectFileType(handle) != kVectFileDxf) {
     SetErrorStatus(kDxfBadFile);
   } else if (info == nullptr) {
     SetErrorStatus(kDxfCannotGoOn);

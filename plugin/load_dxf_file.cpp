@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr int32_t kDxfFileType = 4;
-
 // The sections before ENTITIES, in reading order, with their readers.
 struct SectionReader {
   const char* name;
@@ -54,7 +52,7 @@ HGLOBAL LoadDxfFile(const char* fileName, int32_t width, int32_t height, uint32_
     SetErrorStatus(kDxfBadFile);
   } else {
     int32_t size = DataFileSize(handle);
-    if (size == 0 || GetVectFileType(handle) != kDxfFileType) {
+    if (size == 0 || GetVectFileType(handle) != kVectFileDxf) {
       SetErrorStatus(kDxfBadFile);
     } else if (ReadDataFile(handle, &buffer, size)) {  // on 0 the kit set the code
       HGLOBAL stateHandle = GlobalAlloc(kDxfMemFlags, sizeof(DxfReadState));

@@ -15,7 +15,8 @@ void ReleaseReadState(DxfReadState* state, int built) {
     if (built == 0 && table != nullptr) {
       // The builder did not take them: the entities' attached blocks are still the table's.
       for (int32_t i = 0; i < state->entityCount; ++i) {
-        auto* entity = reinterpret_cast<DxfEntity*>(table + kDxfEntitySize * static_cast<uint32_t>(i));
+        auto* entity =
+            reinterpret_cast<DxfEntity*>(table + kDxfEntitySize * static_cast<uint32_t>(i));
         if (entity->attachData != nullptr) {
           DxfFreeLocked(entity->attachData);
           entity->attachSize = 0;

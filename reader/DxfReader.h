@@ -29,7 +29,7 @@ void InitSolid(DxfSolidPayload* payload);
 void InitInsert(DxfInsert* insert);
 void InitPolylineHead(DxfPolylineHead* head);  // read_polyline.cpp
 void InitPolyVertex(DxfVertex* vertex);
-void InitTextData(DxfTextData* text);          // read_text.cpp
+void InitTextData(DxfTextData* text);  // read_text.cpp
 void PlacePoints(Pnt3d* points, int n, const DxfInsert* placement);
 // Makes `place` (and isIdentity) from an INSERT's own fields: scale, then turn
 // counter-clockwise by rotation, then move: p' = insertPoint + R S (p - basePoint).
@@ -41,8 +41,6 @@ void ComposePlacement(DxfInsert* inner, const DxfInsert* outer);
 uint32_t GetDxfColor(int32_t colourNumber);
 uint32_t GetDxfShadeColor(int32_t colourNumber);
 int32_t GetDxfLineTypeNo(const char* name);
-uint32_t GetLayerColor(const DxfReadState* state);
-int32_t GetLayerLineTypeNo(const DxfReadState* state);
 // The first layer whose name is the current group's value, or null: one search serves an
 // entity's colour and line type alike.
 const DxfLayer* FindLayer(const DxfReadState* state);
@@ -65,7 +63,7 @@ constexpr int32_t kDxfMaxRecords = 1280000;  // entity records of one load, at t
 
 // --- entity readers and count rules: one of each per name of the table of kinds
 // (plugin/DxfKinds.h says what they do).
-#define GVZ_DXF_DECLARE_NAME(dxfName, kind, read, count)                      \
+#define GVZ_DXF_DECLARE_NAME(dxfName, kind, read, count)                                     \
   [[nodiscard]] int read(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement); \
   [[nodiscard]] int count(DxfReadState* copy, FileBuff* buffer, int32_t* records);
 GVZ_DXF_KIND_TABLE(GVZ_DXF_SKIP_ROW, GVZ_DXF_DECLARE_NAME)

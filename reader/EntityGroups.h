@@ -15,13 +15,19 @@ struct DxfEntityAttributes {
   int lineTypeGiven = 0;
 };
 
-// Applies the current group when it is 62, 6 (only `withLineType`) or 8; returns 1 then.
-int ApplyAttributeGroup(const DxfReadState* state, DxfEntityAttributes* attributes,
-                        int withLineType);
+// Whether an entity takes a line type (group 6, or its layer's).
+enum DxfLineTypeUse : int { kNoLineType = 0, kWithLineType = 1 };
 
-// Applies group 10 + k, 20 + k or 30 + k (z only `withZ`), k < count, to points[k];
+// Whether an entity's points take z (groups 3k).
+enum DxfPointAxes : int { kPointsXY = 0, kPointsXYZ = 1 };
+
+// Applies the current group when it is 62, 6 (only kWithLineType) or 8; returns 1 then.
+int ApplyAttributeGroup(const DxfReadState* state, DxfEntityAttributes* attributes,
+                        DxfLineTypeUse lineType);
+
+// Applies group 10 + k, 20 + k or 30 + k (z only kPointsXYZ), k < count, to points[k];
 // returns 1 then.
-int ApplyPointGroup(const DxfGroup& group, Pnt3d* points, int count, int withZ);
+int ApplyPointGroup(const DxfGroup& group, Pnt3d* points, int count, DxfPointAxes axes);
 
 // Reads groups after the entity's name, handing each to `apply`, until a group of code 0
 // is current. The first read is unconditional. 0 when a read failed (error 2 set).

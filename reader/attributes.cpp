@@ -10,7 +10,7 @@ namespace {
 
 // Colour numbers 1 to 15: the basic colours, then the dark ones.
 constexpr uint32_t kBasicColours[15] = {
-    0x0000FF, 0x00FFFF, 0x00FF00, 0xFFFF00, 0xFF0000, 0xFF00FF, 0xFFFFFF,  // 1..7
+    0x0000FF, 0x00FFFF, 0x00FF00, 0xFFFF00, 0xFF0000, 0xFF00FF, 0xFFFFFF,            // 1..7
     0x000000, 0x000080, 0x008080, 0x008000, 0x808000, 0x800000, 0x800080, 0x808080,  // 8..15
 };
 
@@ -23,11 +23,13 @@ constexpr uint32_t kHues[24] = {
 };
 
 // Line-type names by number, from 1; every other name is 0, the continuous line.
-constexpr const char* kLineTypeNames[24] = {
+constexpr const char* kLineTypeNames[kDxfLineTypeCount - 1] = {
+    // clang-format off
     "BORDER",   "BORDER2", "BORDERX2",  "CENTER",  "CENTER2", "CENTERX2",
     "DASHDOT",  "DASHDOT2", "DASHDOTX2", "DASHED", "DASHED2", "DASHEDX2",
     "DIVIDE",   "DIVIDE2", "DIVIDEX2",  "DOT",     "DOT2",    "DOTX2",
     "HIDDEN",   "HIDDEN2", "HIDDENX2",  "PHANTOM", "PHANTOM2", "PHANTOMX2",
+    // clang-format on
 };
 
 }  // namespace
@@ -51,7 +53,7 @@ uint32_t GetDxfColor(int32_t colourNumber) {
 }
 
 int32_t GetDxfLineTypeNo(const char* name) {
-  for (int32_t i = 0; i < 24; ++i) {
+  for (int32_t i = 0; i < kDxfLineTypeCount - 1; ++i) {
     if (std::strcmp(name, kLineTypeNames[i]) == 0) return i + 1;
   }
   return 0;
@@ -64,14 +66,4 @@ const DxfLayer* FindLayer(const DxfReadState* state) {
     if (std::strncmp(layer.name, state->group.value, kDxfLayerNameSize) == 0) return &layer;
   }
   return nullptr;
-}
-
-uint32_t GetLayerColor(const DxfReadState* state) {
-  const DxfLayer* layer = FindLayer(state);
-  return layer != nullptr ? GetDxfColor(layer->colourNumber) : 0;
-}
-
-int32_t GetLayerLineTypeNo(const DxfReadState* state) {
-  const DxfLayer* layer = FindLayer(state);
-  return layer != nullptr ? layer->lineType : 0;
 }

@@ -57,8 +57,7 @@ int ReadBlocksSection(DxfReadState* state, FileBuff* buffer) {
   if (count == 0) return 1;
 
   uint32_t size = 0;
-  if (count > static_cast<uint32_t>(INT32_MAX) ||
-      !DxfCheckedMul(count, sizeof(DxfBlock), &size)) {
+  if (count > static_cast<uint32_t>(INT32_MAX) || !DxfCheckedMul(count, sizeof(DxfBlock), &size)) {
     return DxfFail(kDxfOutOfMemory);
   }
   auto* blocks = static_cast<DxfBlock*>(DxfAllocLocked(size));

@@ -8,7 +8,7 @@ constexpr int32_t kLayerCode = 8;
 }  // namespace
 
 int ApplyAttributeGroup(const DxfReadState* state, DxfEntityAttributes* attributes,
-                        int withLineType) {
+                        DxfLineTypeUse lineType) {
   const DxfGroup& group = state->group;
   switch (group.code) {
     case kColourCode:
@@ -16,7 +16,7 @@ int ApplyAttributeGroup(const DxfReadState* state, DxfEntityAttributes* attribut
       attributes->colourGiven = 1;
       return 1;
     case kLineTypeCode:
-      if (!withLineType) return 0;
+      if (lineType == kNoLineType) return 0;
       attributes->lineType = GetDxfLineTypeNo(group.value);
       attributes->lineTypeGiven = 1;
       return 1;
@@ -26,20 +26,19 @@ int ApplyAttributeGroup(const DxfReadState* state, DxfEntityAttributes* attribut
       if (!attributes->colourGiven) {
         attributes->colour = layer != nullptr ? GetDxfColor(layer->colourNumber) : 0;
       }
-      if (withLineType && !attributes->lineTypeGiven) {
+      if (lineType == kWithLineType && !attributes->lineTypeGiven) {
         attributes->lineType = layer != nullptr ? layer->lineType : 0;
       }
       return 1;
     }
-    default:
-      return 0;
+    default: return 0;
   }
 }
 
-int ApplyPointGroup(const DxfGroup& group, Pnt3d* points, int count, int withZ) {
+int ApplyPointGroup(const DxfGroup& group, Pnt3d* points, int count, DxfPointAxes axes) {
   int32_t axis = group.code / 10;  // 1 x, 2 y, 3 z
   int32_t k = group.code % 10;
-  if (group.code < 10 || k >= count || axis > (withZ ? 3 : 2)) return 0;
+  if (group.code < 10 || k >= count || axis > (axes == kPointsXYZ ? 3 : 2)) return 0;
   double value = DxfToReal(group.value);
   if (axis == 1) {
     points[k].x = value;

@@ -11,7 +11,9 @@
 
 namespace {
 
-bool Finite(const Pnt3d& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+bool Finite(const Pnt3d& p) {
+  return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+}
 
 // The doubles at `offsets` of a packed block, and the points at `points`.
 bool FiniteAt(const unsigned char* base, std::initializer_list<size_t> reals,
@@ -54,7 +56,8 @@ bool FiniteAttached(const DxfEntity* e) {
                   {offsetof(DxfPolylineHead, elevation)})) {
       return false;
     }
-    for (uint32_t at = kDxfPolyRecordSize; at + kDxfPolyRecordSize <= size; at += kDxfPolyRecordSize) {
+    for (uint32_t at = kDxfPolyRecordSize; at + kDxfPolyRecordSize <= size;
+         at += kDxfPolyRecordSize) {
       if (!FiniteAt(block + at,
                     {offsetof(DxfVertex, tangent), offsetof(DxfVertex, startWidth),
                      offsetof(DxfVertex, endWidth), offsetof(DxfVertex, bulge)},
@@ -70,14 +73,15 @@ bool FiniteEntity(const DxfEntity* e) {
   const unsigned char* p = e->payload.bytes;
   switch (e->kind) {
     case kDxf3DFace:
-      return FiniteAt(p, {}, {offsetof(Dxf3DFacePayload, corners), offsetof(Dxf3DFacePayload, corners) + 24,
-                              offsetof(Dxf3DFacePayload, corners) + 48,
-                              offsetof(Dxf3DFacePayload, corners) + 72});
+      return FiniteAt(
+          p, {},
+          {offsetof(Dxf3DFacePayload, corners), offsetof(Dxf3DFacePayload, corners) + 24,
+           offsetof(Dxf3DFacePayload, corners) + 48, offsetof(Dxf3DFacePayload, corners) + 72});
     case kDxfSolid:
-      return FiniteAt(p, {offsetof(DxfSolidPayload, thickness)},
-                      {offsetof(DxfSolidPayload, corners), offsetof(DxfSolidPayload, corners) + 24,
-                       offsetof(DxfSolidPayload, corners) + 48,
-                       offsetof(DxfSolidPayload, corners) + 72});
+      return FiniteAt(
+          p, {offsetof(DxfSolidPayload, thickness)},
+          {offsetof(DxfSolidPayload, corners), offsetof(DxfSolidPayload, corners) + 24,
+           offsetof(DxfSolidPayload, corners) + 48, offsetof(DxfSolidPayload, corners) + 72});
     case kDxfArc:
       return FiniteAt(p,
                       {offsetof(DxfArcPayload, thickness), offsetof(DxfArcPayload, radius),
@@ -85,7 +89,8 @@ bool FiniteEntity(const DxfEntity* e) {
                       {offsetof(DxfArcPayload, center)}) &&
              FiniteBox(p, offsetof(DxfArcPayload, center), offsetof(DxfArcPayload, radius));
     case kDxfCircle:
-      return FiniteAt(p, {offsetof(DxfCirclePayload, thickness), offsetof(DxfCirclePayload, radius)},
+      return FiniteAt(p,
+                      {offsetof(DxfCirclePayload, thickness), offsetof(DxfCirclePayload, radius)},
                       {offsetof(DxfCirclePayload, center)}) &&
              FiniteBox(p, offsetof(DxfCirclePayload, center), offsetof(DxfCirclePayload, radius));
     case kDxfLine:
@@ -94,8 +99,7 @@ bool FiniteEntity(const DxfEntity* e) {
     case kDxfPoint:
       return FiniteAt(p, {offsetof(DxfPointPayload, thickness), offsetof(DxfPointPayload, angle)},
                       {offsetof(DxfPointPayload, position)});
-    default:
-      return FiniteAttached(e);
+    default: return FiniteAttached(e);
   }
 }
 
@@ -106,7 +110,8 @@ int CheckEntitiesFinite(DxfReadState* state, int32_t first) {
   const unsigned char* base = state->entityRecords;
   if (first >= state->entityCount || base == nullptr) return 1;
   for (int32_t i = first; i < state->entityCount; ++i) {
-    const auto* e = reinterpret_cast<const DxfEntity*>(base + kDxfEntitySize * static_cast<uint32_t>(i));
+    const auto* e =
+        reinterpret_cast<const DxfEntity*>(base + kDxfEntitySize * static_cast<uint32_t>(i));
     if (!FiniteEntity(e)) return DxfFail(kDxfBadFile);
   }
   return 1;

@@ -1,38 +1,15 @@
-// HEADER section reader: the drawing's extents ($EXTMIN, $EXTMAX), and whether its texts
-// are UTF-8 ($ACADVER, $DWGCODEPAGE).
+// HEADER section reader: the drawing's extents ($EXTMIN, $EXTMAX) and what the texts are
+// encoded in ($ACADVER, $DWGCODEPAGE).
 #include <cmath>
 #include <cstring>
-#include <initializer_list>
 
 #include "reader/DxfReader.h"
+#include "reader/TextEncoding.h"
 
 namespace {
 
 int IsFinitePoint(const Pnt3d& p) {
   return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
-}
-
-// Versions from AC1021 on write their texts in UTF-8.
-int IsUtf8Version(const char* version) {
-  if (std::strncmp(version, "AC", 2) != 0) return 0;
-  int number = 0;
-  int digits = 0;
-  for (const char* p = version + 2; *p >= '0' && *p <= '9' && digits < 6; ++p, ++digits) {
-    number = number * 10 + (*p - '0');
-  }
-  return digits == 4 && number >= 1021;
-}
-
-int IsUtf8CodePage(const char* name) {
-  for (const char* utf8 : {"UTF-8", "UTF8", "ANSI_65001"}) {
-    size_t i = 0;
-    while (utf8[i] != '\0' && (name[i] == utf8[i] || (name[i] >= 'a' && name[i] <= 'z' &&
-                                                       name[i] - 'a' + 'A' == utf8[i]))) {
-      ++i;
-    }
-    if (utf8[i] == '\0' && name[i] == '\0') return 1;
-  }
-  return 0;
 }
 
 }  // namespace
@@ -44,18 +21,21 @@ int ReadHeaderSection(DxfReadState* state, FileBuff* buffer) {
   int minRead = 0;
   int maxRead = 0;
   const DxfGroup& group = state->group;
-  enum { kNone, kVersion, kCodePage } textVariable = kNone;
+  // The variable whose value group comes next: 1 $ACADVER (group 1), 3 $DWGCODEPAGE (3).
+  int32_t textVariable = 0;
   for (;;) {
     if (!ReadGroup(state, buffer)) return 0;
-    if (textVariable != kNone && group.code != 0 && group.code != 9) {
-      if (textVariable == kVersion ? IsUtf8Version(group.value) : IsUtf8CodePage(group.value)) {
-        state->textUtf8 = 1;
+    if (textVariable != 0 && group.code == textVariable) {
+      if (textVariable == 1) {
+        state->acadVersion = DxfVersionNumber(group.value);
+      } else {
+        state->dwgCodePage = DxfCodePageOfName(group.value);
       }
-      textVariable = kNone;
-      continue;
     }
-    textVariable = kNone;
+    textVariable = 0;
     if (group.code == 9) {
+      if (std::strcmp(group.value, "$ACADVER") == 0) textVariable = 1;
+      if (std::strcmp(group.value, "$DWGCODEPAGE") == 0) textVariable = 3;
       if (std::strcmp(group.value, "$EXTMAX") == 0) {
         if (!ReadHeaderPoint(state, &state->extMax, buffer)) return 0;
         maxRead = 1;
@@ -69,10 +49,6 @@ int ReadHeaderSection(DxfReadState* state, FileBuff* buffer) {
       } else if (std::strcmp(group.value, "$CECOLOR") == 0) {
         if (!ReadGroup(state, buffer)) return 0;  // the colour's value, not kept
       }
-      // The value of these comes with the next group, which may be missing.
-      textVariable = std::strcmp(group.value, "$ACADVER") == 0       ? kVersion
-                     : std::strcmp(group.value, "$DWGCODEPAGE") == 0 ? kCodePage
-                                                                    : kNone;
       continue;
     }
     if (group.code == 0 && std::strcmp(group.value, "ENDSEC") == 0) break;

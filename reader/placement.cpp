@@ -22,8 +22,7 @@ void SetIdentity(DxfPlacement* p) {
 }
 
 int IsIdentity(const DxfPlacement& p) {
-  return p.xx == 1.0 && p.xy == 0.0 && p.yx == 0.0 && p.yy == 1.0 && p.tx == 0.0 &&
-         p.ty == 0.0;
+  return p.xx == 1.0 && p.xy == 0.0 && p.yx == 0.0 && p.yy == 1.0 && p.tx == 0.0 && p.ty == 0.0;
 }
 
 // Cosine and sine of a turn in degrees, exact for the quarter turns that drawings use

@@ -13,8 +13,8 @@ int Read3DFace(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement
   int32_t edgeFlags = 0;
   int32_t pointCount = 0;
   int result = ReadEntityGroups(state, buffer, [&](const DxfGroup& group) {
-    if (ApplyAttributeGroup(state, &attributes, 1)) return;
-    if (ApplyPointGroup(group, corners, 4, 1)) return;
+    if (ApplyAttributeGroup(state, &attributes, kWithLineType)) return;
+    if (ApplyPointGroup(group, corners, 4, kPointsXYZ)) return;
     if (group.code == 70) edgeFlags = DxfToInt(group.value);
   });
   if (result) {
@@ -29,8 +29,7 @@ int Read3DFace(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement
   face.edgeFlags = edgeFlags;
   face.pointCount = pointCount;
   for (int i = 0; i < 4; ++i) {
-    StorePnt3d(PayloadAt(e, offsetof(Dxf3DFacePayload, corners) + sizeof(Pnt3d) * i),
-               corners[i]);
+    StorePnt3d(PayloadAt(e, offsetof(Dxf3DFacePayload, corners) + sizeof(Pnt3d) * i), corners[i]);
   }
 
   GlobalUnlock(state->entityTable);

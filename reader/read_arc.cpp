@@ -61,8 +61,8 @@ int ReadArc(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement) {
   double startAngle = 0.0;
   double endAngle = 0.0;
   int result = ReadEntityGroups(state, buffer, [&](const DxfGroup& group) {
-    if (ApplyAttributeGroup(state, &attributes, 1)) return;
-    if (ApplyPointGroup(group, &center, 1, 1)) return;
+    if (ApplyAttributeGroup(state, &attributes, kWithLineType)) return;
+    if (ApplyPointGroup(group, &center, 1, kPointsXYZ)) return;
     switch (group.code) {
       case 39: thickness = DxfToReal(group.value); break;
       case 40: radius = DxfToReal(group.value); break;

@@ -14,8 +14,8 @@ int ReadCircle(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement
   double thickness = 0.0;
   double radius = 0.0;
   int result = ReadEntityGroups(state, buffer, [&](const DxfGroup& group) {
-    if (ApplyAttributeGroup(state, &attributes, 1)) return;
-    if (ApplyPointGroup(group, &center, 1, 1)) return;
+    if (ApplyAttributeGroup(state, &attributes, kWithLineType)) return;
+    if (ApplyPointGroup(group, &center, 1, kPointsXYZ)) return;
     if (group.code == 39) thickness = DxfToReal(group.value);
     if (group.code == 40) radius = DxfToReal(group.value);
   });

@@ -12,8 +12,8 @@ int ReadLine(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement) 
   Pnt3d points[2] = {};  // start, end
   double thickness = 0.0;
   int result = ReadEntityGroups(state, buffer, [&](const DxfGroup& group) {
-    if (ApplyAttributeGroup(state, &attributes, 1)) return;
-    if (ApplyPointGroup(group, points, 2, 1)) return;
+    if (ApplyAttributeGroup(state, &attributes, kWithLineType)) return;
+    if (ApplyPointGroup(group, points, 2, kPointsXYZ)) return;
     if (group.code == 39) thickness = DxfToReal(group.value);
   });
   if (result) {

@@ -14,8 +14,8 @@ int ReadPoint(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement)
   double thickness = 0.0;
   double angle = 0.0;
   int result = ReadEntityGroups(state, buffer, [&](const DxfGroup& group) {
-    if (ApplyAttributeGroup(state, &attributes, 0)) return;
-    if (ApplyPointGroup(group, &position, 1, 1)) return;
+    if (ApplyAttributeGroup(state, &attributes, kNoLineType)) return;
+    if (ApplyPointGroup(group, &position, 1, kPointsXYZ)) return;
     if (group.code == 39) thickness = DxfToReal(group.value);
     if (group.code == 50) angle = DxfToReal(group.value);
   });

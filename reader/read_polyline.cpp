@@ -101,13 +101,13 @@ int ReadPolylineBlock(DxfReadState* state, FileBuff* buffer, const DxfInsert* pl
   if (!GrowBlock(e, size)) return 0;
   head = static_cast<DxfPolylineHead*>(e->attachData);
   head->vertexCount = static_cast<int32_t>(count);
-  auto* vertices = reinterpret_cast<DxfVertex*>(static_cast<unsigned char*>(e->attachData) +
-                                                kDxfPolyRecordSize);
+  auto* vertices =
+      reinterpret_cast<DxfVertex*>(static_cast<unsigned char*>(e->attachData) + kDxfPolyRecordSize);
   head->vertices = vertices;
 
   DxfEntityAttributes attributes;
   int result = ReadEntityGroups(state, buffer, [&](const DxfGroup& group) {
-    if (!ApplyAttributeGroup(state, &attributes, 1)) ApplyHeadGroup(group, head);
+    if (!ApplyAttributeGroup(state, &attributes, kWithLineType)) ApplyHeadGroup(group, head);
   });
   head->colour = static_cast<int32_t>(attributes.colour);
   head->lineType = attributes.lineType;

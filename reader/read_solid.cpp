@@ -16,8 +16,8 @@ int ReadSolid(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement)
   double thickness = 0.0;
   int32_t pointCount = 0;
   int result = ReadEntityGroups(state, buffer, [&](const DxfGroup& group) {
-    if (ApplyAttributeGroup(state, &attributes, 0)) return;
-    if (ApplyPointGroup(group, corners, 4, 0)) return;
+    if (ApplyAttributeGroup(state, &attributes, kNoLineType)) return;
+    if (ApplyPointGroup(group, corners, 4, kPointsXY)) return;
     if (group.code == 39) thickness = DxfToReal(group.value);
   });
   if (result) {
@@ -31,8 +31,7 @@ int ReadSolid(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement)
   solid.thickness = thickness;
   solid.pointCount = pointCount;
   for (int i = 0; i < 4; ++i) {
-    StorePnt3d(PayloadAt(e, offsetof(DxfSolidPayload, corners) + sizeof(Pnt3d) * i),
-               corners[i]);
+    StorePnt3d(PayloadAt(e, offsetof(DxfSolidPayload, corners) + sizeof(Pnt3d) * i), corners[i]);
   }
 
   GlobalUnlock(state->entityTable);

@@ -6,6 +6,7 @@
 #include "plugin/DxfMemory.h"
 #include "reader/EntityGroups.h"
 #include "reader/Placement.h"
+#include "reader/TextEncoding.h"
 
 namespace {
 
@@ -17,26 +18,27 @@ void CopyIfFits(char* field, size_t size, const char* value) {
 }
 
 // Copies the text of group 1, cut to the field (its first 1023 bytes) when it is longer;
-// in a UTF-8 drawing the cut falls before the character that would not fit whole.
-void CopyText(char* field, size_t size, const char* value, int utf8) {
+// the cut falls before a character of the drawing's code page that would not fit whole.
+void CopyText(char* field, size_t size, const char* value, int32_t codePage) {
   size_t length = strnlen(value, kDxfValueSize);
   if (length >= size) {
-    length = size - 1;
-    // A character is at most four bytes: never more than three continuation bytes back.
-    for (size_t back = 0; utf8 && back < 3 && length > 0 &&
-                          (static_cast<unsigned char>(value[length]) & 0xC0) == 0x80;
-         ++back) {
-      --length;
+    size_t whole = 0;
+    while (whole < size - 1) {
+      size_t next = whole + static_cast<size_t>(
+                                DxfCharLength(codePage, static_cast<unsigned char>(value[whole])));
+      if (next > size - 1) break;
+      whole = next;
     }
+    length = whole;
   }
   std::memcpy(field, value, length);
   field[length] = '\0';
 }
 
-void ApplyTextGroup(const DxfGroup& group, DxfTextData* text, Pnt3d points[2], int utf8) {
-  if (ApplyPointGroup(group, points, 2, 1)) return;
+void ApplyTextGroup(const DxfGroup& group, DxfTextData* text, Pnt3d points[2], int32_t codePage) {
+  if (ApplyPointGroup(group, points, 2, kPointsXYZ)) return;
   switch (group.code) {
-    case 1: CopyText(text->text, sizeof text->text, group.value, utf8); break;
+    case 1: CopyText(text->text, sizeof text->text, group.value, codePage); break;
     case 7: CopyIfFits(text->styleName, sizeof text->styleName, group.value); break;
     case 39: text->thickness = DxfToReal(group.value); break;
     case 40: text->height = DxfToReal(group.value); break;
@@ -90,8 +92,7 @@ Pnt3d EstimateFarCorner(const DxfTextData& text) {
   return corner;
 }
 
-int ReadTextBlock(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement,
-                  DxfEntity* e) {
+int ReadTextBlock(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement, DxfEntity* e) {
   auto* text = static_cast<DxfTextData*>(DxfAllocLocked(kDxfTextDataSize));
   if (text == nullptr) return DxfFail(kDxfOutOfMemory);
   e->attachData = text;
@@ -99,9 +100,12 @@ int ReadTextBlock(DxfReadState* state, FileBuff* buffer, const DxfInsert* placem
 
   DxfEntityAttributes attributes;
   Pnt3d points[2] = {text->firstPoint, text->secondPoint};
+  const int32_t codePage = DxfTextCodePage(state);
   int result = ReadEntityGroups(state, buffer, [&](const DxfGroup& group) {
     // A text has no line type: its group 6 is passed over.
-    if (!ApplyAttributeGroup(state, &attributes, 0)) ApplyTextGroup(group, text, points, state->textUtf8);
+    if (!ApplyAttributeGroup(state, &attributes, kNoLineType)) {
+      ApplyTextGroup(group, text, points, codePage);
+    }
   });
   text->colour = static_cast<int32_t>(attributes.colour);
   if (result) {

@@ -1,16 +1,29 @@
 #!/usr/bin/env bash
-# Installs every Debian package that the builds and tests need, when it is missing
-# (as root, with apt-get). Safe to run again: it asks apt only for what is not installed.
+# Installs the Debian packages that the builds and tests need, when they are missing (as
+# root, with apt-get). Safe to run again: it asks apt only for what is not installed.
+#
+#   setup.sh build   only what the Linux i386 build of the plug-in and gvzdxf needs
+#   setup.sh test    that and everything the tests need (the default)
 set -euo pipefail
 
-PACKAGES=(
+BUILD_PACKAGES=(
   g++-multilib cmake ninja-build                  # the Linux i386 build
+)
+TEST_PACKAGES=(
   libgtest-dev:i386 libbenchmark-dev:i386         # tests and benchmarks, i386 libraries
   g++-mingw-w64-i686 g++-mingw-w64-i686-posix     # the Windows i686 build
   wine wine32:i386                                # running it
   clang libclang-rt-14-dev                        # the libFuzzer targets
+  clang-format                                    # the format check (.clang-format)
   librsvg2-bin python3-ezdxf librecad             # other programs that check our output
+  fonts-wqy-zenhei                                # CJK glyphs, to look at rendered texts
 )
+
+case "${1:-test}" in
+  build) PACKAGES=("${BUILD_PACKAGES[@]}") ;;
+  test) PACKAGES=("${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}") ;;
+  *) echo "usage: setup.sh [build|test]" >&2; exit 2 ;;
+esac
 
 SUDO=
 [ "$(id -u)" -eq 0 ] || SUDO=sudo
@@ -24,9 +37,13 @@ done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 echo "setup: installing ${missing[*]}" >&2
-if ! dpkg --print-foreign-architectures | grep -qx i386; then
-  $SUDO dpkg --add-architecture i386
-fi
+case " ${missing[*]}" in
+  *:i386*)
+    if ! dpkg --print-foreign-architectures | grep -qx i386; then
+      $SUDO dpkg --add-architecture i386
+    fi
+    ;;
+esac
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -qq
 $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: the Linux i386 build, the sanitizer build, the
-# Windows i686 build under Wine, and the fuzz targets' replay of their corpora.
+# Builds everything and runs every test: the format check, the Linux i386 build, the
+# sanitizer build, the Windows i686 build under Wine, and the fuzz targets' replay of their
+# corpora.
 # Installs what is missing first (scripts/setup.sh, as root).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -8,7 +9,7 @@ root=$PWD
 jobs=$(nproc 2>/dev/null || echo 2)
 [ "$jobs" -gt 8 ] && jobs=8
 
-bash scripts/setup.sh
+bash scripts/setup.sh test
 
 step() { printf '\n=== %s\n' "$*"; }
 
@@ -16,6 +17,9 @@ build() {  # preset
   cmake --preset "$1" >/dev/null
   cmake --build --preset "$1" -j "$jobs"
 }
+
+step "Format check (.clang-format)"
+bash scripts/check-format.sh
 
 step "Linux i386 build and tests"
 build linux

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "reader/DxfReader.h"
+#include "reader/EntityGroups.h"
 #include "tests/support/EntityReading.h"
 #include "tests/support/TestSupport.h"
 
@@ -57,10 +58,12 @@ TEST(DxfColor, KnownValues) {
   const struct {
     int32_t n;
     uint32_t rgb;
+    // clang-format off
   } cases[] = {{1, 0x0000FF},  {5, 0xFF0000},  {7, 0xFFFFFF},   {9, 0x000080}, {15, 0x808080},
                {16, 0x00003F}, {17, 0x00001F}, {18, 0},         {20, 0x0040FF}, {25, 0x00185F},
                {28, 0},        {29, 0},        {247, 0x08001F}, {249, 0},      {250, 0},
                {251, 0x333333}, {255, 0xFFFFFF}, {256, 0},      {0, 0},        {-3, 0}};
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.n);
     EXPECT_EQ(GetDxfColor(c.n), c.rgb);
@@ -68,11 +71,13 @@ TEST(DxfColor, KnownValues) {
 }
 
 TEST(DxfLineType, NamesAndPenStyles) {
+  // clang-format off
   const char* names[] = {"BORDER",  "BORDER2",  "BORDERX2",  "CENTER",  "CENTER2",
                          "CENTERX2", "DASHDOT", "DASHDOT2",  "DASHDOTX2", "DASHED",
                          "DASHED2", "DASHEDX2", "DIVIDE",    "DIVIDE2", "DIVIDEX2",
                          "DOT",     "DOT2",     "DOTX2",     "HIDDEN",  "HIDDEN2",
                          "HIDDENX2", "PHANTOM", "PHANTOM2",  "PHANTOMX2"};
+  // clang-format on
   const int32_t pens[] = {3, 3, 3, 3, 3, 3, 3, 3, 3, 1, 1, 1, 4, 4, 4, 2, 2, 2, 1, 1, 1, 4, 4, 4};
   for (int32_t i = 0; i < 24; ++i) {
     SCOPED_TRACE(names[i]);
@@ -110,22 +115,30 @@ TEST(LayerLookUp, Cases) {
       {"WALLS", 0x00FF00, 10},  // the first of two equal names counts
       {"walls", 0, 0},          // names are compared exactly
       {"OFF", 0, 4},            // a layer switched off draws black
-      {"BYLAYER", 0, 2},
-      {"DOORS", 0, 0},  // no such layer
-      {"", 0xFFFFFF, 19},  // an unfilled record's empty name matches an empty value
+      {"BYLAYER", 0, 2},        // so does colour 256
+      {"DOORS", 0, 0},          // no such layer
+      {"", 0xFFFFFF, 19},       // an unfilled record's empty name matches an empty value
+  };
+  // The look-up as an entity's group 8 makes it.
+  auto layerOf = [](DxfReadState* state, const char* name) {
+    state->group.code = 8;
+    std::strcpy(state->group.value, name);
+    DxfEntityAttributes attributes;
+    EXPECT_EQ(ApplyAttributeGroup(state, &attributes, kWithLineType), 1);
+    return attributes;
   };
   StateHolder state;
   EntityReading::SetLayers(state.get(), layers);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value);
-    std::strcpy(state->group.value, c.value);
-    EXPECT_EQ(GetLayerColor(state.get()), c.colour);
-    EXPECT_EQ(GetLayerLineTypeNo(state.get()), c.lineType);
+    DxfEntityAttributes a = layerOf(state.get(), c.value);
+    EXPECT_EQ(a.colour, c.colour);
+    EXPECT_EQ(a.lineType, c.lineType);
   }
   state->layerCount = 0;  // an empty table
-  std::strcpy(state->group.value, "WALLS");
-  EXPECT_EQ(GetLayerColor(state.get()), 0u);
-  EXPECT_EQ(GetLayerLineTypeNo(state.get()), 0);
+  DxfEntityAttributes a = layerOf(state.get(), "WALLS");
+  EXPECT_EQ(a.colour, 0u);
+  EXPECT_EQ(a.lineType, 0);
 }
 
 }  // namespace

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "plugin/DxfMemory.h"
 #include "platform/MemoryTestSeams.h"
+#include "plugin/DxfMemory.h"
 #include "reader/DxfReader.h"
 #include "tests/support/TestSupport.h"
 
@@ -16,20 +16,26 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 
 // Reads `body` as a BLOCKS section (the section's name group already read).
-int ReadBlocks(DxfReadState* state, const std::string& body) {
-  FileBuff b = MemoryBuff(body);
+// *stopLine (when given) is the line where reading stopped.
+int ReadBlocks(DxfReadState* state, const std::string& body, int32_t* stopLine = nullptr) {
+  KitBuff b(body);
   SetErrorStatus(0);
-  return ReadBlocksSection(state, &b);
+  int result = ReadBlocksSection(state, b.get());
+  int32_t line = b.StopLine();
+  if (stopLine != nullptr) *stopLine = line;
+  return result;
 }
 
 TEST(BlocksSection, TwoBlocksInFileOrder) {
   // A as a newer writer makes it (its name given twice); B has no base point of its own
   // and takes the first of its entities'.
+  // clang-format off
   std::string body = Dxf({"0", "BLOCK", "5", "20", "100", "AcDbEntity", "8", "0", "100",
                           "AcDbBlockBegin", "2", "A", "70", "0", "10", "1", "20", "1.5", "30",
                           "0", "3", "A", "0", "LINE", "2", "X", "10", "7", "20", "8", "0",
                           "ENDBLK", "0", "BLOCK", "8", "0", "2", "B", "70", "0", "0", "POINT",
                           "10", "3", "20", "4", "0", "ENDBLK", "0", "ENDSEC"});
+  // clang-format on
   StateHolder state;
   ASSERT_EQ(ReadBlocks(state.get(), body), 1);
   ASSERT_EQ(state->dxfBlockCount, 2);
@@ -65,6 +71,7 @@ struct FailureCase {
   const char* name;
   std::string body;
   int32_t error;
+  int32_t line;  // where reading stopped
 };
 
 TEST(BlocksSection, FailuresLeaveNoTable) {
@@ -72,18 +79,20 @@ TEST(BlocksSection, FailuresLeaveNoTable) {
       {"a name of 33 characters",
        Dxf({"0", "BLOCK", "2", "A", "0", "ENDBLK", "0", "BLOCK", "2"}) + std::string(33, 'b') +
            "\n" + Dxf({"0", "ENDBLK", "0", "ENDSEC"}),
-       6},
-      {"no ENDSEC", Dxf({"0", "BLOCK", "2", "A", "0", "ENDBLK"}), 2},
-      {"the last block without ENDBLK", Dxf({"0", "BLOCK", "2", "A", "0", "ENDSEC"}), 2},
+       6, 10},
+      {"no ENDSEC", Dxf({"0", "BLOCK", "2", "A", "0", "ENDBLK"}), 2, 6},
+      {"the last block without ENDBLK", Dxf({"0", "BLOCK", "2", "A", "0", "ENDSEC"}), 2, 6},
       // A runs on to B's ENDBLK, and the search for the second BLOCK to the end.
       {"a block without ENDBLK before another",
-       Dxf({"0", "BLOCK", "2", "A", "0", "BLOCK", "2", "B", "0", "ENDBLK", "0", "ENDSEC"}), 2},
+       Dxf({"0", "BLOCK", "2", "A", "0", "BLOCK", "2", "B", "0", "ENDBLK", "0", "ENDSEC"}), 2, 12},
   };
   for (const FailureCase& c : cases) {
     SCOPED_TRACE(c.name);
     StateHolder state;
-    EXPECT_EQ(ReadBlocks(state.get(), c.body), 0);
+    int32_t line = 0;
+    EXPECT_EQ(ReadBlocks(state.get(), c.body, &line), 0);
     EXPECT_EQ(GetErrorStatus(), c.error);
+    EXPECT_EQ(line, c.line);
     EXPECT_EQ(state->dxfBlocks, nullptr);
     EXPECT_EQ(state->dxfBlockCount, 0);
   }
@@ -95,10 +104,12 @@ TEST(BlocksSection, AFailedAllocationIsOutOfMemory) {
     SCOPED_TRACE(op);
     StateHolder state;
     GvzMemFailNth(op, 1);
-    EXPECT_EQ(ReadBlocks(state.get(), body), 0);
+    int32_t line = 0;
+    EXPECT_EQ(ReadBlocks(state.get(), body, &line), 0);
     EXPECT_EQ(GvzMemFaultFired(), 1);
     GvzMemFailNth(0, 0);
     EXPECT_EQ(GetErrorStatus(), 3);
+    EXPECT_EQ(line, 8);
     EXPECT_EQ(state->dxfBlocks, nullptr);
   }
 }
@@ -112,10 +123,9 @@ std::string Drawing(const std::string& blocks, const std::string& entities) {
          Dxf({"0", "SECTION", "2", "ENTITIES"}) + entities + Dxf({"0", "ENDSEC", "0", "EOF"});
 }
 
-std::string Block(const std::string& name, double baseX, double baseY,
-                  const std::string& body) {
-  return "0\nBLOCK\n8\n0\n2\n" + name + "\n70\n0\n10\n" + std::to_string(baseX) +
-         "\n20\n" + std::to_string(baseY) + "\n30\n0\n" + body + "0\nENDBLK\n8\n0\n";
+std::string Block(const std::string& name, double baseX, double baseY, const std::string& body) {
+  return "0\nBLOCK\n8\n0\n2\n" + name + "\n70\n0\n10\n" + std::to_string(baseX) + "\n20\n" +
+         std::to_string(baseY) + "\n30\n0\n" + body + "0\nENDBLK\n8\n0\n";
 }
 
 struct Placing {
@@ -129,8 +139,8 @@ std::string Insert(const std::string& name, const Placing& p = {}) {
 }
 
 std::string Line(double x1, double y1, double x2, double y2) {
-  return "0\nLINE\n8\n0\n10\n" + std::to_string(x1) + "\n20\n" + std::to_string(y1) +
-         "\n11\n" + std::to_string(x2) + "\n21\n" + std::to_string(y2) + "\n";
+  return "0\nLINE\n8\n0\n10\n" + std::to_string(x1) + "\n20\n" + std::to_string(y1) + "\n11\n" +
+         std::to_string(x2) + "\n21\n" + std::to_string(y2) + "\n";
 }
 
 // The entity table of a read drawing, locked while the view lives.
@@ -189,8 +199,8 @@ TEST(InsertExpansion, TheInsertPlacesItsBlock) {
   for (const PlacementCase& c : cases) {
     SCOPED_TRACE(c.name);
     StateHolder state;
-    ASSERT_EQ(ReadDrawing(state.get(), Drawing(Block("A", 1, 1, Line(1, 1, 2, 1)),
-                                               Insert("A", c.placing))),
+    ASSERT_EQ(ReadDrawing(state.get(),
+                          Drawing(Block("A", 1, 1, Line(1, 1, 2, 1)), Insert("A", c.placing))),
               1);
     Entities e(state.get());
     ASSERT_EQ(e.count(), 1);
@@ -208,14 +218,16 @@ TEST(InsertExpansion, BlocksExpandInPlaceAndReadingGoesOn) {
                        Block("B", 0, 0, Line(5, 5, 6, 6)) + Block("A", 0, 0, Line(7, 7, 8, 8));
   std::string entities =
       Dxf({"0", "CIRCLE", "10", "0", "20", "0", "40", "1"}) + Insert("A", {3, 4, 1, 1, 0}) +
+      // clang-format off
       Dxf({"66", "1", "70", "3", "71", "3", "44", "9", "45", "9", "30", "5", "0", "ATTRIB",
            "1", "x", "2", "TAG", "10", "0", "20", "0", "0", "SEQEND"}) +
+      // clang-format on
       Dxf({"0", "POINT", "10", "9", "20", "9"}) + Insert("A", {-3, 0, 1, 1, 0});
   StateHolder state;
   ASSERT_EQ(ReadDrawing(state.get(), Drawing(blocks, entities)), 1);
   Entities e(state.get());
-  EXPECT_EQ(e.kinds(), (std::vector<int>{kDxfCircle, kDxfLine, kDxfLine, kDxfPoint, kDxfLine,
-                                         kDxfLine}));
+  EXPECT_EQ(e.kinds(),
+            (std::vector<int>{kDxfCircle, kDxfLine, kDxfLine, kDxfPoint, kDxfLine, kDxfLine}));
   ExpectXY(e.lineStart(1), 3, 4);
   ExpectXY(e.lineEnd(1), 4, 4);
   EXPECT_EQ(e.lineStart(2).z, 2.0);  // z stays as the block has it
@@ -249,8 +261,8 @@ TEST(InsertExpansion, ThreeLevelsWithTurnsAndScalesAtEachLevel) {
                        Block("MID", 0, 1, Insert("LEAF", leafInMid)) +
                        Block("TOP", -1, 0, Insert("MID", midInTop) + Line(0, 0, 1, 1));
   StateHolder state;
-  ASSERT_EQ(ReadDrawing(state.get(), Drawing(blocks, Insert("TOP", topInDrawing) +
-                                                         Insert("MID", leafInMid))),
+  ASSERT_EQ(ReadDrawing(state.get(),
+                        Drawing(blocks, Insert("TOP", topInDrawing) + Insert("MID", leafInMid))),
             1);
   Entities e(state.get());
   ASSERT_EQ(e.count(), 3);
@@ -283,14 +295,15 @@ struct ArcCase {
 TEST(InsertExpansion, MirroredArcsKeepTheirSpan) {
   // ARCB: a quarter arc from 0 to 90 degrees of radius 1 around the origin. A mirror
   // turns its sense, so it still runs counter-clockwise from the other end.
+  // clang-format off
   std::string blocks = Block("ARCB", 0, 0, Dxf({"0", "ARC", "10", "0", "20", "0", "40", "1",
                                                "50", "0", "51", "90"})) +
                        Block("MIRROR", 0, 0, Insert("ARCB", {0, 0, -1, 1, 0}));
+  // clang-format on
   const ArcCase cases[] = {
       {"mirrored in x", Insert("ARCB", {10, 0, -1, 1, 0}), 10, 0, 90, 180},
       {"mirrored in y", Insert("ARCB", {0, 10, 2, -2, 0}), 0, 10, 270, 0},
-      {"a mirror in a mirror is a half turn", Insert("MIRROR", {0, 0, 1, -1, 0}), 0, 0, 180,
-       270},
+      {"a mirror in a mirror is a half turn", Insert("MIRROR", {0, 0, 1, -1, 0}), 0, 0, 180, 270},
       {"mirrored and turned", Insert("MIRROR", {5, 5, 1, 1, 90}), 5, 5, 180, 270},
   };
   for (const ArcCase& c : cases) {
@@ -310,32 +323,36 @@ struct InsertFailure {
   const char* name;
   std::string drawing;
   int32_t error;
+  int32_t line;  // where reading stopped
 };
 
 TEST(InsertExpansion, BadInsertsFailTheLoad) {
   std::string a = Block("A", 0, 0, Line(0, 0, 1, 1));
   std::string name33(33, 'n');
   const InsertFailure cases[] = {
-      {"a missing block", Drawing(a, Insert("B")), 6},
-      {"a name in another case", Drawing(Block("DOOR", 0, 0, ""), Insert("door")), 6},
+      {"a missing block", Drawing(a, Insert("B")), 6, 60},
+      {"a name in another case", Drawing(Block("DOOR", 0, 0, ""), Insert("door")), 6, 48},
+      // clang-format off
       {"no blocks at all", Dxf({"0", "SECTION", "2", "ENTITIES"}) + Insert("A") +
-                               Dxf({"0", "ENDSEC"}), 6},
-      {"no block name", Drawing(a, Dxf({"0", "INSERT", "10", "0", "0", "ENDSEC"})), 6},
-      {"a block name of 33 characters", Drawing(a, Insert(name33)), 6},
-      {"a layer name of 33 characters",
-       Drawing(a, "0\nINSERT\n2\nA\n8\n" + name33 + "\n"), 6},
+                               Dxf({"0", "ENDSEC"}), 6, 24},
+      // clang-format on
+      {"no block name", Drawing(a, Dxf({"0", "INSERT", "10", "0", "0", "ENDSEC"})), 6, 46},
+      {"a block name of 33 characters", Drawing(a, Insert(name33)), 6, 46},
+      {"a layer name of 33 characters", Drawing(a, "0\nINSERT\n2\nA\n8\n" + name33 + "\n"), 6, 46},
       {"a nested INSERT of a missing block",
-       Drawing(a + Block("C", 0, 0, Insert("B")), Insert("C")), 6},
+       Drawing(a + Block("C", 0, 0, Insert("B")), Insert("C")), 6, 68},
       {"the data ends inside the INSERT",
        Dxf({"0", "SECTION", "2", "BLOCKS"}) + a +
            Dxf({"0", "ENDSEC", "0", "SECTION", "2", "ENTITIES", "0", "INSERT", "2", "A"}),
-       2},
+       2, 44},
   };
   for (const InsertFailure& c : cases) {
     SCOPED_TRACE(c.name);
     StateHolder state;
-    EXPECT_EQ(ReadDrawing(state.get(), c.drawing), 0);
+    int32_t line = 0;
+    EXPECT_EQ(ReadDrawing(state.get(), c.drawing, &line), 0);
     EXPECT_EQ(GetErrorStatus(), c.error);
+    EXPECT_EQ(line, c.line);
     EXPECT_EQ(state->entityTable, nullptr);  // the count pass met it first
   }
 }
@@ -380,19 +397,21 @@ std::string Fan(int levels) {
 struct RunawayCase {
   const char* name;
   std::string blocks;
-  std::string top;             // the INSERTs of the ENTITIES section
-  int32_t expansionsBefore;    // for the reading pass alone: expansions already made
+  std::string top;           // the INSERTs of the ENTITIES section
+  int32_t expansionsBefore;  // for the reading pass alone: expansions already made
+  int32_t line;              // where the count pass stopped
+  int32_t readingLine;       // where the reading pass alone stopped
 };
 
 std::vector<RunawayCase> RunawayCases() {
   return {
       {"a block inserting itself", Block("SELF", 0, 0, Line(0, 0, 1, 1) + Insert("SELF")),
-       Insert("SELF"), 0},
+       Insert("SELF"), 0, 50, 50},
       {"a cycle through two blocks",
        Block("P", 0, 0, Insert("Q")) + Block("Q", 0, 0, Line(0, 0, 1, 1) + Insert("P")),
-       Insert("P"), 0},
-      {"65 levels of nesting", Chain(65), Insert("B0"), 0},
-      {"ten million expansions of empty blocks", Fan(7), Insert("E7"), 1280000 - 100},
+       Insert("P"), 0, 86, 86},
+      {"65 levels of nesting", Chain(65), Insert("B0"), 0, 2306, 2306},
+      {"ten million expansions of empty blocks", Fan(7), Insert("E7"), 1280000 - 100, 1262, 146},
   };
 }
 
@@ -402,13 +421,16 @@ TEST(InsertExpansion, RunawayExpansionFailsInBothPasses) {
     std::string drawing = Drawing(c.blocks, c.top);
     {
       StateHolder state;
-      EXPECT_EQ(ReadDrawing(state.get(), drawing), 0);
+      int32_t line = 0;
+      EXPECT_EQ(ReadDrawing(state.get(), drawing, &line), 0);
       EXPECT_EQ(GetErrorStatus(), 6);
+      EXPECT_EQ(line, c.line);
       EXPECT_EQ(state->entityTable, nullptr);  // the count pass refused it
     }
     // The reading pass alone, on a table with room for the records it may hand out.
     StateHolder state;
-    FileBuff b = MemoryBuff(drawing);
+    KitBuff kit(drawing);
+    FileBuff& b = *kit.get();
     ASSERT_EQ(FindSection(state.get(), "BLOCKS", &b), 1);
     ASSERT_EQ(ReadBlocksSection(state.get(), &b), 1);
     ASSERT_EQ(FindSection(state.get(), "ENTITIES", &b), 1);
@@ -421,6 +443,7 @@ TEST(InsertExpansion, RunawayExpansionFailsInBothPasses) {
     SetErrorStatus(0);
     EXPECT_EQ(ReadInsert(state.get(), &b, &identity), 0);
     EXPECT_EQ(GetErrorStatus(), 6);
+    EXPECT_EQ(kit.StopLine(), c.readingLine);
   }
 }
 
@@ -443,16 +466,53 @@ TEST(InsertExpansion, ABlockCountedBeforeMeetsTheLimitsAgain) {
   for (int i = 0; i < 1000; ++i) manyInserts += Dxf({"0", "INSERT", "2", "R"});
   const InsertFailure cases[] = {
       {"too deep the second time",
-       Drawing(deep + chain, Insert("C0") + Line(0, 0, 1, 1) + Insert("D0")), 6},
-      {"too many records", Drawing(Block("R", 0, 0, lines), manyInserts + Dxf({"0", "LINE"})),
-       6},
+       Drawing(deep + chain, Insert("C0") + Line(0, 0, 1, 1) + Insert("D0")), 6, 2504},
+      {"too many records", Drawing(Block("R", 0, 0, lines), manyInserts + Dxf({"0", "LINE"})), 6,
+       6592},
   };
   for (const InsertFailure& c : cases) {
     SCOPED_TRACE(c.name);
     StateHolder state;
-    EXPECT_EQ(ReadDrawing(state.get(), c.drawing), 0);
+    int32_t line = 0;
+    EXPECT_EQ(ReadDrawing(state.get(), c.drawing, &line), 0);
     EXPECT_EQ(GetErrorStatus(), c.error);
+    EXPECT_EQ(line, c.line);
     EXPECT_EQ(state->entityTable, nullptr);
+  }
+}
+
+// A block counted before is held to the nesting limit exactly: 64 levels in all are read,
+// one more is refused, as a fresh walk would.
+TEST(InsertExpansion, TheNestingLimitHoldsExactlyForABlockCountedBefore) {
+  // C0 nests 40 deep with a LINE in the innermost; it is counted at the top first, then
+  // inserted again below a chain of D blocks.
+  std::string deep;
+  for (int i = 0; i < 40; ++i) {
+    deep += Block("C" + std::to_string(i), 0, 0,
+                  i < 39 ? Insert("C" + std::to_string(i + 1)) : Line(0, 0, 1, 1));
+  }
+  const struct {
+    int chain;
+    int result;
+    int32_t line;  // where reading stopped when it failed
+  } cases[] = {{24, 1, 0}, {25, 0, 2336}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.chain);
+    std::string chain;
+    for (int i = 0; i < c.chain; ++i) {
+      chain += Block("D" + std::to_string(i), 0, 0,
+                     Insert(i + 1 < c.chain ? "D" + std::to_string(i + 1) : std::string("C0")));
+    }
+    StateHolder state;
+    int32_t line = 0;
+    EXPECT_EQ(ReadDrawing(state.get(), Drawing(deep + chain, Insert("C0") + Insert("D0")), &line),
+              c.result);
+    if (c.result == 1) {
+      EXPECT_EQ(state->entityCount, 2);
+    } else {
+      EXPECT_EQ(GetErrorStatus(), 6);
+      EXPECT_EQ(line, c.line);
+    }
   }
 }
 
@@ -479,9 +539,11 @@ TEST(InsertExpansion, TheLimitsThemselvesAreAccepted) {
   }
   {
     StateHolder state;
-    EXPECT_EQ(ReadDrawing(state.get(), Drawing(blocks, top + Dxf({"0", "INSERT", "2", "E"}))),
-              0);
+    int32_t line = 0;
+    EXPECT_EQ(
+        ReadDrawing(state.get(), Drawing(blocks, top + Dxf({"0", "INSERT", "2", "E"})), &line), 0);
     EXPECT_EQ(GetErrorStatus(), 6);
+    EXPECT_EQ(line, 9180);
   }
 }
 

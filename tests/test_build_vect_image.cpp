@@ -276,6 +276,7 @@ TEST(BuildVectImage, LoadOfADrawingWithoutEntities) {
 
 // A drawing of every kind, read and built through the export.
 std::string EveryKindDrawing() {
+  // clang-format off
   std::string d = Dxf({"0", "SECTION", "2", "ENTITIES",
                        "0", "LINE", "8", "0", "6", "DASHED", "10", "0", "20", "0", "30", "0",
                        "11", "100", "21", "50", "31", "0",
@@ -292,6 +293,7 @@ std::string EveryKindDrawing() {
                        "21", "0", "31", "0", "12", "0", "22", "1", "32", "0", "13", "1", "23",
                        "1", "33", "0",
                        "0", "POLYLINE", "8", "0", "66", "1", "70", "1"});
+  // clang-format on
   for (int k = 0; k < 25; ++k) {
     std::string x = std::to_string(k);
     d += Dxf({"0", "VERTEX", "8", "0", "10", x.c_str(), "20", "1", "30", "0"});
@@ -343,12 +345,12 @@ TEST(BuildVectImage, LoadFailureAtEveryAllocationLeaksNothing) {
     } else {
       ++failures;
       EXPECT_EQ(image, nullptr);
-      EXPECT_NE(GetErrorStatus(), 0);
+      EXPECT_EQ(GetErrorStatus(), 3);
     }
     EXPECT_TRUE(SameStats(before, GvzMemGetStats()));
     if (!fired) break;
   }
-  EXPECT_GT(failures, 9);  // at least the build's own
+  EXPECT_EQ(failures, 29);  // the reader's, the builder's and the kit's operations
 }
 
 }  // namespace

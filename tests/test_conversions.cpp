@@ -19,9 +19,9 @@ using fixtures::P;
 using fixtures::ParamWord;
 using fixtures::TestImage;
 
-constexpr int32_t kDashed = 10;      // line type DASHED: pen style 1
-constexpr int32_t kCenter2 = 5;      // pen style 3
-constexpr int32_t kPhantom2 = 23;    // pen style 4
+constexpr int32_t kDashed = 10;    // line type DASHED: pen style 1
+constexpr int32_t kCenter2 = 5;    // pen style 3
+constexpr int32_t kPhantom2 = 23;  // pen style 4
 
 void ExpectPoint(const Pnt3d& got, const Pnt3d& want) {
   EXPECT_DOUBLE_EQ(got.x, want.x);
@@ -148,8 +148,8 @@ TEST(Conversion, Point) {
 
 TEST(Conversion, Face) {
   TestImage image(2);
-  DxfEntity four = fixtures::Face({P(0, 0, 1), P(1, 0, 2), P(1, 1, 3), P(0, 1, 4)}, 5, 0x10,
-                                  kDashed);
+  DxfEntity four =
+      fixtures::Face({P(0, 0, 1), P(1, 0, 2), P(1, 1, 3), P(0, 1, 4)}, 5, 0x10, kDashed);
   DxfEntity three = fixtures::Face({P(0, 0), P(2, 0), P(2, 2)}, 15);
   ASSERT_EQ(CnvDxf3dFace(&four, image.header(), 0, &image.drawInfo), 1);
   ASSERT_EQ(CnvDxf3dFace(&three, image.header(), 1, &image.drawInfo), 1);
@@ -260,9 +260,7 @@ TEST(Conversion, PolylineOf25PointsUsesParameterMemory) {
 }
 
 TEST(Conversion, PolylineDrawKindOnlyForFlagsExactly1) {
-  const struct {
-    int32_t flags, drawKind;
-  } cases[] = {{1, 3}, {0, 4}, {9, 4}, {129, 4}, {8, 4}};
+  const struct { int32_t flags, drawKind; } cases[] = {{1, 3}, {0, 4}, {9, 4}, {129, 4}, {8, 4}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.flags);
     TestImage image(1);

@@ -3,6 +3,7 @@
 // allocations.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -19,14 +20,16 @@ std::string Section(const std::string& body) {
 class SectionReading {
  public:
   explicit SectionReading(std::string text, const std::vector<TestLayer>& layers = {})
-      : text_(std::move(text)), buffer_(MemoryBuff(text_)) {
+      : buffer_(text) {
     EntityReading::SetLayers(state_.get(), layers);
   }
   int Read(uint32_t progress = 0) {
     SetErrorStatus(0);
-    if (!FindSection(state_.get(), "ENTITIES", &buffer_)) return -1;
-    return ReadEntitiesSection(state_.get(), &buffer_, progress);
+    if (!FindSection(state_.get(), "ENTITIES", buffer_.get())) return -1;
+    return ReadEntitiesSection(state_.get(), buffer_.get(), progress);
   }
+  // The line where reading stopped; the text is not read further.
+  int32_t StopLine() { return buffer_.StopLine(); }
   std::vector<int> Kinds() const {
     std::vector<int> kinds;
     if (state_->entityTable == nullptr) return kinds;
@@ -40,13 +43,13 @@ class SectionReading {
   const DxfGroup& group() const { return state_->group; }
 
  private:
-  std::string text_;
-  FileBuff buffer_;
+  KitBuff buffer_;
   StateHolder state_;
 };
 
 // Every kind the reader reads, among entities and names it does not read.
 const std::string kEveryKind = Section(Dxf({
+    // clang-format off
     "0", "LINE", "8", "0", "10", "0", "20", "0", "11", "10", "21", "5",
     "0", "ELLIPSE", "10", "1", "20", "1", "40", "0.5",
     "0", "POINT", "10", "3", "20", "4", "50", "10",
@@ -61,6 +64,7 @@ const std::string kEveryKind = Section(Dxf({
     "0", "SEQEND",
     "0", "TEXT", "10", "1", "20", "1", "40", "2", "1", "HELLO",
     "0", "LWPOLYLINE", "90", "2", "10", "0", "20", "0", "10", "1", "20", "1",
+    // clang-format on
 }));
 const std::vector<int> kEveryKindRecords = {kDxfLine,   kDxfPoint, kDxfCircle,   kDxfArc,
                                             kDxf3DFace, kDxfSolid, kDxfPolyline, kDxfText};
@@ -77,8 +81,10 @@ TEST(EntitiesSection, RecordsInFileOrderAtExactCapacity) {
       {"every kind, unknown names passed over", kEveryKind, kEveryKindRecords},
       {"a polyline of ten vertices is one record",
        Section(Dxf({"0", "POLYLINE", "0", "VERTEX", "0", "VERTEX", "0", "VERTEX", "0", "VERTEX",
+                    // clang-format off
                     "0", "VERTEX", "0", "VERTEX", "0", "VERTEX", "0", "VERTEX", "0", "VERTEX",
                     "0", "VERTEX", "0", "SEQEND", "0", "POINT"})),
+       // clang-format on
        {kDxfPolyline, kDxfPoint}},
       // A stray entity inside a polyline is part of the polyline in both passes.
       {"a stray LINE between the vertices",
@@ -123,16 +129,18 @@ TEST(EntitiesSection, FailuresAndTheirCodes) {
     uint32_t faultOps;
     int32_t faultAt;
     int32_t error;
+    int32_t line;  // where reading stopped
   } cases[] = {
-      {"no ENDSEC", Dxf({"0", "SECTION", "2", "ENTITIES", "0", "LINE", "10", "1"}), 0, 0, 2},
+      {"no ENDSEC", Dxf({"0", "SECTION", "2", "ENTITIES", "0", "LINE", "10", "1"}), 0, 0, 2, 8},
       {"POLYLINE without SEQEND",
-       Dxf({"0", "SECTION", "2", "ENTITIES", "0", "POLYLINE", "0", "VERTEX", "0", "ENDSEC"}), 0,
-       0, 2},
+       Dxf({"0", "SECTION", "2", "ENTITIES", "0", "POLYLINE", "0", "VERTEX", "0", "ENDSEC"}), 0, 0,
+       2, 10},
       {"INSERT of a block that is not there",
-       Section(Dxf({"0", "LINE", "0", "INSERT", "2", "DOOR", "10", "1", "0", "LINE"})), 0, 0, 6},
-      {"the count pass's state copy", kEveryKind, kGvzMemAlloc, 1, 3},
-      {"the count pass's lock", kEveryKind, kGvzMemLock, 1, 3},
-      {"the table", kEveryKind, kGvzMemAlloc, 2, 3},
+       Section(Dxf({"0", "LINE", "0", "INSERT", "2", "DOOR", "10", "1", "0", "LINE"})), 0, 0, 6,
+       14},
+      {"the count pass's state copy", kEveryKind, kGvzMemAlloc, 1, 3, 4},
+      {"the count pass's lock", kEveryKind, kGvzMemLock, 1, 3, 4},
+      {"the table", kEveryKind, kGvzMemAlloc, 2, 3, 134},  // after the count pass
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -140,6 +148,7 @@ TEST(EntitiesSection, FailuresAndTheirCodes) {
     if (c.faultOps != 0) GvzMemFailNth(c.faultOps, c.faultAt);
     EXPECT_EQ(r.Read(), 0);
     EXPECT_EQ(GetErrorStatus(), c.error);
+    EXPECT_EQ(r.StopLine(), c.line);
     GvzMemFailNth(0, 0);
   }
 }
@@ -155,6 +164,9 @@ TEST(EntitiesSection, ProgressOncePerPassAndTheUsersStop) {
   EXPECT_EQ(progress.lastFirst, 0);
   EXPECT_EQ(progress.lastLast, 50);
 
+  // Where reading stands at each of the first four reports: LINE's name, ELLIPSE's name,
+  // then ELLIPSE's groups as they are passed over.
+  const int32_t stopLines[] = {6, 18, 20, 22};
   for (int32_t stopAt = 1; stopAt <= 4; ++stopAt) {
     SCOPED_TRACE(stopAt);
     RecordingProgress stopping;
@@ -162,6 +174,7 @@ TEST(EntitiesSection, ProgressOncePerPassAndTheUsersStop) {
     SectionReading s(kEveryKind);
     EXPECT_EQ(s.Read(stopping.handle()), 0);
     EXPECT_EQ(GetErrorStatus(), 1);
+    EXPECT_EQ(s.StopLine(), stopLines[stopAt - 1]);
   }
 }
 
@@ -187,18 +200,24 @@ TEST(EntitiesSection, RecordLimit) {
   SectionReading r(ManyPoints(1280001));
   EXPECT_EQ(r.Read(), 0);
   EXPECT_EQ(GetErrorStatus(), 6);
+  EXPECT_EQ(r.StopLine(), 4 + 2 * 1280001 + 2) << "the count pass read up to the ENDSEC";
   EXPECT_EQ(r.state()->entityTable, nullptr);
 }
 
 TEST(EntitiesSection, CutOffAnywhere) {
-  // Every prefix that ends before the ENDSEC is complete fails with error 2.
+  // Every prefix that ends before the ENDSEC is complete fails with error 2, having read
+  // up to its last line.
   const std::string whole = kEveryKind;
   const size_t end = whole.find("ENDSEC") + 6;
   for (size_t n = whole.find("ENTITIES") + 9; n < end; ++n) {
     SCOPED_TRACE(n);
-    SectionReading r(whole.substr(0, n));
+    const std::string prefix = whole.substr(0, n);
+    SectionReading r(prefix);
     ASSERT_EQ(r.Read(), 0);
     ASSERT_EQ(GetErrorStatus(), 2);
+    int32_t lines = static_cast<int32_t>(std::count(prefix.begin(), prefix.end(), '\n')) +
+                    (prefix.back() != '\n' ? 1 : 0);
+    ASSERT_EQ(r.StopLine(), lines);
   }
 }
 
@@ -237,9 +256,9 @@ TEST(EntitiesSectionLoad, EachMemoryOperationFailsInTurn) {
     GvzMemFailNth(0, 0);
     if (!fired) {
       ExpectReadEverything(image);
-      // At least the state, the count's copy, the table and its locks, the polyline's head
-      // and growth, the text block.
-      EXPECT_GT(n, 19);
+      // Every operation of the load was made to fail once: the state, the count's copy,
+      // the table and its locks, the polyline's head and growth, the text block, the image.
+      EXPECT_EQ(n - 1, 23);
       break;
     }
     EXPECT_EQ(image, nullptr);

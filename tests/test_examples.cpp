@@ -14,9 +14,12 @@
 namespace {
 
 const std::map<std::string, int32_t> kTypeOfKind = {
+    // clang-format off
     {"3DFACE", kMeta3DFace}, {"ARC", kMetaArc},           {"CIRCLE", kMetaCircle},
     {"LINE", kMetaLine},     {"POINT", kMetaPoint},       {"POLYLINE", kMetaPolyline},
-    {"SOLID", kMetaSolid},   {"TEXT", kMetaText},
+    // clang-format on
+    {"SOLID", kMetaSolid},
+    {"TEXT", kMetaText},
 };
 
 TEST(Examples, RecordsMatchTheDrawing) {

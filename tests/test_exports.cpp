@@ -50,8 +50,8 @@ TEST(FileInfo, BadFilesAreRefusedWithError6) {
   TempFile text("hello, world\nthis is no drawing\n", ".txt");
   TempFile png(std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), ".dxf");
   TempFile binary(std::string("AutoCAD Binary DXF\r\n\x1a\0", 22));
-  const char* paths[] = {"/nonexistent/drawing.dxf", empty.path(), text.path(), png.path(),
-                         binary.path(), "/tmp"};
+  const char* paths[] = {
+      "/nonexistent/drawing.dxf", empty.path(), text.path(), png.path(), binary.path(), "/tmp"};
   for (const char* path : paths) {
     SCOPED_TRACE(path);
     FileInfo info{};
@@ -105,8 +105,11 @@ TEST(FileInfo, LeadingCommentsOfAnyLengthArePassedOver) {
   const std::string drawings[] = {
       "999\n" + std::string(64 * 1024, 'c') + "\n" + kMinimal,
       "999\n" + std::string(300 * 1024, 'c') + "\n999\nagain\n\n  \n" + kMinimal,
-      "999\r\n" + std::string(70000, 'c') + "\r\n  0\r\nSECTION\r\n  2\r\nENTITIES\r\n  0\r\nENDSEC\r\n",
-      "\xEF\xBB\xBF" "999\r" + std::string(70000, 'c') + "\r0\rSECTION\r2\rENTITIES\r0\rENDSEC\r",
+      "999\r\n" + std::string(70000, 'c') +
+          "\r\n  0\r\nSECTION\r\n  2\r\nENTITIES\r\n  0\r\nENDSEC\r\n",
+      "\xEF\xBB\xBF"
+      "999\r" +
+          std::string(70000, 'c') + "\r0\rSECTION\r2\rENTITIES\r0\rENDSEC\r",
   };
   for (const std::string& text : drawings) {
     SCOPED_TRACE(text.size());
@@ -173,6 +176,7 @@ TEST(Load, FileWithoutEntitiesSectionFailsWith2) {
   SetErrorStatus(0);
   EXPECT_EQ(_GVDxfFileLoad(file.path(), 0, 0, 0, 0, 0, 0), nullptr);
   EXPECT_EQ(GetErrorStatus(), 2);
+  EXPECT_EQ(GetLastLineNumber(), 8) << "the search read to the end";
 }
 
 TEST(Load, KeepsTheLineNumberWhereReadingStopped) {
@@ -180,7 +184,8 @@ TEST(Load, KeepsTheLineNumberWhereReadingStopped) {
   for (const char* end : {"\n", "\r\n", "\r"}) {
     SCOPED_TRACE(end);
     std::string text;
-    for (const char* line : {"0", "SECTION", "2", "HEADER", "9", "$ACADVER"}) text += line + std::string(end);
+    for (const char* line : {"0", "SECTION", "2", "HEADER", "9", "$ACADVER"})
+      text += line + std::string(end);
     TempFile file(text);
     EXPECT_EQ(_GVDxfFileLoad(file.path(), 0, 0, 0, 0, 0, 0), nullptr);
     EXPECT_EQ(GetLastLineNumber(), 6);
@@ -191,9 +196,10 @@ TEST(Load, KeepsTheLineNumberWhereReadingStopped) {
 // box overflows, an INSERT that scales a block out of range) fails with error 6 at the
 // entity, not with an image of inf and nan; the largest finite values still load.
 TEST(Load, NonFiniteGeometryFailsWith6AtItsEntity) {
-  const std::string head = "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nB\n10\n0\n20\n0\n"
-                           "0\nLINE\n10\n1\n20\n1\n11\n2\n21\n2\n0\nENDBLK\n0\nENDSEC\n"
-                           "0\nSECTION\n2\nENTITIES\n0\nLINE\n10\n0\n20\n0\n11\n1\n21\n1\n";
+  const std::string head =
+      "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nB\n10\n0\n20\n0\n"
+      "0\nLINE\n10\n1\n20\n1\n11\n2\n21\n2\n0\nENDBLK\n0\nENDSEC\n"
+      "0\nSECTION\n2\nENTITIES\n0\nLINE\n10\n0\n20\n0\n11\n1\n21\n1\n";
   const std::string tail = "0\nENDSEC\n0\nEOF\n";
   struct Case {
     const char* what;
@@ -204,8 +210,9 @@ TEST(Load, NonFiniteGeometryFailsWith6AtItsEntity) {
       {"a circle whose box overflows", "0\nCIRCLE\n10\n1e308\n20\n0\n40\n1e308\n"},
       {"an arc's angle", "0\nARC\n10\n0\n20\n0\n40\n1\n50\n-1e999\n51\n90\n"},
       {"a text height", "0\nTEXT\n10\n0\n20\n0\n40\n1e309\n1\nT\n"},
-      {"a vertex bulge", "0\nPOLYLINE\n66\n1\n0\nVERTEX\n10\n0\n20\n0\n42\n1e999\n"
-                         "0\nVERTEX\n10\n1\n20\n1\n0\nSEQEND\n"},
+      {"a vertex bulge",
+       "0\nPOLYLINE\n66\n1\n0\nVERTEX\n10\n0\n20\n0\n42\n1e999\n"
+       "0\nVERTEX\n10\n1\n20\n1\n0\nSEQEND\n"},
       {"an INSERT scaled out of range", "0\nINSERT\n2\nB\n41\n1e308\n42\n1e308\n"},
       {"a point's thickness", "0\nPOINT\n10\n0\n20\n0\n39\n1e999\n"},
   };
@@ -226,7 +233,7 @@ TEST(Load, NonFiniteGeometryFailsWith6AtItsEntity) {
   HGLOBAL image = _GVDxfFileLoad(largest.path(), 0, 0, 0, 0, 0, 0);
   ASSERT_NE(image, nullptr);
   const auto* header = static_cast<const VectImageHeader*>(GlobalLock(image));
-  const double values[] = {header->extMin.x, header->extMax.y, header->crdMap.scaleX,
+  const double values[] = {header->extMin.x,      header->extMax.y,       header->crdMap.scaleX,
                            header->crdMap.scaleY, header->crdMap.offsetX, header->crdMap.offsetY};
   for (double v : values) EXPECT_TRUE(std::isfinite(v)) << v;
   GlobalUnlock(image);

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "plugin/DxfMemory.h"
 #include "platform/MemoryTestSeams.h"
+#include "plugin/DxfMemory.h"
 #include "reader/DxfReader.h"
 #include "tests/support/TestSupport.h"
 
@@ -17,7 +17,6 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kTolerance = 1e-6;
-
 
 void ExpectNear(double got, double want, const char* what) {
   EXPECT_NEAR(got, want, kTolerance) << what;
@@ -173,7 +172,7 @@ TEST_P(EzdxfDrawing, EveryFailedAllocationIsOutOfMemory) {
     GvzMemFailNth(0, 0);
     if (!fired) {
       EXPECT_EQ(result, 1);
-      EXPECT_GT(n, 10);
+      EXPECT_EQ(n - 1, 79) << "every operation of the read failed once";
       break;
     }
     EXPECT_EQ(result, 0);

@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int32_t kFullSweep = 400;   // points swept one by one, at most
+constexpr int32_t kFullSweep = 400;     // points swept one by one, at most
 constexpr size_t kFullPrefixes = 8192;  // drawings this small are cut at every byte
 
 std::vector<std::string> Samples() {
@@ -74,7 +74,8 @@ class Sample : public testing::TestWithParam<std::string> {
 const struct {
   uint32_t op;
   const char* name;
-} kMemoryOps[] = {{kGvzMemAlloc, "allocation"}, {kGvzMemReAlloc, "reallocation"}, {kGvzMemLock, "lock"}};
+} kMemoryOps[] = {
+    {kGvzMemAlloc, "allocation"}, {kGvzMemReAlloc, "reallocation"}, {kGvzMemLock, "lock"}};
 
 TEST_P(Sample, LoadFailsWithError3AtEveryFailedMemoryOperation) {
   HGLOBAL clean = Load();
@@ -126,9 +127,7 @@ TEST_P(Sample, SaveFailsCleanlyAtEveryFaultAndStop) {
   std::string dir = TempPath("-dir");
   fs::create_directory(dir);
   const std::string target = dir + "/drawing.dxf";
-  auto oldTarget = [&] {
-    std::ofstream(target, std::ios::binary) << "old drawing";
-  };
+  auto oldTarget = [&] { std::ofstream(target, std::ios::binary) << "old drawing"; };
   auto save = [&](uint32_t progress = 0) {
     SetErrorStatus(-1);
     return _GVDxfFileSave(target.c_str(), image, progress, 0, 0, 0);
@@ -159,12 +158,15 @@ TEST_P(Sample, SaveFailsCleanlyAtEveryFaultAndStop) {
   const struct {
     uint32_t op;
     const char* name;
-  } fileOps[] = {{kGvzFileCreate, "create"}, {kGvzFileWrite, "write"}, {kGvzFileSync, "sync"},
-                 {kGvzFileClose, "close"}, {kGvzFileReplace, "replace"}};
+  } fileOps[] = {{kGvzFileCreate, "create"},
+                 {kGvzFileWrite, "write"},
+                 {kGvzFileSync, "sync"},
+                 {kGvzFileClose, "close"},
+                 {kGvzFileReplace, "replace"}};
   for (const auto& op : fileOps) {
     uint32_t mask = op.op;
-    faults.push_back({op.name, [mask](int32_t n) { GvzTextFileFailNth(mask, n); },
-                      GvzTextFileFaultFired, 6});
+    faults.push_back(
+        {op.name, [mask](int32_t n) { GvzTextFileFailNth(mask, n); }, GvzTextFileFaultFired, 6});
   }
   for (const Fault& f : faults) {
     int32_t count = CountOperations([&](int32_t n) {
@@ -209,7 +211,8 @@ TEST_P(Sample, EveryTruncationLoadsOrFailsWithACode) {
   const std::string path = TempPath(".dxf");
   size_t stride = bytes.size() <= kFullPrefixes ? 1 : bytes.size() / kFullPrefixes + 1;
   for (size_t n = 0; n < bytes.size(); n += (n < 256 || bytes.size() - n < 256) ? 1 : stride) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(n));
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(bytes.data(), static_cast<std::streamsize>(n));
     SetErrorStatus(-1);
     HGLOBAL image = _GVDxfFileLoad(path.c_str(), 0, 0, 0, 0, 0, 0);
     if (image != nullptr) {

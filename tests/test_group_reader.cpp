@@ -11,7 +11,8 @@ namespace {
 TEST(GroupReader, ReadsCodeAndValue) {
   std::string data = Dxf({"  10", "1.5", "0", "LINE"});
   StateHolder state;
-  FileBuff b = MemoryBuff(data);
+  KitBuff kit(data);
+  FileBuff& b = *kit.get();
   ASSERT_EQ(ReadGroup(state.get(), &b), 1);
   EXPECT_EQ(state->group.code, 10);
   EXPECT_STREQ(state->group.value, "1.5");
@@ -22,6 +23,7 @@ TEST(GroupReader, ReadsCodeAndValue) {
   SetErrorStatus(0);
   EXPECT_EQ(ReadGroup(state.get(), &b), 0);
   EXPECT_EQ(GetErrorStatus(), 2);
+  EXPECT_EQ(kit.StopLine(), 4);
 }
 
 TEST(GroupReader, PushBackRereadsTheGroup) {
@@ -50,11 +52,13 @@ TEST(GroupReader, CommentsArePassedOver) {
 TEST(GroupReader, FileEndingAfterACodeLine) {
   std::string data = "0\nSECTION\n2";
   StateHolder state;
-  FileBuff b = MemoryBuff(data);
+  KitBuff kit(data);
+  FileBuff& b = *kit.get();
   ASSERT_EQ(ReadGroup(state.get(), &b), 1);
   SetErrorStatus(0);
   EXPECT_EQ(ReadGroup(state.get(), &b), 0);
   EXPECT_EQ(GetErrorStatus(), 2);
+  EXPECT_EQ(kit.StopLine(), 3);
 }
 
 struct SectionCase {
@@ -63,41 +67,47 @@ struct SectionCase {
   const char* wanted;
   int found;
   const char* firstInside;  // value of the first group read after the name group
+  int32_t line;             // where reading stopped: the end, or that first group's value
 };
 
 TEST(FindSection, Cases) {
   const SectionCase cases[] = {
-      {"found", Dxf({"0", "SECTION", "2", "ENTITIES", "0", "LINE"}), "ENTITIES", 1, "LINE"},
-      {"lower case is another name", Dxf({"0", "SECTION", "2", "entities", "0", "EOF"}),
-       "ENTITIES", 0, nullptr},
+      {"found", Dxf({"0", "SECTION", "2", "ENTITIES", "0", "LINE"}), "ENTITIES", 1, "LINE", 6},
+      {"lower case is another name", Dxf({"0", "SECTION", "2", "entities", "0", "EOF"}), "ENTITIES",
+       0, nullptr, 6},
       {"code 5 before the name, found at the second SECTION",
        Dxf({"0", "SECTION", "5", "1A", "0", "SECTION", "2", "HEADER", "9", "$X"}), "HEADER", 1,
-       "$X"},
+       "$X", 10},
+      {"the name under another code than 2 is none",
+       Dxf({"0", "SECTION", "3", "HEADER", "0", "ENDSEC", "0", "EOF"}), "HEADER", 0, nullptr, 8},
       {"a SECTION taken as the name group is not examined again",
-       Dxf({"0", "SECTION", "0", "SECTION", "2", "HEADER", "0", "ENDSEC"}), "HEADER", 0,
-       nullptr},
+       Dxf({"0", "SECTION", "0", "SECTION", "2", "HEADER", "0", "ENDSEC"}), "HEADER", 0, nullptr,
+       8},
       {"a comment before the name group",
-       Dxf({"0", "SECTION", "999", "note", "2", "BLOCKS", "0", "ENDSEC"}), "BLOCKS", 1,
-       "ENDSEC"},
+       Dxf({"0", "SECTION", "999", "note", "2", "BLOCKS", "0", "ENDSEC"}), "BLOCKS", 1, "ENDSEC",
+       8},
       {"absent", Dxf({"0", "SECTION", "2", "HEADER", "0", "ENDSEC", "0", "EOF"}), "TABLES", 0,
-       nullptr},
-      {"blanks around the code", Dxf({"  0", "SECTION", "  2", "TABLES", "  0", "TABLE"}),
-       "TABLES", 1, "TABLE"},
+       nullptr, 8},
+      {"blanks around the code", Dxf({"  0", "SECTION", "  2", "TABLES", "  0", "TABLE"}), "TABLES",
+       1, "TABLE", 6},
   };
   for (const SectionCase& c : cases) {
     SCOPED_TRACE(c.name);
     StateHolder state;
-    FileBuff b = MemoryBuff(c.data);
+    KitBuff kit(c.data);
+    FileBuff& b = *kit.get();
     SetErrorStatus(0);
     ASSERT_EQ(FindSection(state.get(), c.wanted, &b), c.found);
     if (c.found == 0) {
       EXPECT_EQ(GetErrorStatus(), 2);
+      EXPECT_EQ(kit.StopLine(), c.line);
       continue;
     }
     EXPECT_EQ(state->group.code, 2);
     EXPECT_STREQ(state->group.value, c.wanted);
     ASSERT_EQ(ReadGroup(state.get(), &b), 1);
     EXPECT_STREQ(state->group.value, c.firstInside);
+    EXPECT_EQ(kit.StopLine(), c.line);
   }
 }
 

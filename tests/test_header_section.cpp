@@ -1,9 +1,12 @@
-// ReadHeaderSection and ReadHeaderPoint: the drawing's extents from the header.
+// ReadHeaderSection and ReadHeaderPoint: the drawing's extents and its texts' encoding
+// from the header.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "reader/DxfReader.h"
+#include "reader/TextEncoding.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -12,10 +15,14 @@ constexpr double kLow = -2147483648.0;  // the corners a load starts from
 constexpr double kHigh = 2147483647.0;
 
 // Reads `body` as a header section (the section's name group already read).
-int ReadHeader(DxfReadState* state, const std::string& body) {
-  FileBuff b = MemoryBuff(body);
+// *stopLine (when given) is the line where reading stopped.
+int ReadHeader(DxfReadState* state, const std::string& body, int32_t* stopLine = nullptr) {
+  KitBuff b(body);
   SetErrorStatus(0);
-  return ReadHeaderSection(state, &b);
+  int result = ReadHeaderSection(state, b.get());
+  int32_t line = b.StopLine();
+  if (stopLine != nullptr) *stopLine = line;
+  return result;
 }
 
 void ExpectPoint(const Pnt3d& p, double x, double y, double z) {
@@ -27,9 +34,11 @@ void ExpectPoint(const Pnt3d& p, double x, double y, double z) {
 TEST(HeaderSection, BothCornersFixTheExtents) {
   // $EXTMIN gives no z, its groups come out of order, and the variable after it follows
   // without any group between: the pushed-back group is seen by the section loop.
+  // clang-format off
   std::string body = Dxf({"9", "$ACADVER", "1", "AC1009", "9", "$EXTMIN", "20", "-2", "10",
                           "-1", "9", "$EXTMAX", "10", "100", "20", "50", "30", "7", "0",
                           "ENDSEC", "0", "EOF"});
+  // clang-format on
   StateHolder state;
   ASSERT_EQ(ReadHeader(state.get(), body), 1);
   EXPECT_EQ(state->extentsFixed, 1);
@@ -49,8 +58,10 @@ TEST(HeaderSection, OneCornerStartsTheWideningWithoutFixing) {
 }
 
 TEST(HeaderSection, LimitsAndColourAreReadButNotKept) {
+  // clang-format off
   std::string body = Dxf({"9", "$LIMMIN", "10", "5", "20", "5", "9", "$LIMMAX", "10", "9",
                           "20", "9", "9", "$CECOLOR", "62", "3", "0", "ENDSEC"});
+  // clang-format on
   StateHolder state;
   ASSERT_EQ(ReadHeader(state.get(), body), 1);
   EXPECT_EQ(state->extentsFixed, 0);
@@ -84,8 +95,10 @@ TEST(HeaderSection, UnusableCornersCountAsNotGiven) {
 }
 
 TEST(HeaderSection, AnInfiniteCornerIsDroppedAndTheOtherStays) {
+  // clang-format off
   std::string body = Dxf({"9", "$EXTMIN", "10", "-3", "20", "4", "9", "$EXTMAX", "10",
                           "1e400", "20", "8", "0", "ENDSEC"});
+  // clang-format on
   StateHolder state;
   ASSERT_EQ(ReadHeader(state.get(), body), 1);
   EXPECT_EQ(state->extentsFixed, 0);
@@ -95,70 +108,73 @@ TEST(HeaderSection, AnInfiniteCornerIsDroppedAndTheOtherStays) {
 
 TEST(HeaderSection, ColourTakesTheEndsecAsItsValue) {
   // The ENDSEC after $CECOLOR is the colour's value group; the reading ends at the next.
+  // clang-format off
   std::string body = Dxf({"9", "$CECOLOR", "0", "ENDSEC", "0", "SECTION", "2", "TABLES", "9",
                           "$EXTMIN", "10", "1", "20", "1", "9", "$EXTMAX", "10", "2", "20",
                           "2", "0", "ENDSEC"});
+  // clang-format on
   StateHolder state;
   ASSERT_EQ(ReadHeader(state.get(), body), 1);
   EXPECT_EQ(state->extentsFixed, 1);
   ExpectPoint(state->extMax, 2, 2, 0);
 }
 
+// What the header says of the texts' encoding, and the code page that makes.
+struct EncodingCase {
+  std::vector<const char*> groups;
+  int32_t version, namedPage, textPage;
+};
+
+TEST(HeaderSection, VersionAndCodePageNameTheTextEncoding) {
+  const EncodingCase cases[] = {
+      {{"9", "$ACADVER", "1", "AC1024", "9", "$DWGCODEPAGE", "3", "ANSI_1252"},
+       1024,
+       1252,
+       kDxfCodePageUtf8},
+      {{"9", "$ACADVER", "1", "AC1018", "9", "$DWGCODEPAGE", "3", "ANSI_1251"}, 1018, 1251, 1251},
+      {{"9", "$DWGCODEPAGE", "3", "ansi_932", "9", "$ACADVER", "1", "AC1009"}, 1009, 932, 932},
+      {{"9", "$ACADVER", "1", "AC1021"}, 1021, 0, kDxfCodePageUtf8},
+      {{"9", "$DWGCODEPAGE", "3", "DOS850"}, 0, 850, 850},
+      {{"9", "$ACADVER", "1", "AC10XY", "9", "$DWGCODEPAGE", "3", "KLINGON"}, 0, 0, 932},
+      // A value group of another code is not the variable's value.
+      {{"9", "$ACADVER", "3", "AC1024", "9", "$DWGCODEPAGE", "1", "ANSI_1253"}, 0, 0, 932},
+  };
+  for (const EncodingCase& c : cases) {
+    SCOPED_TRACE(c.groups[3]);
+    std::string body;
+    for (const char* line : c.groups) body += std::string(line) + "\n";
+    body += "0\nENDSEC\n";
+    StateHolder state;
+    ASSERT_EQ(ReadHeader(state.get(), body), 1);
+    EXPECT_EQ(state->acadVersion, c.version);
+    EXPECT_EQ(state->dwgCodePage, c.namedPage);
+    EXPECT_EQ(DxfTextCodePage(state.get()), c.textPage);
+  }
+}
+
 struct FailureCase {
   const char* name;
   std::string body;
   int32_t error;
+  int32_t line;  // where reading stopped
 };
-
-// Texts are UTF-8 from AC1021 on, or when $DWGCODEPAGE says so; a variable without its
-// value group leaves the next variable to be read.
-TEST(HeaderSection, TextEncodingFromVersionAndCodePage) {
-  const struct {
-    std::initializer_list<const char*> lines;
-    int utf8;
-  } cases[] = {
-      {{"9", "$ACADVER", "1", "AC1009"}, 0},
-      {{"9", "$ACADVER", "1", "AC1018"}, 0},
-      {{"9", "$ACADVER", "1", "AC1021"}, 1},
-      {{"9", "$ACADVER", "1", "AC1032"}, 1},
-      {{"9", "$ACADVER", "1", "AC10210"}, 0},
-      {{"9", "$DWGCODEPAGE", "3", "ANSI_1252"}, 0},
-      {{"9", "$DWGCODEPAGE", "3", "utf-8"}, 1},
-      {{"9", "$DWGCODEPAGE", "3", "UTF8"}, 1},
-      {{"9", "$DWGCODEPAGE", "3", "ANSI_65001"}, 1},
-      {{"9", "$ACADVER", "9", "$DWGCODEPAGE", "3", "UTF-8"}, 1},
-      {{"9", "$ACADVER", "9", "$EXTMIN", "10", "1", "20", "2", "9", "$EXTMAX", "10", "3", "20",
-        "4"}, 0},
-  };
-  for (const auto& c : cases) {
-    std::string body = Dxf(c.lines) + Dxf({"0", "ENDSEC"});
-    SCOPED_TRACE(body);
-    StateHolder state;
-    ASSERT_EQ(ReadHeader(state.get(), body), 1);
-    EXPECT_EQ(state->textUtf8, c.utf8);
-    EXPECT_STREQ(state->group.value, "ENDSEC");
-  }
-  StateHolder state;
-  ASSERT_EQ(ReadHeader(state.get(), Dxf({"9", "$ACADVER", "9", "$EXTMIN", "10", "1", "20", "2",
-                                         "9", "$EXTMAX", "10", "3", "20", "4", "0", "ENDSEC"})),
-            1);
-  EXPECT_EQ(state->extentsFixed, 1);
-}
 
 TEST(HeaderSection, Failures) {
   const FailureCase cases[] = {
-      {"no ENDSEC", Dxf({"9", "$EXTMIN", "10", "1", "20", "1"}), 2},
-      {"colour followed by the only ENDSEC", Dxf({"9", "$CECOLOR", "0", "ENDSEC"}), 2},
-      {"negative code in $EXTMIN", Dxf({"9", "$EXTMIN", "10", "1", "-5", "x", "0", "ENDSEC"}),
+      {"no ENDSEC", Dxf({"9", "$EXTMIN", "10", "1", "20", "1"}), 2, 6},
+      {"colour followed by the only ENDSEC", Dxf({"9", "$CECOLOR", "0", "ENDSEC"}), 2, 4},
+      {"negative code in $EXTMIN", Dxf({"9", "$EXTMIN", "10", "1", "-5", "x", "0", "ENDSEC"}), 6,
        6},
-      {"negative code in $LIMMAX", Dxf({"9", "$LIMMAX", "-1", "x", "0", "ENDSEC"}), 6},
-      {"colour value missing", Dxf({"9", "$CECOLOR"}), 2},
+      {"negative code in $LIMMAX", Dxf({"9", "$LIMMAX", "-1", "x", "0", "ENDSEC"}), 6, 4},
+      {"colour value missing", Dxf({"9", "$CECOLOR"}), 2, 2},
   };
   for (const FailureCase& c : cases) {
     SCOPED_TRACE(c.name);
     StateHolder state;
-    EXPECT_EQ(ReadHeader(state.get(), c.body), 0);
+    int32_t line = 0;
+    EXPECT_EQ(ReadHeader(state.get(), c.body, &line), 0);
     EXPECT_EQ(GetErrorStatus(), c.error);
+    EXPECT_EQ(line, c.line);
   }
 }
 
@@ -177,10 +193,12 @@ TEST(HeaderSection, OnlyUsableHeaderExtentsHoldAgainstTheEntities) {
   };
   for (const ExtentsCase& c : cases) {
     SCOPED_TRACE(c.name);
+    // clang-format off
     std::string data = Dxf({"0", "SECTION", "2", "HEADER", "9", "$EXTMIN", "10", c.minX, "20",
                             c.minX, "9", "$EXTMAX", "10", c.maxX, "20", c.maxX, "0", "ENDSEC",
                             "0", "SECTION", "2", "ENTITIES", "0", "LINE", "10", "-5", "20",
                             "-5", "11", "500", "21", "500", "0", "ENDSEC", "0", "EOF"});
+    // clang-format on
     StateHolder state;
     FileBuff b = MemoryBuff(data);
     RecordingProgress progress;

@@ -125,8 +125,10 @@ TEST(ImageRecords, AllocParaMemRefusals) {
     MetaBlock* record;
     int32_t kind, count, code;
   } cases[] = {
+      // clang-format off
       {"no record", nullptr, 3, 1, 2},  {"kind 0", r, 0, 1, 2},  {"kind 2", r, 2, 1, 2},
       {"kind 5", r, 5, 1, 2},           {"count 0", r, 1, 0, 2}, {"count -1", r, 1, -1, 2},
+      // clang-format on
       {"paraMem already held", r, 3, 5, 2},
       {"points beyond 4 GiB", r, 1, INT32_MAX, 3},
   };
@@ -199,7 +201,7 @@ TEST(ImageRecords, CnvOrglToDrawRefusals) {
   EXPECT_EQ(CnvOrglToDraw(image.header(), 0, 0), 0);
   EXPECT_EQ(CnvOrglToDraw(image.header(), 0, 3), 0);
   EXPECT_EQ(CnvOrglToDraw(image.header(), 0, 2), 0);  // record 1 was never started
-  r->pointCount = 30;  // more than inline, but no parameter memory
+  r->pointCount = 30;                                 // more than inline, but no parameter memory
   EXPECT_EQ(CnvOrglToDraw(image.header(), 0, 1), 0);
   // More points than the memory holds: only those held are read.
   auto* points = static_cast<Pnt3d*>(AllocParaMem(r, 3, 25));

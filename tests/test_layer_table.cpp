@@ -10,10 +10,14 @@
 namespace {
 
 // Reads `body` as a TABLES section (the section's name group already read).
-int ReadTables(DxfReadState* state, const std::string& body) {
-  FileBuff b = MemoryBuff(body);
+// *stopLine (when given) is the line where reading stopped.
+int ReadTables(DxfReadState* state, const std::string& body, int32_t* stopLine = nullptr) {
+  KitBuff b(body);
   SetErrorStatus(0);
-  return ReadTablesSection(state, &b);
+  int result = ReadTablesSection(state, b.get());
+  int32_t line = b.StopLine();
+  if (stopLine != nullptr) *stopLine = line;
+  return result;
 }
 
 struct Layer {
@@ -41,6 +45,7 @@ void ExpectLayers(const DxfReadState* state, std::initializer_list<Layer> layers
 
 TEST(LayerTable, ReadsEveryEntryAmongOtherTables) {
   // Entries as a newer writer makes them: handles, class markers, flags in group 70.
+  // clang-format off
   std::string body = Dxf({
       "0", "TABLE", "2", "LTYPE", "70", "1", "0", "LTYPE", "2", "DASHED", "70", "0", "0",
       "ENDTAB",
@@ -52,6 +57,7 @@ TEST(LayerTable, ReadsEveryEntryAmongOtherTables) {
       "0", "ENDTAB",
       "0", "TABLE", "2", "STYLE", "70", "1", "0", "STYLE", "2", "STANDARD", "0", "ENDTAB",
       "0", "ENDSEC"});
+  // clang-format on
   StateHolder state;
   ASSERT_EQ(ReadTables(state.get(), body), 1);
   ExpectLayers(state.get(), {{"0", 7, 0}, {"WALLS", 1, 10}, {"OFF", -4, 0}});
@@ -68,8 +74,10 @@ struct CountCase {
 // the table holds are read, in order, and no record is left empty.
 TEST(LayerTable, TheHeadsCountIsPassedOver) {
   const CountCase cases[] = {
+      // clang-format off
       {"no group 70", nullptr, 2}, {"70 = 0", "0", 2}, {"70 = 5, two entries", "5", 2},
       {"70 = 1, three entries", "1", 3}, {"70 = 1, no entry", "1", 0},
+      // clang-format on
   };
   const char* names[] = {"A", "B", "C"};
   for (const CountCase& c : cases) {
@@ -94,9 +102,11 @@ TEST(LayerTable, TheHeadsCountIsPassedOver) {
 }
 
 TEST(LayerTable, ALaterTableReplacesTheEarlierOne) {
+  // clang-format off
   std::string body = Dxf({"0", "TABLE", "2", "LAYER", "0", "LAYER", "2", "OLD", "0", "LAYER",
                           "2", "OLDER", "0", "ENDTAB", "0", "TABLE", "2", "LAYER", "0",
                           "LAYER", "2", "NEW", "62", "5", "0", "ENDTAB", "0", "ENDSEC"});
+  // clang-format on
   StateHolder state;
   ASSERT_EQ(ReadTables(state.get(), body), 1);
   ExpectLayers(state.get(), {{"NEW", 5, 0}});
@@ -104,9 +114,11 @@ TEST(LayerTable, ALaterTableReplacesTheEarlierOne) {
 
 TEST(LayerTable, WithoutEndtabTheTableEndsAtTheNextTableOrTheSectionsEnd) {
   // The LTYPE entry's groups 2 and 6 must not land in the last layer.
+  // clang-format off
   std::string nextTable = Dxf({"0", "TABLE", "2", "LAYER", "0", "LAYER", "2", "L1", "62", "3",
                                "0", "TABLE", "2", "LTYPE", "0", "LTYPE", "2", "DASHED", "6",
                                "DOT", "0", "ENDTAB", "0", "ENDSEC"});
+  // clang-format on
   std::string sectionEnd =
       Dxf({"0", "TABLE", "2", "LAYER", "0", "LAYER", "2", "L1", "62", "3", "0", "ENDSEC"});
   for (const std::string& body : {nextTable, sectionEnd}) {
@@ -125,10 +137,26 @@ TEST(LayerTable, ANameLongerThanTheRecordIsCut) {
   ExpectLayers(state.get(), {{std::string(255, 'n'), 2, 0}, {"NEXT", 0, 0}});
 }
 
+TEST(LayerTable, NamesAreOnlyThoseOfGroup2) {
+  // In an entry, a group 3 is not its name; a table named under another code is not a
+  // LAYER table (it would replace the one before).
+  // clang-format off
+  std::string body = Dxf({"0", "TABLE", "2", "LAYER", "0", "LAYER", "2", "A", "3", "B",
+                          "0", "LAYER", "3", "C", "0", "ENDTAB",
+                          "0", "TABLE", "3", "LAYER", "0", "LAYER", "2", "NOT", "0", "ENDTAB",
+                          "0", "ENDSEC"});
+  // clang-format on
+  StateHolder state;
+  ASSERT_EQ(ReadTables(state.get(), body), 1);
+  ExpectLayers(state.get(), {{"A", 0, 0}, {"", 0, 0}});
+}
+
 TEST(LayerTable, ATableHeadOtherThanLayerIsPassedOverWithItsGroup) {
   // The group after "0"/"TABLE" is passed over even when it is the section's end.
+  // clang-format off
   std::string body = Dxf({"0", "TABLE", "0", "ENDSEC", "0", "TABLE", "2", "LAYER", "0",
                           "LAYER", "2", "SEEN", "0", "ENDTAB", "0", "ENDSEC"});
+  // clang-format on
   StateHolder state;
   ASSERT_EQ(ReadTables(state.get(), body), 1);
   ExpectLayers(state.get(), {{"SEEN", 0, 0}});
@@ -138,19 +166,22 @@ struct FailureCase {
   const char* name;
   std::string body;
   int tableKept;  // a table read whole before the failure stays for the load's release
+  int32_t line;   // where reading stopped
 };
 
 TEST(LayerTable, TheEndOfTheDataFails) {
   const FailureCase cases[] = {
-      {"inside an entry", Dxf({"0", "TABLE", "2", "LAYER", "0", "LAYER", "2", "A"}), 0},
-      {"after the table", Dxf({"0", "TABLE", "2", "LAYER", "0", "LAYER", "0", "ENDTAB"}), 1},
-      {"in another table", Dxf({"0", "TABLE", "2", "LTYPE", "0", "LTYPE"}), 0},
+      {"inside an entry", Dxf({"0", "TABLE", "2", "LAYER", "0", "LAYER", "2", "A"}), 0, 8},
+      {"after the table", Dxf({"0", "TABLE", "2", "LAYER", "0", "LAYER", "0", "ENDTAB"}), 1, 8},
+      {"in another table", Dxf({"0", "TABLE", "2", "LTYPE", "0", "LTYPE"}), 0, 6},
   };
   for (const FailureCase& c : cases) {
     SCOPED_TRACE(c.name);
     StateHolder state;
-    EXPECT_EQ(ReadTables(state.get(), c.body), 0);
+    int32_t line = 0;
+    EXPECT_EQ(ReadTables(state.get(), c.body, &line), 0);
     EXPECT_EQ(GetErrorStatus(), 2);
+    EXPECT_EQ(line, c.line);
     EXPECT_EQ(state->layers != nullptr, c.tableKept == 1);
     EXPECT_EQ(state->layerCount, c.tableKept);
   }
@@ -163,10 +194,12 @@ TEST(LayerTable, AFailedAllocationIsOutOfMemory) {
     SCOPED_TRACE(op);
     StateHolder state;
     GvzMemFailNth(op, 1);
-    EXPECT_EQ(ReadTables(state.get(), body), 0);
+    int32_t line = 0;
+    EXPECT_EQ(ReadTables(state.get(), body, &line), 0);
     EXPECT_EQ(GvzMemFaultFired(), 1);
     GvzMemFailNth(0, 0);
     EXPECT_EQ(GetErrorStatus(), 3);
+    EXPECT_EQ(line, 10);  // the count of the entries read up to ENDTAB
     EXPECT_EQ(state->layers, nullptr);
     EXPECT_EQ(state->layerCount, 0);
   }

@@ -33,9 +33,17 @@ TEST(LineReaders, LineEnds) {
       {"no final end", "a\nlast", {"a", "last"}},
       {"empty data", "", {}},
       // byte-order mark, only at the very start
-      {"bom", "\xEF\xBB\xBF" "0\nX\n", {"0", "X"}},
+      {"bom",
+       "\xEF\xBB\xBF"
+       "0\nX\n",
+       {"0", "X"}},
       {"bom alone", "\xEF\xBB\xBF", {}},
-      {"bom later", "a\n\xEF\xBB\xBF" "b", {"a", "\xEF\xBB\xBF" "b"}},
+      {"bom later",
+       "a\n\xEF\xBB\xBF"
+       "b",
+       {"a",
+        "\xEF\xBB\xBF"
+        "b"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -77,11 +85,13 @@ TEST(LineReaders, NumbersAreLenient) {
     const char* line;
     int32_t value;
   } cases[] = {
+      // clang-format off
       {"0", 0},       {"  10", 10},       {"10  ", 10},         {"\t-5", -5},
       {"+7", 7},      {"12abc", 12},      {"abc", 0},           {"", 0},
       {"-", 0},       {"2147483647", INT32_MAX},                {"2147483648", INT32_MAX},
       {"-2147483648", INT32_MIN},         {"-99999999999999999999", INT32_MIN},
       {"999999999999999999999999", INT32_MAX},                  {" 1 2", 1},
+      // clang-format on
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);

@@ -20,6 +20,7 @@ TEST(DxfToReal, Cases) {
     double value;
   } cases[] = {
       // plain numbers and prefixes
+      // clang-format off
       {"0", 0.0},          {"12.5", 12.5},     {"  -3", -3.0},       {"+7.25", 7.25},
       {".5", 0.5},         {"-.5", -0.5},      {"1.", 1.0},          {"1250.000000", 1250.0},
       {"12abc", 12.0},     {"1.2.3", 1.2},     {"4 5", 4.0},         {"\t8", 8.0},
@@ -29,6 +30,7 @@ TEST(DxfToReal, Cases) {
       // no number
       {"", 0.0},           {"abc", 0.0},       {"-", 0.0},           {".", 0.0},
       {"+-1", 0.0},        {"inf", 0.0},       {"nan", 0.0},         {"-inf", 0.0},
+      // clang-format on
       {"e5", 0.0},
   };
   for (const auto& c : cases) {
@@ -66,10 +68,12 @@ TEST(DxfToInt, Cases) {
     const char* text;
     int32_t value;
   } cases[] = {
+      // clang-format off
       {"0", 0},        {" 70", 70},           {"-5", -5},          {"+3", 3},
       {"12.9", 12},    {"x", 0},              {"", 0},             {"2147483647", INT32_MAX},
       {"2147483648", INT32_MAX},              {"-2147483648", INT32_MIN},
       {"-99999999999999999999999", INT32_MIN}, {"99999999999999999999999", INT32_MAX},
+      // clang-format on
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

@@ -29,7 +29,9 @@ TEST(PlacePoints, ScaleThenTurnCounterClockwiseThenMove) {
       {"scale then turn", MakeInsert(0, 0, 0, 0, 2, 3, 90), {1, 0, 0}, {0, 2, 0}},
       {"scale then turn, y", MakeInsert(0, 0, 0, 0, 2, 3, 90), {0, 1, 0}, {-3, 0, 0}},
       {"mirror", MakeInsert(0, 0, 4, 0, -1, 1, 0), {1, 2, 3}, {3, 2, 3}},
-      {"30 degrees", MakeInsert(0, 0, 0, 0, 1, 1, 30), {2, 0, 0},
+      {"30 degrees",
+       MakeInsert(0, 0, 0, 0, 1, 1, 30),
+       {2, 0, 0},
        {2 * std::cos(M_PI / 6), 2 * std::sin(M_PI / 6), 0}},
   };
   for (const PlaceCase& c : cases) {
@@ -78,7 +80,7 @@ TEST(ComposePlacement, TwoLevelsEqualPlacingTwice) {
   const DxfInsert inner = MakeInsert(0.5, 0.5, 0, 0, 3, 1, 45);
   DxfInsert composed = inner;
   DxfInsert middleComposed = middle;
-  ComposePlacement(&middleComposed, &outer);   // middle, then outer
+  ComposePlacement(&middleComposed, &outer);     // middle, then outer
   ComposePlacement(&composed, &middleComposed);  // inner, then middle, then outer
   EXPECT_EQ(composed.isIdentity, 0);
   const Pnt3d start[] = {{0, 0, 1}, {1, 0, 2}, {-2.5, 7, 3}};
@@ -115,16 +117,16 @@ TEST(PlacedLengthsAndAngles, FollowThePlacedAxes) {
   const struct {
     const char* name;
     DxfInsert insert;
-    double radius;        // of a radius 1
-    double height;        // of a height 1
-    double turn;          // added to an angle
-    double start, end;    // of an arc from 0 to 90 degrees
+    double radius;      // of a radius 1
+    double height;      // of a height 1
+    double turn;        // added to an angle
+    double start, end;  // of an arc from 0 to 90 degrees
   } cases[] = {
       {"move only", MakeInsert(1, 1, 10, 10, 1, 1, 0), 1, 1, 0, 0, 90},
       {"scale 2", MakeInsert(0, 0, 0, 0, 2, 2, 0), 2, 2, 0, 0, 90},
       {"quarter turn", MakeInsert(0, 0, 0, 0, 1, 1, 90), 1, 1, 90, 90, 180},
-      {"y scale 2, 30 degrees", MakeInsert(0, 0, 0, 0, 1, 2, 30), std::sqrt(2.0), 2, 30,
-       30, 30 + 90},
+      {"y scale 2, 30 degrees", MakeInsert(0, 0, 0, 0, 1, 2, 30), std::sqrt(2.0), 2, 30, 30,
+       30 + 90},
       // A mirror in x takes the arc into the second quadrant, still counter-clockwise.
       {"mirror", MakeInsert(0, 0, 0, 0, -1, 1, 0), 1, 1, 180, 90, 180},
       {"half turn", MakeInsert(0, 0, 0, 0, 1, 1, 180), 1, 1, 180, 180, 270},

@@ -56,9 +56,9 @@ void BoundsOfEverySample(double cx, double cy, double r, double start, double en
 TEST(GetArcBounds, EqualsTheRectangleOfEverySample) {
   // Angles on, next to and between the quadrant directions, fractions, both turns, and
   // negative radii.
-  const double angles[] = {0,     0.25,  0.5,   1,     44.5,   89,    89.5,  90,   90.5,
-                           135.3, 179.5, 180,   180.5, 269.99, 270,   270.01, 300,  359.4,
-                           359.5, 359.9, 360,   -0.5,  -90,    -179.5, 450.5, 721};
+  const double angles[] = {0,     0.25,  0.5, 1,     44.5,   89,     89.5,   90,  90.5,
+                           135.3, 179.5, 180, 180.5, 269.99, 270,    270.01, 300, 359.4,
+                           359.5, 359.9, 360, -0.5,  -90,    -179.5, 450.5,  721};
   for (double radius : {10.0, -3.5, 1e-3, 2.5e6}) {
     for (double start : angles) {
       for (double end : angles) {
@@ -77,8 +77,10 @@ TEST(GetArcBounds, EqualsTheRectangleOfEverySample) {
 }
 
 TEST(ReadArc, FieldsAndExtents) {
+  // clang-format off
   const std::string text = Dxf({"0", "ARC", "10", "1", "20", "2", "40", "10", "50", "0", "51",
                                 "90", "39", "2", "8", "L", "0", "ENDSEC"});
+  // clang-format on
   EntityReading r(text, 1, {{"L", 1, 7}});
   ASSERT_EQ(r.Read(ReadArc), 1);
   DxfEntity e = r.Record(0);

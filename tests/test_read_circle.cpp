@@ -6,8 +6,10 @@
 namespace {
 
 TEST(ReadCircle, FieldsAndExtents) {
+  // clang-format off
   EntityReading r(Dxf({"0", "CIRCLE", "10", "2", "20", "3", "30", "9", "40", "1", "39", "4",
                        "6", "CENTER", "62", "3", "0", "EOF"}));
+  // clang-format on
   ASSERT_EQ(r.Read(ReadCircle), 1);
   DxfEntity e = r.Record(0);
   EXPECT_EQ(+e.kind, kDxfCircle);

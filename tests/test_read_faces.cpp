@@ -21,8 +21,10 @@ struct CornerCase {
 
 TEST(ReadFaces, TriangleOrQuadrilateral) {
   const CornerCase cases[] = {
-      {"3DFACE, fourth on third", "3DFACE",
+      {"3DFACE, fourth on third",
+       "3DFACE",
        {"10", "0", "20", "0", "11", "4", "21", "0", "12", "4", "22", "3", "13", "4", "23", "3"},
+       // clang-format off
        3, 0, 0, 4, 3},
       {"3DFACE, fourth differs only in z", "3DFACE",
        {"10", "1", "20", "1", "11", "4", "21", "1", "12", "4", "22", "3", "32", "1", "13", "4",
@@ -33,11 +35,21 @@ TEST(ReadFaces, TriangleOrQuadrilateral) {
       {"SOLID, three corners given", "SOLID",
        {"10", "1", "20", "1", "11", "4", "21", "1", "12", "4", "22", "3"}, 4, 0, 0, 4, 3},
       {"SOLID, quadrilateral", "SOLID",
+       // clang-format on
        {"10", "1", "20", "1", "11", "5", "21", "1", "12", "1", "22", "3", "13", "5", "23", "3"},
-       4, 1, 1, 5, 3},
-      {"SOLID, triangle: the fourth corner stays out of the extents", "SOLID",
+       4,
+       1,
+       1,
+       5,
+       3},
+      {"SOLID, triangle: the fourth corner stays out of the extents",
+       "SOLID",
        {"10", "1", "20", "1", "11", "5", "21", "1", "12", "2", "22", "3", "13", "2", "23", "3"},
-       3, 1, 1, 5, 3},
+       3,
+       1,
+       1,
+       5,
+       3},
   };
   for (const CornerCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -57,9 +69,11 @@ TEST(ReadFaces, TriangleOrQuadrilateral) {
 }
 
 TEST(Read3DFace, FieldsAndGroupsItDoesNotTake) {
+  // clang-format off
   EntityReading r(Dxf({"0", "3DFACE", "70", "15", "39", "5", "6", "HIDDEN", "8", "L", "10", "1",
                        "20", "2", "30", "3", "13", "7", "23", "8", "33", "9", "0", "ENDSEC"}),
                   1, {{"L", 2, 4}});
+  // clang-format on
   ASSERT_EQ(r.Read(Read3DFace), 1);
   DxfEntity e = r.Record(0);
   EXPECT_EQ(+e.kind, kDxf3DFace);
@@ -72,9 +86,11 @@ TEST(Read3DFace, FieldsAndGroupsItDoesNotTake) {
 }
 
 TEST(ReadSolid, NoZNoLineTypeAndLayerColourOnly) {
+  // clang-format off
   EntityReading r(Dxf({"0", "SOLID", "6", "HIDDEN", "8", "L", "39", "2", "10", "1", "20", "2",
                        "30", "3", "31", "3", "32", "3", "33", "3", "11", "4", "0", "ENDSEC"}),
                   1, {{"L", 2, 4}});
+  // clang-format on
   ASSERT_EQ(r.Read(ReadSolid), 1);
   DxfEntity e = r.Record(0);
   EXPECT_EQ(+e.kind, kDxfSolid);
@@ -89,8 +105,10 @@ TEST(ReadSolid, NoZNoLineTypeAndLayerColourOnly) {
 TEST(ReadFaces, AllFourCornersPlacedTheTriangleTestAsRead) {
   // Corner 4 repeats corner 3 as read: a triangle, and its fourth corner is placed too.
   const DxfInsert insert = MakeInsert(0, 0, 10, 0, 1, 1, 90);
+  // clang-format off
   EntityReading r(Dxf({"0", "3DFACE", "10", "1", "20", "0", "11", "2", "21", "0", "12", "2",
                        "22", "1", "13", "2", "23", "1", "0", "ENDSEC"}));
+  // clang-format on
   ASSERT_EQ(r.Read(Read3DFace, &insert), 1);
   DxfEntity e = r.Record(0);
   EXPECT_EQ(+e.payload.face.pointCount, 3);
@@ -107,10 +125,12 @@ TEST(SameXY, ExactInXAndYWhateverZ) {
     Pnt3d p, q;
     int same;
   } cases[] = {
+      // clang-format off
       {{1, 2, 3}, {1, 2, -3}, 1},
       {{0.0, 0, 0}, {-0.0, 0, 0}, 1},
       {{1, 2, 0}, {1 + 1e-15, 2, 0}, 0},
       {{1, 2, 0}, {1, 2.5, 0}, 0},
+      // clang-format on
       {{NAN, 0, 0}, {NAN, 0, 0}, 0},
   };
   for (const auto& c : cases) {

@@ -47,9 +47,11 @@ TEST(ReadLine, ColourAndLineTypePrecedence) {
 }
 
 TEST(ReadLine, FieldsExtentsAndTheGroupLeftCurrent) {
+  // clang-format off
   EntityReading r(Dxf({"0", "LINE", "8", "WALLS", "62", "1", "10", "0", "20", "0", "11", "10",
                        "21", "5", "31", "-2.5", "39", "0.25", "999", "comment", "5", "1F",
                        "0", "CIRCLE"}),
+                  // clang-format on
                   2, kLayers);
   ASSERT_EQ(r.Read(ReadLine), 1);
   EXPECT_EQ(r.state()->entityCount, 1);
@@ -86,8 +88,10 @@ TEST(ReadLine, AnEmptyEntityIsAllZeroAtTheOrigin) {
 }
 
 TEST(ReadLine, NumbersThatAreNotNumbersOrOverflow) {
+  // clang-format off
   EntityReading r(Dxf({"0", "LINE", "10", "abc", "20", "1e999", "30", "-1e999", "11", " 7.5x",
                        "21", "", "39", "0x10", "0", "ENDSEC"}));
+  // clang-format on
   ASSERT_EQ(r.Read(ReadLine), 1);
   DxfEntity e = r.Record(0);
   Pnt3d start = PointAt(e, offsetof(DxfLinePayload, start));
@@ -102,24 +106,32 @@ TEST(ReadLine, NumbersThatAreNotNumbersOrOverflow) {
 
 TEST(ReadLine, CutOffOrTableFull) {
   // A file that ends inside the entity, after its code line or its value line.
-  for (const char* text : {"0\nLINE\n10\n1.0\n", "0\nLINE\n10\n", "0\nLINE\n10\n1\n0"}) {
-    SCOPED_TRACE(text);
-    EntityReading r(text);
+  const struct {
+    const char* text;
+    int32_t line;  // where reading stopped
+  } cases[] = {{"0\nLINE\n10\n1.0\n", 4}, {"0\nLINE\n10\n", 3}, {"0\nLINE\n10\n1\n0", 5}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EntityReading r(c.text);
     EXPECT_EQ(r.Read(ReadLine), 0);
     EXPECT_EQ(GetErrorStatus(), 2);
     EXPECT_EQ(r.state()->entityCount, 1) << "the record stays, as far as it was read";
     EXPECT_EQ(r.LocksLeft(), 0) << "the table is unlocked again";
+    EXPECT_EQ(r.StopLine(), c.line);
   }
   EntityReading full(Dxf({"0", "LINE", "0", "ENDSEC"}), 0);
   EXPECT_EQ(full.Read(ReadLine), 0);
   EXPECT_EQ(GetErrorStatus(), 2);
+  EXPECT_EQ(full.StopLine(), 2) << "refused at its name, before its groups";
 }
 
 TEST(ReadLine, PlacedByAnInsert) {
   // Block base (1, 1), inserted at (10, 10) turned a quarter counter-clockwise.
   const DxfInsert insert = MakeInsert(1, 1, 10, 10, 1, 1, 90);
+  // clang-format off
   EntityReading r(Dxf({"0", "LINE", "10", "1", "20", "1", "30", "2", "11", "2", "21", "1",
                        "31", "2", "39", "3", "0", "ENDSEC"}));
+  // clang-format on
   ASSERT_EQ(r.Read(ReadLine, &insert), 1);
   DxfEntity e = r.Record(0);
   Pnt3d start = PointAt(e, offsetof(DxfLinePayload, start));

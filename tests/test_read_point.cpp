@@ -6,8 +6,10 @@
 namespace {
 
 TEST(ReadPoint, FieldsAndNoLineType) {
+  // clang-format off
   EntityReading r(Dxf({"0", "POINT", "6", "DASHED", "8", "WALLS", "10", "4", "20", "-2", "30",
                        "1", "39", "0.5", "50", "15", "0", "ENDSEC"}),
+                  // clang-format on
                   1, {{"WALLS", 5, 10}});
   ASSERT_EQ(r.Read(ReadPoint), 1);
   DxfEntity e = r.Record(0);

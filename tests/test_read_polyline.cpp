@@ -14,6 +14,7 @@ T At(const void* block, size_t offset) {
   return value;
 }
 
+// clang-format off
 const std::string kThreeVertices =
     Dxf({"0", "POLYLINE", "8", "L", "62", "1", "6", "DOT", "66", "1", "70", "1", "71", "2", "72",
          "3", "73", "4", "74", "5", "75", "6", "40", "0.5", "41", "0.75", "39", "2",
@@ -23,6 +24,7 @@ const std::string kThreeVertices =
          "0", "VERTEX", "10", "-5", "20", "6", "70", "128", "71", "1", "72", "-2", "73", "3",
          "74", "4",
          "0", "SEQEND", "0", "ENDSEC"});
+// clang-format on
 
 TEST(ReadPolyline, BlockLayoutHeadAndVerticesInFileOrder) {
   EntityReading r(kThreeVertices, 1, {{"L", 3, 10}});
@@ -61,13 +63,13 @@ TEST(ReadPolyline, BlockLayoutHeadAndVerticesInFileOrder) {
     std::memcpy(reserved, static_cast<const unsigned char*>(b) + v, 16);
     EXPECT_EQ(std::memcmp(reserved, zero, 16), 0);
   }
-  EXPECT_EQ(At<double>(b, 92 + 0x3C), 0.5);       // bulge
-  EXPECT_EQ(At<double>(b, 184 + 0x24), 30.0);     // tangent
-  EXPECT_EQ(At<double>(b, 184 + 0x2C), 1.5);      // start width
-  EXPECT_EQ(At<double>(b, 184 + 0x34), 2.5);      // end width
-  EXPECT_EQ(At<int32_t>(b, 276 + 0x10), 128);     // flags
-  EXPECT_EQ(At<int32_t>(b, 276 + 0x18), -2);      // index2
-  EXPECT_EQ(At<int32_t>(b, 276 + 0x20), 4);       // index4
+  EXPECT_EQ(At<double>(b, 92 + 0x3C), 0.5);    // bulge
+  EXPECT_EQ(At<double>(b, 184 + 0x24), 30.0);  // tangent
+  EXPECT_EQ(At<double>(b, 184 + 0x2C), 1.5);   // start width
+  EXPECT_EQ(At<double>(b, 184 + 0x34), 2.5);   // end width
+  EXPECT_EQ(At<int32_t>(b, 276 + 0x10), 128);  // flags
+  EXPECT_EQ(At<int32_t>(b, 276 + 0x18), -2);   // index2
+  EXPECT_EQ(At<int32_t>(b, 276 + 0x20), 4);    // index4
   EXPECT_EQ(r.state()->extMin.x, -5.0);
   EXPECT_EQ(r.state()->extMin.y, 2.0);
   EXPECT_EQ(r.state()->extMax.x, 3.0);
@@ -90,8 +92,10 @@ TEST(ReadPolyline, WithoutVerticesOrOwnGroups) {
 
 TEST(ReadPolyline, VertexRecordsTakeTheGroupsOfCodeZeroThatFollow) {
   // The count finds two VERTEX; the second record takes the LINE's groups.
+  // clang-format off
   EntityReading r(Dxf({"0", "POLYLINE", "0", "VERTEX", "10", "1", "0", "LINE", "10", "8", "20",
                        "9", "0", "VERTEX", "10", "5", "0", "SEQEND", "0", "ENDSEC"}));
+  // clang-format on
   ASSERT_EQ(r.Read(ReadPolyline), 1);
   const auto* head = static_cast<const DxfPolylineHead*>(r.Record(0).attachData);
   ASSERT_EQ(head->vertexCount, 2);
@@ -104,8 +108,10 @@ TEST(ReadPolyline, VertexRecordsTakeTheGroupsOfCodeZeroThatFollow) {
 
 TEST(ReadPolyline, PlacedVerticesElevationAsRead) {
   const DxfInsert insert = MakeInsert(0, 0, 10, 0, 1, 1, 0);
+  // clang-format off
   EntityReading r(Dxf({"0", "POLYLINE", "10", "1", "20", "2", "30", "3", "0", "VERTEX", "10",
                        "1", "20", "2", "30", "4", "42", "1", "0", "SEQEND", "0", "ENDSEC"}));
+  // clang-format on
   ASSERT_EQ(r.Read(ReadPolyline, &insert), 1);
   const auto* head = static_cast<const DxfPolylineHead*>(r.Record(0).attachData);
   EXPECT_EQ(head->elevation.x, 1.0);
@@ -124,14 +130,15 @@ TEST(ReadPolyline, Failures) {
     uint32_t faultOps;
     int32_t faultAt;
     int32_t error;
+    int32_t line;  // where reading stopped
   } cases[] = {
-      {"no SEQEND before the end", Dxf({"0", "POLYLINE", "0", "VERTEX", "10", "1"}), 0, 0, 2},
-      {"cut off in a vertex", Dxf({"0", "POLYLINE", "0", "VERTEX", "10"}), 0, 0, 2},
-      {"cut off in its own groups", "0\nPOLYLINE\n70\n", 0, 0, 2},
-      {"head not allocated", kThreeVertices, kGvzMemAlloc, 1, 3},
-      {"head not locked", kThreeVertices, kGvzMemLock, 2, 3},
-      {"block not grown", kThreeVertices, kGvzMemReAlloc, 1, 3},
-      {"grown block not locked", kThreeVertices, kGvzMemLock, 3, 3},
+      {"no SEQEND before the end", Dxf({"0", "POLYLINE", "0", "VERTEX", "10", "1"}), 0, 0, 2, 6},
+      {"cut off in a vertex", Dxf({"0", "POLYLINE", "0", "VERTEX", "10"}), 0, 0, 2, 5},
+      {"cut off in its own groups", "0\nPOLYLINE\n70\n", 0, 0, 2, 3},
+      {"head not allocated", kThreeVertices, kGvzMemAlloc, 1, 3, 2},
+      {"head not locked", kThreeVertices, kGvzMemLock, 2, 3, 2},
+      {"block not grown", kThreeVertices, kGvzMemReAlloc, 1, 3, 80},  // at the SEQEND
+      {"grown block not locked", kThreeVertices, kGvzMemLock, 3, 3, 80},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -141,6 +148,7 @@ TEST(ReadPolyline, Failures) {
     EXPECT_EQ(r.Read(ReadPolyline), 0);
     EXPECT_EQ(GetErrorStatus(), c.error);
     GvzMemFailNth(0, 0);
+    EXPECT_EQ(r.StopLine(), c.line);
     DxfEntity e = r.Record(0);
     if (c.error == 3) {
       EXPECT_EQ(+e.attachData, nullptr);

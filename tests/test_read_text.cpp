@@ -22,10 +22,12 @@ std::string TextEntity(std::initializer_list<std::string> groups) {
 }
 
 TEST(ReadText, BlockLayout) {
+  // clang-format off
   EntityReading r(TextEntity({"62", "3", "40", "2.5", "39", "0.5", "41", "0.8", "51", "15",
                               "50", "45", "71", "2", "72", "1", "73", "2", "10", "1", "20",
                               "2", "30", "3", "11", "4", "21", "5", "31", "6", "7", "ROMAN",
                               "1", "WALL"}));
+  // clang-format on
   ASSERT_EQ(r.Read(ReadText), 1);
   EXPECT_EQ(r.LocksLeft(), 1) << "only the data block stays locked";
   DxfEntity e = r.Record(0);
@@ -73,11 +75,14 @@ TEST(ReadText, ExtentsEstimate) {
       {"left: half the height per byte", {"40", "2.5", "1", "WALL"}, 0, 0, 5, 2.5},
       {"centre", {"72", "1", "10", "4", "11", "5"}, 4, 0, 6, 1},
       {"middle", {"72", "4", "10", "4", "11", "5", "73", "1"}, 4, 0, 6, 1},
-      {"right and top", {"72", "2", "73", "3", "10", "1", "20", "1", "11", "9", "21", "3"},
-       1, 1, 9, 3},
+      {"right and top",
+       {"72", "2", "73", "3", "10", "1", "20", "1", "11", "9", "21", "3"},
+       1,
+       1,
+       9,
+       3},
       {"aligned", {"72", "3", "10", "1", "11", "7", "21", "-2", "40", "2"}, 1, 0, 7, 2},
-      {"fit, vertical middle", {"72", "5", "73", "2", "11", "7", "21", "4", "40", "2"},
-       0, 0, 7, 5},
+      {"fit, vertical middle", {"72", "5", "73", "2", "11", "7", "21", "4", "40", "2"}, 0, 0, 7, 5},
       {"top without second point", {"72", "0", "73", "3", "10", "2", "20", "2"}, 2, 0, 2, 2},
       {"unknown horizontal: x is 0", {"72", "7", "10", "3", "20", "1"}, 0, 1, 3, 2},
       {"negative horizontal", {"72", "-1", "10", "3", "20", "1"}, 0, 1, 3, 2},
@@ -106,23 +111,43 @@ TEST(ReadText, LongValuesAreCutOrSkipped) {
   const std::string e3 = std::string(1021, 'e') + "\xE2\x82\xAC" + "tail";
   const std::string e4 = std::string(1020, 'e') + "\xF0\x9F\x98\x80" + "tail";
   const std::string fits = std::string(1021, 'e') + "\xC3\xA9" + "tail";  // ends at 1023
+  const std::string sjis = std::string(1022, 'e') + "\x82\xA0" + "tail";  // hiragana A
+  // The drawing's encoding: UTF-8 by its version, Western European, or, when the header
+  // names none, Shift-JIS.
+  const int32_t kUtf8 = 1, kWestern = 2, kShiftJis = 0;
   const struct {
     const char* name;
     std::initializer_list<std::string> groups;
     std::string text;
     std::string style;
-    int utf8;
+    int32_t encoding;
   } cases[] = {
       {"1023 characters stored", {"1", t1023}, t1023, "STANDARD", 0},
       {"1024 characters keep their first 1023", {"1", t1024}, t1024.substr(0, 1023), "STANDARD", 0},
-      {"4095 characters keep their first 1023", {"1", std::string(4095, 'b')}, t1024.substr(0, 1023),
-       "STANDARD", 0},
+      {"4095 characters keep their first 1023",
+       {"1", std::string(4095, 'b')},
+       t1024.substr(0, 1023),
+       "STANDARD",
+       0},
       {"a later value replaces", {"1", t1023, "1", "x"}, "x", "STANDARD", 0},
-      {"bytes of another code page are cut at 1023", {"1", e2}, e2.substr(0, 1023), "STANDARD", 0},
-      {"UTF-8: a two-byte character is left out whole", {"1", e2}, e2.substr(0, 1022), "STANDARD", 1},
-      {"UTF-8: a three-byte character", {"1", e3}, e3.substr(0, 1021), "STANDARD", 1},
-      {"UTF-8: a four-byte character", {"1", e4}, e4.substr(0, 1020), "STANDARD", 1},
-      {"UTF-8: a character that ends at the cut stays", {"1", fits}, fits.substr(0, 1023), "STANDARD", 1},
+      {"a single-byte page is cut at 1023", {"1", e2}, e2.substr(0, 1023), "STANDARD", kWestern},
+      {"UTF-8: a two-byte character is left out whole",
+       {"1", e2},
+       e2.substr(0, 1022),
+       "STANDARD",
+       kUtf8},
+      {"UTF-8: a three-byte character", {"1", e3}, e3.substr(0, 1021), "STANDARD", kUtf8},
+      {"UTF-8: a four-byte character", {"1", e4}, e4.substr(0, 1020), "STANDARD", kUtf8},
+      {"UTF-8: a character that ends at the cut stays",
+       {"1", fits},
+       fits.substr(0, 1023),
+       "STANDARD",
+       kUtf8},
+      {"Shift-JIS: a double-byte character is left out whole",
+       {"1", sjis},
+       sjis.substr(0, 1022),
+       "STANDARD",
+       kShiftJis},
       {"31-character style stored", {"7", s31}, "", s31, 0},
       {"32-character style skipped", {"7", s32}, "", "STANDARD", 0},
       {"short style after STANDARD", {"7", "A"}, "", "A", 0},
@@ -130,7 +155,8 @@ TEST(ReadText, LongValuesAreCutOrSkipped) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EntityReading r(TextEntity(c.groups));
-    r.state()->textUtf8 = c.utf8;
+    if (c.encoding == kUtf8) r.state()->acadVersion = 1021;
+    if (c.encoding == kWestern) r.state()->dwgCodePage = 1252;
     ASSERT_EQ(r.Read(ReadText), 1);
     const auto* t = static_cast<const DxfTextData*>(r.Record(0).attachData);
     EXPECT_EQ(std::string(t->text), c.text);
@@ -166,8 +192,10 @@ TEST(ReadText, ColourPrecedenceAndNoLineType) {
 
 TEST(ReadText, PlacedHeightAndRotation) {
   const DxfInsert insert = MakeInsert(0, 0, 10, 0, 1, 2, 30);
+  // clang-format off
   EntityReading r(TextEntity({"40", "1.5", "50", "10", "10", "2", "20", "0", "11", "0", "21",
                               "1", "51", "5", "41", "0.5"}));
+  // clang-format on
   ASSERT_EQ(r.Read(ReadText, &insert), 1);
   const auto* t = static_cast<const DxfTextData*>(r.Record(0).attachData);
   EXPECT_DOUBLE_EQ(t->height, 3.0);
@@ -192,13 +220,19 @@ TEST(ReadText, Failures) {
     DxfEntity e = r.Record(0);
     EXPECT_EQ(+e.attachData, nullptr);
     EXPECT_EQ(r.LocksLeft(), 0);
+    EXPECT_EQ(r.StopLine(), 2) << "refused at its name, before its groups";
   }
-  for (const char* text : {"0\nTEXT\n1\nWALL\n", "0\nTEXT\n1\n"}) {
-    SCOPED_TRACE(text);
-    EntityReading r(text, 1);
+  const struct {
+    const char* text;
+    int32_t line;  // where reading stopped
+  } cases[] = {{"0\nTEXT\n1\nWALL\n", 4}, {"0\nTEXT\n1\n", 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EntityReading r(c.text, 1);
     EXPECT_EQ(r.Read(ReadText), 0);
     EXPECT_EQ(GetErrorStatus(), 2);
     EXPECT_NE(+r.Record(0).attachData, nullptr) << "the block stays with the record";
+    EXPECT_EQ(r.StopLine(), c.line);
   }
 }
 

@@ -14,8 +14,8 @@ TEST(ReleaseReadState, FreesAttachedBlocksWhenLocksFail) {
   std::string text = Dxf({"0", "SECTION", "2", "ENTITIES", "0", "TEXT", "1", "door", "0",
                           "POLYLINE", "0", "VERTEX", "0", "SEQEND", "0", "ENDSEC"});
   GvzMemStats before = GvzMemGetStats();
-  DxfReadState* state = static_cast<DxfReadState*>(
-      GlobalLock(GlobalAlloc(kDxfMemFlags, sizeof(DxfReadState))));
+  DxfReadState* state =
+      static_cast<DxfReadState*>(GlobalLock(GlobalAlloc(kDxfMemFlags, sizeof(DxfReadState))));
   ASSERT_NE(state, nullptr);
   FileBuff buffer = MemoryBuff(text);
   ASSERT_EQ(FindSection(state, "ENTITIES", &buffer), 1);

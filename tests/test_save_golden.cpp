@@ -1,9 +1,10 @@
-// Whole saves: small drawings are loaded, saved and compared byte for byte with committed
-// expected files; each saved file then loads again into the same records and saves again
-// to the same bytes.
+// Whole saves: small drawings are loaded, saved and compared group by group with the
+// expected groups written here; each saved file then loads again into the same records and
+// saves again to the same bytes.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "plugin/DxfPlugin.h"
+#include "tests/support/DxfGroups.h"
 #include "tests/support/TestSupport.h"
 #include "writer/DxfWriterInternal.h"
 
@@ -19,6 +21,7 @@ namespace {
 
 // LINE, POINT, CIRCLE, ARC (also across 0 degrees and from a negative start), 3DFACE with
 // four and three corners, SOLID with four and three, with colours and line types.
+// clang-format off
 const std::string kSimple = Dxf({
     "0", "SECTION", "2", "ENTITIES",
     "0", "LINE", "8", "0", "62", "1", "6", "HIDDEN", "39", "0.5",
@@ -39,10 +42,12 @@ const std::string kSimple = Dxf({
     "0", "SOLID", "8", "0", "62", "2", "10", "0", "20", "0", "11", "1", "21", "0",
     "12", "0", "22", "1", "13", "0", "23", "1",
     "0", "ENDSEC", "0", "EOF"});
+// clang-format on
 
 // A closed POLYLINE with widths and a bulge, one of 30 vertices (its points in parameter
 // memory), and TEXTs: plain, centred with an alignment point, long, and empty.
 std::string PolylineAndText() {
+  // clang-format off
   std::string dxf = Dxf({
       "0", "SECTION", "2", "ENTITIES",
       "0", "POLYLINE", "8", "0", "62", "1", "66", "1", "70", "1", "40", "0.1", "41", "0.2",
@@ -52,10 +57,12 @@ std::string PolylineAndText() {
       "0", "VERTEX", "8", "0", "10", "2", "20", "0", "70", "32",
       "0", "SEQEND",
       "0", "POLYLINE", "8", "0", "62", "5", "6", "DASHDOT", "66", "1"});
+  // clang-format on
   for (int k = 0; k < 30; ++k) {
     dxf += Dxf({"0", "VERTEX", "8", "0", "10"}) + std::to_string(k) + "\n20\n" +
            std::to_string(k * k * 0.01) + "\n";
   }
+  // clang-format off
   dxf += Dxf({
       "0", "SEQEND",
       "0", "TEXT", "8", "0", "62", "3", "10", "1", "20", "2", "30", "0", "40", "2.5",
@@ -64,11 +71,13 @@ std::string PolylineAndText() {
       "72", "1", "11", "7", "21", "8",
       "0", "TEXT", "8", "0", "10", "0", "20", "0", "40", "1", "1", "",
       "0", "ENDSEC", "0", "EOF"});
+  // clang-format on
   return dxf;
 }
 
 // Extents from the HEADER, colours and line types from the LAYER table, and an INSERT of a
 // block, scaled and turned.
+// clang-format off
 const std::string kLayersAndBlocks = Dxf({
     "0", "SECTION", "2", "HEADER",
     "9", "$EXTMIN", "10", "-10", "20", "-5", "30", "0",
@@ -90,22 +99,91 @@ const std::string kLayersAndBlocks = Dxf({
     "0", "INSERT", "8", "0", "2", "MARK", "10", "20", "20", "10", "41", "2", "42", "2",
     "50", "90",
     "0", "ENDSEC", "0", "EOF"});
+// clang-format on
 
-std::string Golden(const std::string& name) { return std::string(GVZ_TEST_DATA) + "/golden/" + name; }
+// The HEADER of a saved drawing with the extents it was loaded with.
+DxfGroupList SavedHeader(const char* minX, const char* minY, const char* maxX, const char* maxY) {
+  auto corner = [](const char* name, const char* x, const char* y) {
+    return std::string("9|") + name + "|10|" + x + "|20|" + y;
+  };
+  return Groups("9|$ACADVER|1|AC1006|9|$INSBASE|10|0.0|20|0.0|" + corner("$EXTMIN", minX, minY) +
+                "|" + corner("$EXTMAX", maxX, maxY) + "|" + corner("$LIMMIN", minX, minY) + "|" +
+                corner("$LIMMAX", maxX, maxY));
+}
 
-// Saved bytes against a committed expected file; GVZ_UPDATE_GOLDEN=1 rewrites it.
-void ExpectGolden(const std::string& bytes, const std::string& name) {
-  if (std::getenv("GVZ_UPDATE_GOLDEN") != nullptr) {
-    std::ofstream(Golden(name), std::ios::binary) << bytes;
-  }
-  std::string expected = ReadFileBytes(Golden(name));
-  ASSERT_FALSE(expected.empty()) << name;
-  EXPECT_TRUE(bytes == expected) << name << " differs from the saved bytes";
+// The entities of kSimple as saved, one kind after the other.
+DxfGroupList SimpleEntities() {
+  return Groups(
+      {"0|LINE|8|7|39|0.500000|10|-1.000000|20|-2.000000|30|-3.000000|11|4.000000|21|"
+       "5.000000|31|6.000000",
+       "0|POINT|8|8|10|7.000000|20|8.000000|30|9.000000|39|1.000000|50|45.000000",
+       "0|CIRCLE|8|16|39|0.000000|10|5.000000|20|2.000000|30|1.500000|40|3.500000",
+       "0|ARC|8|24|39|0.000000|10|10.000000|20|20.000000|30|5.000000|40|2.000000|50|"
+       "30.000000|51|300.000000",
+       "0|ARC|8|4|39|0.000000|10|0.000000|20|0.000000|30|0.000000|40|1.000000|50|350.000000|"
+       "51|10.000000",
+       "0|ARC|8|5|39|0.000000|10|-3.000000|20|4.000000|30|0.000000|40|0.500000|50|270.000000|"
+       "51|45.000000",
+       "0|3DFACE|8|34|10|0.000000|20|0.000000|30|0.000000|11|1.000000|21|0.000000|31|"
+       "0.000000|12|1.000000|22|1.000000|32|0.500000|13|0.000000|23|1.000000|33|0.500000|70|"
+       "5",
+       "0|3DFACE|8|6|10|0.000000|20|0.000000|30|0.000000|11|2.000000|21|0.000000|31|0.000000|"
+       "12|2.000000|22|2.000000|32|0.000000|13|2.000000|23|2.000000|33|0.000000|70|0",
+       "0|SOLID|8|0|10|0.000000|20|0.000000|30|0.000000|11|1.000000|21|0.000000|31|0.000000|"
+       "12|0.000000|22|1.000000|32|0.000000|13|1.000000|23|1.000000|33|0.000000|39|0.000000",
+       "0|SOLID|8|1|10|0.000000|20|0.000000|30|0.000000|11|1.000000|21|0.000000|31|0.000000|"
+       "12|0.000000|22|1.000000|32|0.000000|13|0.000000|23|1.000000|33|0.000000|39|0.000000"});
+}
+
+// The entities of PolylineAndText() as saved: the 30 vertices of the second POLYLINE are
+// (k, k * k / 100).
+DxfGroupList PolylineAndTextEntities() {
+  DxfGroupList groups = Groups(
+      {"0|POLYLINE|8|0|66|1|10|0.000000|20|0.000000|30|3.000000|39|0.000000|70|1|40|0.100000|"
+       "41|0.200000|71|0|72|0|73|0|74|0|75|0",
+       "0|VERTEX|10|0.000000|20|0.000000|30|0.000000|40|0.000000|41|0.000000|42|0.500000|70|"
+       "0|50|0.000000|71|0|72|0|73|0|74|0",
+       "0|VERTEX|10|1.000000|20|1.000000|30|0.000000|40|0.250000|41|0.750000|42|0.000000|70|"
+       "0|50|0.000000|71|0|72|0|73|0|74|0",
+       "0|VERTEX|10|2.000000|20|0.000000|30|0.000000|40|0.000000|41|0.000000|42|0.000000|70|"
+       "32|50|0.000000|71|0|72|0|73|0|74|0",
+       "0|SEQEND",
+       "0|POLYLINE|8|25|66|1|10|0.000000|20|0.000000|30|0.000000|39|0.000000|70|0|40|"
+       "0.000000|41|0.000000|71|0|72|0|73|0|74|0|75|0"});
+  for (int k = 0; k < 30; ++k) Append(&groups, PlainVertex(k, k * k * 0.01));
+  DxfGroupList end =
+      Groups({"0|SEQEND",
+              "0|TEXT|8|23|39|0.000000|10|1.000000|20|2.000000|30|0.000000|40|2.500000|1|Hello|50|"
+              "30.000000|41|1.000000|51|0.000000|7|STANDARD|71|0|72|0|11|0.000000|21|0.000000|31|"
+              "0.000000|73|0",
+              "0|TEXT|8|27|39|0.000000|10|7.000000|20|8.000000|30|0.000000|40|1.000000|1|"
+              "Centred and long|50|0.000000|41|1.000000|51|0.000000|7|STANDARD|71|0|72|1|11|"
+              "7.000000|21|8.000000|31|0.000000|73|0",
+              "0|TEXT|8|27|39|0.000000|10|0.000000|20|0.000000|30|0.000000|40|1.000000|1||50|"
+              "0.000000|41|1.000000|51|0.000000|7|STANDARD|71|0|72|0|11|0.000000|21|0.000000|31|"
+              "0.000000|73|0"});
+  Append(&groups, end);
+  return groups;
+}
+
+// The entities of kLayersAndBlocks as saved: the block's LINE and CIRCLE placed by the
+// INSERT.
+DxfGroupList LayersAndBlocksEntities() {
+  return Groups(
+      {"0|LINE|8|11|39|0.000000|10|0.000000|20|0.000000|30|0.000000|11|10.000000|21|0.000000|"
+       "31|0.000000",
+       "0|TEXT|8|12|39|0.000000|10|0.000000|20|5.000000|30|0.000000|40|1.500000|1|Room 1|50|"
+       "0.000000|41|1.000000|51|0.000000|7|STANDARD|71|0|72|0|11|0.000000|21|0.000000|31|"
+       "0.000000|73|0",
+       "0|LINE|8|11|39|0.000000|10|20.000000|20|10.000000|30|0.000000|11|20.000000|21|"
+       "14.000000|31|0.000000",
+       "0|CIRCLE|8|5|39|0.000000|10|18.000000|20|12.000000|30|0.000000|40|1.000000"});
 }
 
 class Image {
  public:
-  explicit Image(const std::string& path) : handle_(_GVDxfFileLoad(path.c_str(), 0, 0, 0, 0, 0, 0)) {
+  explicit Image(const std::string& path)
+      : handle_(_GVDxfFileLoad(path.c_str(), 0, 0, 0, 0, 0, 0)) {
     if (handle_ != nullptr) header_ = static_cast<VectImageHeader*>(GlobalLock(handle_));
   }
   ~Image() {
@@ -135,7 +213,7 @@ Pnt3d PointOf(const MetaBlock* r, int32_t k) {
 
 int32_t BasicColourOf(const MetaBlock* r) {
   int32_t c = GetNearColorNo(r->drawKind == kEmrExtTextOutA ? r->drawInfo.textColor
-                                                             : r->drawInfo.pen.colour);
+                                                            : r->drawInfo.pen.colour);
   return c == 0 ? 7 : c;
 }
 
@@ -160,14 +238,26 @@ void ExpectSameRecords(const Image& a, const Image& b) {
   }
 }
 
-TEST(SaveGolden, DrawingsSaveToTheirExpectedBytesAndLoadBackTheSame) {
+TEST(SaveGolden, DrawingsSaveToTheirExpectedGroupsAndLoadBackTheSame) {
   struct Case {
     const char* name;
     std::string dxf;
+    DxfGroupList header;
+    DxfGroupList entities;
   };
-  const Case cases[] = {{"simple.dxf", kSimple},
-                        {"polyline_text.dxf", PolylineAndText()},
-                        {"layers_blocks.dxf", kLayersAndBlocks}};
+  const Case cases[] = {
+      {"simple", kSimple, SavedHeader("-3.000000", "-2.000000", "11.732051", "22.000000"),
+       SimpleEntities()},
+      {"polyline and text", PolylineAndText(),
+       SavedHeader("0.000000", "0.000000", "29.000000", "8.410000"), PolylineAndTextEntities()},
+      {"layers and blocks", kLayersAndBlocks,
+       SavedHeader("-10.000000", "-5.000000", "40.000000", "30.000000"), LayersAndBlocksEntities()},
+  };
+  // The TABLES section is the same in every saved file: as the whole-file check of the
+  // writer's tests has it.
+  const DxfGroupList tables =
+      SectionGroups(ReadFileBytes(std::string(GVZ_TEST_DATA) + "/golden/empty.dxf"), "TABLES");
+  ASSERT_EQ(tables.size(), 3u + 35 * 5 + 1);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TempFile input(c.dxf);
@@ -175,7 +265,14 @@ TEST(SaveGolden, DrawingsSaveToTheirExpectedBytesAndLoadBackTheSame) {
     ASSERT_NE(first.handle(), nullptr) << "error " << GetErrorStatus();
     TempFile output("");
     ASSERT_EQ(_GVDxfFileSave(output.path(), first.handle(), 0, 0, 0, 0), 1);
-    ExpectGolden(ReadFileBytes(output.path()), c.name);
+    const std::string bytes = ReadFileBytes(output.path());
+    EXPECT_TRUE(SameGroups(SectionGroups(bytes, "HEADER"), c.header));
+    EXPECT_TRUE(SameGroups(SectionGroups(bytes, "TABLES"), tables));
+    EXPECT_TRUE(SameGroups(SectionGroups(bytes, "ENTITIES"), c.entities));
+    // Nothing else: three sections, each with its SECTION, name and ENDSEC groups, and EOF.
+    EXPECT_EQ(GroupsOfFile(bytes).size(),
+              c.header.size() + tables.size() + c.entities.size() + 3 * 3 + 1);
+    EXPECT_EQ(bytes.substr(bytes.size() - 10), "  0\r\nEOF\r\n");
     Image second(output.path());
     ASSERT_NE(second.handle(), nullptr) << "error " << GetErrorStatus();
     ExpectSameRecords(first, second);
@@ -188,9 +285,9 @@ TEST(SaveGolden, DrawingsSaveToTheirExpectedBytesAndLoadBackTheSame) {
 
 TEST(SaveGolden, SampleDrawingsLoadBackTheSame) {
   int files = 0;
-  for (const std::string& dir : {std::string(GVZ_TEST_DATA) + "/samples",
-                                 std::string(GVZ_TEST_DATA) + "/ezdxf",
-                                 std::string(GVZ_SOURCE_DIR) + "/examples"}) {
+  for (const std::string& dir :
+       {std::string(GVZ_TEST_DATA) + "/samples", std::string(GVZ_TEST_DATA) + "/ezdxf",
+        std::string(GVZ_SOURCE_DIR) + "/examples"}) {
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
       if (entry.path().extension() != ".dxf") continue;
       SCOPED_TRACE(entry.path().string());
@@ -204,7 +301,7 @@ TEST(SaveGolden, SampleDrawingsLoadBackTheSame) {
       ExpectSameRecords(first, second);
     }
   }
-  EXPECT_GT(files, 0);
+  EXPECT_EQ(files, 6);  // samples/, ezdxf/ and examples/
 }
 
 }  // namespace

@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "plugin/VectImage.h"
 #include "platform/GlobalMemory.h"
+#include "plugin/VectImage.h"
+#include "tests/support/TestSupport.h"
 #include "tools/gvzdxf/SvgRenderer.h"
 #include "tools/gvzdxf/TextDecode.h"
 
@@ -101,16 +102,16 @@ TEST(SvgRenderer, DrawsEachKindInDevicePixels) {
   image.Record(2, kMetaCircle, kEmrEllipse, 0x00FFFF, {{1, 9, 0}, {3, 7, 0}});
   // A quarter arc of radius 2 about (15, 5), from east to north.
   image.Record(3, kMetaArc, kEmrArc, 0x000000, {{13, 3, 0}, {17, 7, 0}, {17, 5, 0}, {15, 7, 0}});
-  MetaBlock* dashed = image.Record(4, kMetaPolyline, kEmrPolyline, 0x808080,
-                                   {{0, 5, 0}, {2, 6, 0}, {4, 5, 0}});
+  MetaBlock* dashed =
+      image.Record(4, kMetaPolyline, kEmrPolyline, 0x808080, {{0, 5, 0}, {2, 6, 0}, {4, 5, 0}});
   dashed->drawInfo.pen.style = 3;
   // A point on the extents' lower edge: device y = H, one past the page, drawn on it.
   MetaBlock* point = image.Record(5, kMetaPoint, kEmrSetPixelV, 0, {{19.95, 0, 0}});
   uint32_t pointColour = 0xFF00FF;
   std::memcpy(point->params, &pointColour, sizeof pointColour);
   // A triangle face whose last edge (flag 4: the third) is invisible.
-  MetaBlock* face = image.Record(6, kMeta3DFace, kEmrPolyline, 0x00FF00,
-                                 {{5, 5, 1}, {7, 5, 2}, {6, 7, 3}});
+  MetaBlock* face =
+      image.Record(6, kMeta3DFace, kEmrPolyline, 0x00FF00, {{5, 5, 1}, {7, 5, 2}, {6, 7, 3}});
   int32_t flags = 4;
   std::memcpy(face->params + 12, &flags, sizeof flags);
   image.Text(7, {10, 5, 0}, "AB", 24 + 6, 1.5);
@@ -123,19 +124,23 @@ TEST(SvgRenderer, DrawsEachKindInDevicePixels) {
   std::string svg = Render(&image);
   ExpectHas(svg, "width=\"200\" height=\"100\" viewBox=\"0 0 200 100\"");
   ExpectHas(svg, "<line x1=\"10\" y1=\"90\" x2=\"50\" y2=\"90\" stroke=\"#ff0000\"/>");
-  ExpectHas(svg, "<polygon points=\"100,100 120,100 120,80 100,80\" fill=\"#0000ff\" "
-                 "stroke=\"#0000ff\"/>");
-  ExpectHas(svg, "<ellipse cx=\"20\" cy=\"20\" rx=\"10\" ry=\"10\" fill=\"none\" "
-                 "stroke=\"#ffff00\"/>");
+  ExpectHas(svg,
+            "<polygon points=\"100,100 120,100 120,80 100,80\" fill=\"#0000ff\" "
+            "stroke=\"#0000ff\"/>");
+  ExpectHas(svg,
+            "<ellipse cx=\"20\" cy=\"20\" rx=\"10\" ry=\"10\" fill=\"none\" "
+            "stroke=\"#ffff00\"/>");
   // Counter-clockwise on the page: from (170, 50) up to (150, 30), the short way round.
   ExpectHas(svg, "<path d=\"M170,50 A 20 20 0 0 0 150,30\" fill=\"none\" stroke=\"#000000\"/>");
-  ExpectHas(svg, "<polyline points=\"0,50 20,40 40,50\" fill=\"none\" stroke=\"#808080\" "
-                 "stroke-dasharray=\"8 3 2 3\"/>");
+  ExpectHas(svg,
+            "<polyline points=\"0,50 20,40 40,50\" fill=\"none\" stroke=\"#808080\" "
+            "stroke-dasharray=\"8 3 2 3\"/>");
   ExpectHas(svg, "<rect x=\"199\" y=\"99\" width=\"1\" height=\"1\" fill=\"#ff00ff\"/>");
   ExpectHas(svg, "<path d=\"M50,50 L70,50 L60,30\" fill=\"none\" stroke=\"#00ff00\"");
   ExpectHas(svg, "<path d=\"M0,100 L10,100 M10,90 L0,90 L0,100\"");
-  ExpectHas(svg, "<text x=\"100\" y=\"50\" font-size=\"15\" text-anchor=\"middle\" "
-                 "fill=\"#00ff00\">AB</text>");
+  ExpectHas(svg,
+            "<text x=\"100\" y=\"50\" font-size=\"15\" text-anchor=\"middle\" "
+            "fill=\"#00ff00\">AB</text>");
 }
 
 TEST(SvgRenderer, ArcsTurnCounterClockwiseWhateverTheirAngles) {
@@ -174,12 +179,14 @@ TEST(SvgRenderer, TextsSitAtTheirAlignmentPointDecodedAndEscaped) {
 
   std::string svg = Render(&image);
   // Bottom left: the text is lifted by its descent.
-  ExpectHas(svg, "<text x=\"20\" y=\"80\" dy=\"-2.2\" font-size=\"10\" fill=\"#00ff00\">"
-                 "\xE3\x81\x82 45\xC2\xB0 \xEF\xBF\xBD</text>");
+  ExpectHas(svg,
+            "<text x=\"20\" y=\"80\" dy=\"-2.2\" font-size=\"10\" fill=\"#00ff00\">"
+            "\xE3\x81\x82 45\xC2\xB0 \xEF\xBF\xBD</text>");
   // Top left: lowered by its ascent.
   ExpectHas(svg, "dy=\"15.6\" font-size=\"20\" fill=\"#00ff00\">a&lt;b&amp;&quot;c&quot;</text>");
-  ExpectHas(svg, "text-anchor=\"end\" fill=\"#00ff00\" transform=\"rotate(-90 60 40)\">"
-                 "a text of twenty chars</text>");
+  ExpectHas(svg,
+            "text-anchor=\"end\" fill=\"#00ff00\" transform=\"rotate(-90 60 40)\">"
+            "a text of twenty chars</text>");
   ExpectHas(svg, ">\xC2\xB2 100%</text>");
 }
 
@@ -249,6 +256,7 @@ TEST(TextDecode, CodePagesToUtf8) {
     const char* utf8;
   };
   const Case cases[] = {
+      // clang-format off
       {"\x82\xA0\x8A\xBF", 932, "\xE3\x81\x82\xE6\xBC\xA2"},   // Shift-JIS kana and kanji
       {"\xB1", 932, "\xEF\xBD\xB1"},                           // half-width katakana
       {"\x81", 932, "\xEF\xBF\xBD"},                           // lead byte at the end
@@ -257,8 +265,9 @@ TEST(TextDecode, CodePagesToUtf8) {
       {"caf\xE9 \x80", 1252, "caf\xC3\xA9 \xE2\x82\xAC"},      // e acute and the euro sign
       {"\x81", 1252, "\xEF\xBF\xBD"},                          // undefined in 1252
       {"\xD4\xDC", 1251, "\xD0\xA4\xD0\xAC"},                  // Cyrillic
+      // clang-format on
       {"ok \xC3\xA9 \xC3", kCodePageUtf8, "ok \xC3\xA9 \xEF\xBF\xBD"},
-      {"\xE9", 0, "\xC3\xA9"},                                 // no code page: Western
+      {"\xE9", 0, "\xC3\xA9"},  // no code page: Western
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bytes);
@@ -272,16 +281,48 @@ TEST(TextDecode, SpecialCodes) {
     const char* out;
   };
   const Case cases[] = {
-      {"%%d%%D %%p %%c10 %%%", "\xC2\xB0\xC2\xB0 \xC2\xB1 \xE2\x8C\x80" "10 %"},
+      {"%%d%%D %%p %%c10 %%%",
+       "\xC2\xB0\xC2\xB0 \xC2\xB1 \xE2\x8C\x80"
+       "10 %"},
       {"%%uunder%%u and %%oover", "under and over"},
       {"\\U+0041\\u+00e9 \\U+4E2D", "A\xC3\xA9 \xE4\xB8\xAD"},
       {"\\U+D800 \\U+0000", "\xEF\xBF\xBD \xEF\xBF\xBD"},  // not characters
       {"\\U+12 %% %%x 50%", "\\U+12 %% %%x 50%"},          // incomplete codes stay
+      {"\\U+D83D\\U+DE00 \\U+0001f600", "\xF0\x9F\x98\x80 \xF0\x9F\x98\x80"},  // above U+FFFF
+      {"\\U+DE00\\U+D83D", "\xEF\xBF\xBD\xEF\xBF\xBD"},  // halves out of order
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.in);
     EXPECT_EQ(ExpandSpecialCodes(c.in), c.out);
   }
+}
+
+TEST(TextDecode, DrawingCodePageFromVersionAndName) {
+  struct Case {
+    const char* name;
+    std::string header;
+    int codePage;
+  };
+  const Case cases[] = {
+      // From AC1021 on a drawing is UTF-8, whatever $DWGCODEPAGE says and in either order.
+      {"R2010", "9\n$ACADVER\n1\nAC1024\n9\n$DWGCODEPAGE\n3\nANSI_1252\n", kCodePageUtf8},
+      {"R2007 after the page", "9\n$DWGCODEPAGE\n3\nANSI_1252\n9\n$ACADVER\n1\nAC1021\n",
+       kCodePageUtf8},
+      {"R2004", "9\n$ACADVER\n1\nAC1018\n9\n$DWGCODEPAGE\n3\nANSI_1251\n", 1251},
+      {"R12 Japanese",
+       "  9\r\n$ACADVER\r\n  1\r\nAC1009\r\n  9\r\n$DWGCODEPAGE\r\n  3\r\nANSI_932\r\n", 932},
+      {"R12 without a page", "9\n$ACADVER\n1\nAC1009\n", 0},
+      {"no header", "", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFile file("0\nSECTION\n2\nHEADER\n" + c.header +
+                  "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF\n");
+    EXPECT_EQ(ReadDrawingCodePage(file.path()), c.codePage);
+  }
+  EXPECT_EQ(CodePageOfVersion("AC1015"), 0);
+  EXPECT_EQ(CodePageOfVersion("AC1032"), kCodePageUtf8);
+  EXPECT_EQ(CodePageOfVersion("AC10"), 0);
 }
 
 TEST(TextDecode, CodePageNames) {

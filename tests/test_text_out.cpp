@@ -56,12 +56,46 @@ std::string PrintfReal(double v) {
 // Ordinary values, signed zeros, values that round at the sixth decimal (up, down, and
 // carried into the integer part), tiny and huge magnitudes.
 std::vector<double> RealCases() {
-  std::vector<double> v = {0.0, -0.0, 1.0, -1.0, 12.5, -3.0, 0.1, 1.0 / 3.0, -2.0 / 3.0,
-                           1e-7, -1e-7, 4e-7, 5e-7, 6e-7, -5e-7, 0.0000015, 0.0000025,
-                           0.1234565, 0.1234575, 0.9999995, 0.99999949, 9.9999995, -9.9999996,
-                           999999.9999995, 1234567.891011, 2147483647.0, -2147483648.0,
-                           4503599627370496.5, 9007199254740993.0, 1e15, 1e20, -1e20, 1e22,
-                           1e300, -1e300, DBL_MAX, -DBL_MAX, DBL_MIN, 5e-324, DBL_EPSILON};
+  std::vector<double> v = {0.0,
+                           -0.0,
+                           1.0,
+                           -1.0,
+                           12.5,
+                           -3.0,
+                           0.1,
+                           1.0 / 3.0,
+                           -2.0 / 3.0,
+                           1e-7,
+                           -1e-7,
+                           4e-7,
+                           5e-7,
+                           6e-7,
+                           -5e-7,
+                           0.0000015,
+                           0.0000025,
+                           0.1234565,
+                           0.1234575,
+                           0.9999995,
+                           0.99999949,
+                           9.9999995,
+                           -9.9999996,
+                           999999.9999995,
+                           1234567.891011,
+                           2147483647.0,
+                           -2147483648.0,
+                           4503599627370496.5,
+                           9007199254740993.0,
+                           1e15,
+                           1e20,
+                           -1e20,
+                           1e22,
+                           1e300,
+                           -1e300,
+                           DBL_MAX,
+                           -DBL_MAX,
+                           DBL_MIN,
+                           5e-324,
+                           DBL_EPSILON};
   // A deterministic sweep over magnitudes 1e-9 to 1e18, with both signs.
   uint32_t state = 12345;
   for (int i = 0; i < 20000; ++i) {
@@ -97,10 +131,9 @@ TEST(TextOut, RealsAreFormattedAsPrintfDoes) {
 
 // A value that is not finite fails the write and the output, and puts nothing of its line.
 TEST(TextOut, NonFiniteRealsFailTheOutput) {
-  const double values[] = {std::numeric_limits<double>::infinity(),
-                           -std::numeric_limits<double>::infinity(),
-                           std::numeric_limits<double>::quiet_NaN(),
-                           -std::numeric_limits<double>::quiet_NaN()};
+  const double values[] = {
+      std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+      std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::quiet_NaN()};
   for (double v : values) {
     SCOPED_TRACE(v);
     bool raised = false;
@@ -128,6 +161,7 @@ TEST(TextOut, IntegersTextsAndLiteralsAsPrintf) {
     const char* text;
   };
   const Case cases[] = {
+      // clang-format off
       {" 70\n%d\n", 0, ""},
       {" 70\n%d\n", -1, ""},
       {" 70\n%d\n", INT32_MAX, ""},
@@ -136,6 +170,7 @@ TEST(TextOut, IntegersTextsAndLiteralsAsPrintf) {
       {"  1\n%s\n", 0, ""},  // an empty value line
       {"  1\n%s\n", 0, "50% off"},
       {"%d and %s%%\n", 12, "text"},
+      // clang-format on
       {"no values\n\n", 0, ""},
   };
   for (const Case& c : cases) {

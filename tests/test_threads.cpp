@@ -55,7 +55,8 @@ TEST(Threads, EightThreadsGiveWhatASerialRunGives) {
   std::vector<std::string> samples;
   for (const char* root : {GVZ_SOURCE_DIR "/tests/data", GVZ_SOURCE_DIR "/examples"}) {
     for (const auto& e : fs::recursive_directory_iterator(root)) {
-      if (e.is_regular_file() && e.path().extension() == ".dxf") samples.push_back(e.path().string());
+      if (e.is_regular_file() && e.path().extension() == ".dxf")
+        samples.push_back(e.path().string());
     }
   }
   std::sort(samples.begin(), samples.end());

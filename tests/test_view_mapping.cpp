@@ -124,8 +124,8 @@ TEST(ViewMapping, DegenerateExtentsStayFinite) {
       {"only vertical lines", P(3, 0), P(3, 50), 800, 600, 600, 600},
       {"only horizontal lines", P(0, 3), P(50, 3), 800, 600, 600, 600},
       // No entities and no header extents: the reader's starting corners.
-      {"no extents at all", P(2147483647.0, 2147483647.0), P(-2147483648.0, -2147483648.0),
-       800, 600, 600, 600},
+      {"no extents at all", P(2147483647.0, 2147483647.0), P(-2147483648.0, -2147483648.0), 800,
+       600, 600, 600},
       {"infinite width", P(0, 0), P(kInf, 100), 800, 600, 600, 600},
       {"infinite corners", P(-kInf, -kInf), P(kInf, kInf), 800, 600, 600, 600},
       {"NaN corner", P(kNaN, 0), P(10, 20), 800, 600, 600, 600},

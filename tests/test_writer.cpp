@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -18,6 +19,7 @@
 
 #include "platform/TextFileTestSeams.h"
 #include "plugin/DxfPlugin.h"
+#include "tests/support/DxfGroups.h"
 #include "tests/support/TestSupport.h"
 #include "writer/DxfWriterInternal.h"
 
@@ -37,7 +39,8 @@ void* LockedBlock(uint32_t bytes) {
 class TestImage {
  public:
   explicit TestImage(int32_t records) {
-    handle_ = GlobalAlloc(kDxfMemFlags, kVectHeaderSize + kMetaBlockSize * static_cast<uint32_t>(records));
+    handle_ = GlobalAlloc(kDxfMemFlags,
+                          kVectHeaderSize + kMetaBlockSize * static_cast<uint32_t>(records));
     header_ = static_cast<VectImageHeader*>(GlobalLock(handle_));
     std::memcpy(header_->tag, kVectImageTag, sizeof kVectImageTag);
     header_->extMin = Pnt3d{-1.5, -2.25, 0.0};
@@ -86,8 +89,8 @@ class TestImage {
     return head;
   }
   static DxfVertex* VertexOf(DxfPolylineHead* head, int32_t k) {
-    return reinterpret_cast<DxfVertex*>(reinterpret_cast<unsigned char*>(head) + kDxfPolyRecordSize *
-                                                                                    static_cast<uint32_t>(1 + k));
+    return reinterpret_cast<DxfVertex*>(reinterpret_cast<unsigned char*>(head) +
+                                        kDxfPolyRecordSize * static_cast<uint32_t>(1 + k));
   }
 
   // A TEXT record: its text block inline when it fits, else in parameter memory.
@@ -131,7 +134,8 @@ class TempDir {
   std::string File(const std::string& name) const { return path_ + "/" + name; }
   std::vector<std::string> Names() const {
     std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(path_)) names.push_back(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(path_))
+      names.push_back(e.path().filename().string());
     return names;
   }
 
@@ -144,13 +148,17 @@ void WriteBytes(const std::string& path, const std::string& bytes) {
   out << bytes;
 }
 
-std::string Golden(const std::string& name) { return std::string(GVZ_TEST_DATA) + "/golden/" + name; }
+std::string Golden(const std::string& name) {
+  return std::string(GVZ_TEST_DATA) + "/golden/" + name;
+}
 
-// Compares saved bytes with a committed expected file; GVZ_UPDATE_GOLDEN=1 rewrites it.
+// Compares saved bytes with a committed expected file, naming the first group that
+// differs; GVZ_UPDATE_GOLDEN=1 rewrites it.
 void ExpectGolden(const std::string& bytes, const std::string& name) {
   if (std::getenv("GVZ_UPDATE_GOLDEN") != nullptr) WriteBytes(Golden(name), bytes);
   std::string expected = ReadFileBytes(Golden(name));
   ASSERT_FALSE(expected.empty()) << name;
+  EXPECT_TRUE(SameGroups(GroupsOfFile(bytes), GroupsOfFile(expected))) << name;
   EXPECT_TRUE(bytes == expected) << name << " differs from the saved bytes";
 }
 
@@ -166,16 +174,9 @@ std::string Save(HGLOBAL image, uint32_t progress = 0, int* result = nullptr) {
 
 // The value lines that follow each occurrence of group code `code` (e.g. " 40").
 std::vector<std::string> Values(const std::string& dxf, const std::string& code) {
-  std::vector<std::string> lines, values;
-  size_t start = 0;
-  while (start < dxf.size()) {
-    size_t end = dxf.find("\r\n", start);
-    if (end == std::string::npos) end = dxf.size();
-    lines.push_back(dxf.substr(start, end - start));
-    start = end + 2;
-  }
-  for (size_t i = 0; i + 1 < lines.size(); i += 2) {
-    if (lines[i] == code) values.push_back(lines[i + 1]);
+  std::vector<std::string> values;
+  for (const DxfGroupLines& group : GroupsOfFile(dxf)) {
+    if (group.code == code) values.push_back(group.value);
   }
   return values;
 }
@@ -201,22 +202,78 @@ TEST(SaveDxf, ImageWithoutRecordsGivesACompleteFile) {
   // Every line ends in CR LF, and there are no bare LFs.
   EXPECT_EQ(Count(bytes, "\n"), Count(bytes, "\r\n"));
   EXPECT_EQ(Count(bytes, "  0\r\nLAYER\r\n"), 35u);
-  EXPECT_NE(bytes.find("  0\r\nLAYER\r\n  2\r\n34\r\n 70\r\n    64\r\n 62\r\n     7\r\n  6\r\nPHANTOM2\r\n"),
-            std::string::npos);
+  EXPECT_NE(
+      bytes.find(
+          "  0\r\nLAYER\r\n  2\r\n34\r\n 70\r\n    64\r\n 62\r\n     7\r\n  6\r\nPHANTOM2\r\n"),
+      std::string::npos);
+}
+
+// The entities of EveryEntityKind's image as saved, record by record; the 30 vertices of
+// the second POLYLINE are (k, k / 2).
+DxfGroupList EveryKindEntities() {
+  DxfGroupList groups = Groups(
+      {"0|3DFACE|8|7|10|0.000000|20|0.000000|30|0.000000|11|1.000000|21|0.000000|31|0.000000|"
+       "12|1.000000|22|1.000000|32|0.500000|13|0.000000|23|1.000000|33|0.500000|70|5",
+       "0|3DFACE|8|15|10|0.000000|20|0.000000|30|0.000000|11|2.000000|21|0.000000|31|"
+       "0.000000|12|2.000000|22|2.000000|32|0.000000|13|2.000000|23|2.000000|33|0.000000|70|"
+       "0",
+       "0|ARC|8|24|39|0.250000|10|10.000000|20|20.000000|30|5.000000|40|2.000000|50|0.000000|"
+       "51|90.000000",
+       "0|CIRCLE|8|32|39|0.000000|10|5.000000|20|2.000000|30|1.500000|40|3.500000",
+       "0|LINE|8|5|39|2.000000|10|-1.000000|20|-2.000000|30|-3.000000|11|4.000000|21|"
+       "5.000000|31|6.000000",
+       "0|POINT|8|6|10|7.000000|20|8.000000|30|9.000000|39|1.000000|50|45.000000",
+       "0|SOLID|8|6|10|0.000000|20|0.000000|30|0.000000|11|1.000000|21|0.000000|31|0.000000|"
+       "12|0.000000|22|1.000000|32|0.000000|13|1.000000|23|1.000000|33|0.000000|39|0.000000",
+       "0|SOLID|8|6|10|0.000000|20|0.000000|30|0.000000|11|1.000000|21|0.000000|31|0.000000|"
+       "12|1.000000|22|1.000000|32|0.000000|13|1.000000|23|1.000000|33|0.000000|39|0.000000",
+       "0|POLYLINE|8|7|66|1|10|0.000000|20|0.000000|30|3.000000|39|0.500000|70|1|40|0.100000|"
+       "41|0.200000|71|2|72|0|73|0|74|0|75|6",
+       "0|VERTEX|10|0.000000|20|0.000000|30|0.000000|40|0.000000|41|0.500000|42|0.000000|70|"
+       "32|50|0.000000|71|1|72|0|73|0|74|0",
+       "0|VERTEX|10|1.000000|20|1.000000|30|0.000000|40|1.000000|41|1.500000|42|0.500000|70|"
+       "33|50|10.000000|71|2|72|0|73|0|74|-1",
+       "0|VERTEX|10|2.000000|20|0.000000|30|0.000000|40|2.000000|41|2.500000|42|1.000000|70|"
+       "34|50|20.000000|71|3|72|0|73|0|74|-2",
+       "0|SEQEND",
+       "0|POLYLINE|8|0|66|1|10|0.000000|20|0.000000|30|0.000000|39|0.000000|70|0|40|0.000000|"
+       "41|0.000000|71|0|72|0|73|0|74|0|75|0"});
+  for (int k = 0; k < 30; ++k) Append(&groups, PlainVertex(k, k * 0.5));
+  DxfGroupList end = Groups(
+      {"0|SEQEND",
+       "0|POLYLINE|8|0|66|1|10|0.000000|20|0.000000|30|0.000000|39|0.000000|70|0|40|0.000000|"
+       "41|0.000000|71|0|72|0|73|0|74|0|75|0",
+       "0|SEQEND",
+       "0|TEXT|8|0|39|0.750000|10|1.000000|20|2.000000|30|0.000000|40|2.500000|1|Hello|50|"
+       "30.000000|41|1.000000|51|0.000000|7|STANDARD|71|2|72|0|11|3.000000|21|4.000000|31|"
+       "0.000000|73|0",
+       "0|TEXT|8|4|39|0.000000|10|5.000000|20|6.000000|30|0.000000|40|1.000000|1|"
+       "Centred and long|50|0.000000|41|1.000000|51|15.000000|7|ROMANS|71|0|72|1|11|5.000000|"
+       "21|6.000000|31|0.000000|73|0",
+       "0|TEXT|8|6|39|0.000000|10|0.000000|20|0.000000|30|0.000000|40|1.000000|1||50|"
+       "0.000000|41|1.000000|51|0.000000|7|STANDARD|71|0|72|0|11|0.000000|21|0.000000|31|"
+       "0.000000|73|0",
+       "0|LINE|8|0|39|0.000000|10|0.000000|20|0.000000|30|0.000000|11|1.000000|21|1.000000|"
+       "31|1.000000"});
+  Append(&groups, end);
+  return groups;
 }
 
 TEST(SaveDxf, EveryEntityKind) {
   TestImage image(18);
   // 3DFACE, four corners and three, dashed and dotted; edge flags in params word 3.
-  MetaBlock* face4 = image.Record(0, kMeta3DFace, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0.5}, {0, 1, 0.5}}, 1);
+  MetaBlock* face4 =
+      image.Record(0, kMeta3DFace, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0.5}, {0, 1, 0.5}}, 1);
   int32_t flags = 5;
   std::memcpy(face4->params + 12, &flags, 4);
   image.Record(1, kMeta3DFace, {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}}, 2, 0x00FFFF);
   // ARC of centre (10, 20, 5), radius 2, from 0 to 90 degrees, as the builder stores it.
+  // clang-format off
   image.Record(2, kMetaArc,
                {{8, 18, 5}, {12, 22, 0}, {10 + std::cos(0.0) * 2, 20 + std::sin(0.0) * 2, 0},
                 {10 + std::cos(90 * kDegree) * 2, 20 + std::sin(90 * kDegree) * 2, 0}},
                3, 0xFFFF00)->thickness = 0.25;
+  // clang-format on
   // CIRCLE of corners (0, 4) and (10, 0): centre (5, 2), radius the mean 3.5.
   image.Record(3, kMetaCircle, {{0, 4, 1.5}, {10, 0, 0}}, 4, 0xFF0000);
   MetaBlock* line = image.Record(4, kMetaLine, {{-1, -2, -3}, {4, 5, 6}}, 0, 0xFF00FF);
@@ -265,16 +322,18 @@ TEST(SaveDxf, EveryEntityKind) {
   centred->obliqueAngle = 15.0;
   std::strcpy(centred->styleName, "ROMANS");
   image.Text(13, {0, 0, 0}, {0, 0, 0}, "", 1.0, 0xFFFFFF);  // an empty text
+  // clang-format off
   image.Record(14, 1009, {{1, 1, 1}});                         // a type of no one's
   image.Record(15, kMetaPolyline, {{1, 1, 1}});                // no attached block
   image.Record(16, kMetaText, {{1, 1, 1}, {2, 2, 2}});         // no attached block
+  // clang-format on
   image.Record(17, kMetaLine, {{0, 0, 0}, {1, 1, 1}}, 7, 0x000080);
 
   RecordingProgress progress;
   int result = 0;
   std::string bytes = Save(image.handle(), progress.handle(), &result);
   ASSERT_EQ(result, 1);
-  ExpectGolden(bytes, "entities.dxf");
+  EXPECT_TRUE(SameGroups(SectionGroups(bytes, "ENTITIES"), EveryKindEntities()));
 
   EXPECT_EQ(progress.calls, 18);  // also for the records that write nothing
   EXPECT_EQ(progress.lastCurrent, 17);
@@ -285,23 +344,48 @@ TEST(SaveDxf, EveryEntityKind) {
   EXPECT_NE(bytes.find("  0\r\nCIRCLE\r\n  8\r\n32\r\n 39\r\n0.000000\r\n 10\r\n5.000000\r\n"
                        " 20\r\n2.000000\r\n 30\r\n1.500000\r\n 40\r\n3.500000\r\n"),
             std::string::npos);
-  EXPECT_EQ(Values(bytes, " 50")[0], "0.000000");  // ARC start
+  EXPECT_EQ(Values(bytes, " 50")[0], "0.000000");   // ARC start
   EXPECT_EQ(Values(bytes, " 51")[0], "90.000000");  // ARC end
   // SOLID: corner 3 is the stored P3, corner 4 P2; with three points both are P2.
   // 3DFACE: corner 4 is P3, or P2 again with three points.
   EXPECT_EQ(Values(bytes, " 12"),
             (std::vector<std::string>{"1.000000", "2.000000", "0.000000", "1.000000"}));
-  EXPECT_EQ(Values(bytes, " 13"), (std::vector<std::string>{"0.000000", "2.000000", "1.000000",
-                                                            "1.000000"}));
+  EXPECT_EQ(Values(bytes, " 13"),
+            (std::vector<std::string>{"0.000000", "2.000000", "1.000000", "1.000000"}));
   EXPECT_EQ(Count(bytes, "VERTEX"), 33u);
   EXPECT_EQ(Count(bytes, "SEQEND"), 3u);
   EXPECT_EQ(Count(bytes, "\r\nTEXT\r\n"), 3u);
-  EXPECT_EQ(Values(bytes, "  1"), (std::vector<std::string>{"AC1006", "Hello", "Centred and long", ""}));
+  EXPECT_EQ(Values(bytes, "  1"),
+            (std::vector<std::string>{"AC1006", "Hello", "Centred and long", ""}));
   EXPECT_EQ(Values(bytes, " 11")[5], "3.000000");  // TEXT without justification: P1
   EXPECT_EQ(Values(bytes, " 11")[6], "5.000000");  // centred TEXT: P0
   // The record's height, made positive.
   EXPECT_NE(bytes.find(" 40\r\n2.500000\r\n  1\r\nHello\r\n"), std::string::npos);
   EXPECT_EQ(head->vertices, TestImage::VertexOf(head, 0));
+}
+
+// Only a TEXT without any justification is aligned at P1; one justified in either
+// direction alone is aligned at P0.
+TEST(SaveDxf, TextAlignmentPointByBothJustifications) {
+  const struct {
+    int32_t hJustify, vJustify;
+    const char* alignX;  // group 11
+  } cases[] = {{0, 0, "3.000000"},
+               {0, 1, "1.000000"},
+               {0, 2, "1.000000"},
+               {0, 3, "1.000000"},
+               {2, 0, "1.000000"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "h " << c.hJustify << " v " << c.vJustify);
+    TestImage image(1);
+    DxfTextData* data = image.Text(0, {1, 2, 0}, {3, 4, 0}, "T", 1.0, 0x0000FF);
+    data->hJustify = c.hJustify;
+    data->vJustify = c.vJustify;
+    std::string bytes = Save(image.handle());
+    EXPECT_EQ(Values(bytes, " 11"), std::vector<std::string>{c.alignX});
+    EXPECT_EQ(Values(bytes, " 72"), std::vector<std::string>{std::to_string(c.hJustify)});
+    EXPECT_EQ(Values(bytes, " 73"), std::vector<std::string>{std::to_string(c.vJustify)});
+  }
 }
 
 TEST(SaveDxf, LayerEncodesPenStyleAndBasicColour) {
@@ -310,9 +394,11 @@ TEST(SaveDxf, LayerEncodesPenStyleAndBasicColour) {
     int32_t nearest;
   };
   const Case colours[] = {
+      // clang-format off
       {0x000000, 0}, {0x0000FF, 1}, {0x00FFFF, 2}, {0x00FF00, 3}, {0xFFFF00, 4},
       {0xFF0000, 5}, {0xFF00FF, 6}, {0xFFFFFF, 7},
       {0x808080, 7},    // grey: 381 to white, 384 to black
+      // clang-format on
       {0x000080, 1},    // dark red: 127 to red, 128 to black
       {0x7F7F7F, 0},    // a shade darker: 381 to black, 384 to white
       {0xAB0000FF, 1},  // the top byte is not a colour
@@ -330,9 +416,11 @@ TEST(SaveDxf, LayerEncodesPenStyleAndBasicColour) {
     int32_t layer;
   };
   const LayerCase layers[] = {
+      // clang-format off
       {0, 0x0000FF, 0, kEmrLineTo, 0},       {0, 0x000000, 0, kEmrLineTo, 6},  // black is 7
       {1, 0x00FF00, 0, kEmrPolyline, 9},     {4, 0xFFFFFF, 0, kEmrArc, 34},
       {5, 0x0000FF, 0, kEmrLineTo, 0},       {-1, 0xFF0000, 0, kEmrLineTo, 4},
+      // clang-format on
       {2, 0x0000FF, 0xFF0000, kEmrExtTextOutA, 18},  // TEXT: the text colour counts
       {2, 0x0000FF, 0xFF0000, kEmrPolygon, 14},
   };
@@ -417,8 +505,8 @@ TEST(SaveDxf, FailureAtAnyStepLeavesTheTargetAsItWas) {
     uint32_t op;
     int32_t count;
   };
-  const Fault faults[] = {{kGvzFileWrite, clean.writes}, {kGvzFileSync, 1}, {kGvzFileClose, 1},
-                          {kGvzFileReplace, 1}};
+  const Fault faults[] = {
+      {kGvzFileWrite, clean.writes}, {kGvzFileSync, 1}, {kGvzFileClose, 1}, {kGvzFileReplace, 1}};
   for (const Fault& f : faults) {
     for (int32_t k = 1; k <= f.count; ++k) {
       SCOPED_TRACE(testing::Message() << "operation " << f.op << ", call " << k);
@@ -529,7 +617,8 @@ TEST(SaveDxf, TargetsThatCannotBeReplacedWholeAreRefused) {
   const Case cases[] = {
       {"read-only", [&] { chmod(target.c_str(), 0444); }, target},
       {"hard-linked", [&] { link(target.c_str(), dir.File("other.dxf").c_str()); }, target},
-      {"a loop of links", [&] { symlink("loop.dxf", dir.File("loop.dxf").c_str()); }, dir.File("loop.dxf")},
+      {"a loop of links", [&] { symlink("loop.dxf", dir.File("loop.dxf").c_str()); },
+       dir.File("loop.dxf")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -613,7 +702,8 @@ TEST(SaveDxf, StopLeavesTheTargetAsItWas) {
 TEST(SaveDxf, ReadsNothingOutsideTheBlocksOfARecord) {
   TestImage image(7);
   // Five points but only two vertex records: the other three are written with zeros.
-  MetaBlock* shortBlock = image.Record(0, kMetaPolyline, {{1, 1, 0}, {2, 2, 0}, {3, 3, 0}, {4, 4, 0}, {5, 5, 0}});
+  MetaBlock* shortBlock =
+      image.Record(0, kMetaPolyline, {{1, 1, 0}, {2, 2, 0}, {3, 3, 0}, {4, 4, 0}, {5, 5, 0}});
   DxfPolylineHead* head = image.AttachPolyline(shortBlock, 2);
   TestImage::VertexOf(head, 0)->bulge = 0.25;
   TestImage::VertexOf(head, 1)->bulge = 0.5;
@@ -675,19 +765,25 @@ TEST(SaveDxf, NonFiniteValuesAreRefusedBeforeAnythingIsWritten) {
       {"a line's point", [&](TestImage& im) { MetaBlockAt(im.header(), 0)->points[1].y = nan; }},
       {"a thickness", [&](TestImage& im) { MetaBlockAt(im.header(), 0)->thickness = -inf; }},
       {"a circle that overflows",
-       [&](TestImage& im) { im.Record(1, kMetaCircle, {{-1e308, 1e308, 0}, {1e308, -1e308, 0}}); }},
-      {"a text's rotation", [&](TestImage& im) {
+       [&](TestImage& im) {
+         im.Record(1, kMetaCircle, {{-1e308, 1e308, 0}, {1e308, -1e308, 0}});
+       }},
+      {"a text's rotation",
+       [&](TestImage& im) {
          im.Text(1, {0, 0, 0}, {1, 1, 0}, "T", 1.0, 0)->rotation = nan;
        }},
-      {"a text's height", [&](TestImage& im) {
+      {"a text's height",
+       [&](TestImage& im) {
          im.Text(1, {0, 0, 0}, {1, 1, 0}, "T", 1.0, 0);
          MetaBlockAt(im.header(), 1)->drawInfo.textHeight = -inf;
        }},
-      {"a vertex bulge", [&](TestImage& im) {
+      {"a vertex bulge",
+       [&](TestImage& im) {
          MetaBlock* poly = im.Record(1, kMetaPolyline, {{0, 0, 0}, {1, 1, 0}});
          TestImage::VertexOf(im.AttachPolyline(poly, 2), 1)->bulge = inf;
        }},
-      {"points in parameter memory", [&](TestImage& im) {
+      {"points in parameter memory",
+       [&](TestImage& im) {
          std::vector<Pnt3d> many(30, Pnt3d{1, 2, 3});
          many[29].z = nan;
          im.AttachPolyline(im.Record(1, kMetaPolyline, many), 30);
@@ -718,12 +814,14 @@ TEST(SaveDxf, NonFiniteValuesAreRefusedBeforeAnythingIsWritten) {
 }
 
 TEST(ArcAngles, AnglesComeBackWhateverTheMapsSigns) {
-  const double angles[] = {0.0, 1e-7, 30.0, 90.0, 135.5, 180.0, 269.999999, 300.0, 359.9999999,
-                           360.0, -90.0, -1e-9, 725.0};
+  const double angles[] = {0.0,   1e-7,        30.0,  90.0,  135.5, 180.0, 269.999999,
+                           300.0, 359.9999999, 360.0, -90.0, -1e-9, 725.0};
   const Pnt3d centres[] = {{0, 0, 0}, {10, 20, 5}, {-3500.25, 1234.5, 0}};
   const double radii[] = {0.01, 2.0, 1500.0};
+  // clang-format off
   const CrdMap maps[] = {{8, -8, 0, 0, 0, 0, {}}, {8, 8, 0, 0, 0, 0, {}},
                          {-8, -8, 0, 0, 0, 0, {}}, {-8, 8, 0, 0, 0, 0, {}}, {0, 0, 0, 0, 0, 0, {}}};
+  // clang-format on
   for (const CrdMap& map : maps) {
     CrdDir dir{};
     GetCrdDirFromMap(&map, &dir);

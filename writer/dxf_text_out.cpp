@@ -14,7 +14,8 @@ constexpr size_t kNumberRoom = 384;
 // "%f": fixed notation, six digits after the point, as printf writes it, except that a
 // value that rounds to zero is never written with a minus sign. Finite values only.
 size_t FormatReal(char* out, double value) {
-  std::to_chars_result r = std::to_chars(out, out + kNumberRoom, value, std::chars_format::fixed, 6);
+  std::to_chars_result r =
+      std::to_chars(out, out + kNumberRoom, value, std::chars_format::fixed, 6);
   if (r.ec != std::errc()) return 0;
   size_t n = static_cast<size_t>(r.ptr - out);
   if (n == 9 && std::memcmp(out, "-0.000000", 9) == 0) {

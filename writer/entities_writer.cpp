@@ -1,6 +1,6 @@
 // The ENTITIES section: one DXF entity per record, in stored order, with progress after
-// every record written (not while the values are only checked); and the six entities whose values all lie in the record itself.
-// Coordinates are written as stored: the records hold drawing units.
+// every record written (not while the values are only checked); and the six entities whose values
+// all lie in the record itself. Coordinates are written as stored: the records hold drawing units.
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -48,9 +48,7 @@ void WriteDxf3dFace(DxfTextOut& out, const MetaBlock* record, const char* layer,
   WritePoint(out, p[2], " 12\n%f\n", " 22\n%f\n", " 32\n%f\n");
   // A three-cornered face repeats its third corner as the fourth.
   WritePoint(out, record->pointCount == 4 ? p[3] : p[2], " 13\n%f\n", " 23\n%f\n", " 33\n%f\n");
-  int32_t edgeFlags = 0;
-  std::memcpy(&edgeFlags, record->params + 3 * sizeof(int32_t), sizeof edgeFlags);
-  out.Write(" 70\n%d\n", edgeFlags);
+  out.Write(" 70\n%d\n", GetParamWord(*record, kParamEdgeFlags));
 }
 
 void WriteDxfArc(DxfTextOut& out, const MetaBlock* record, const char* layer, CrdDir dir) {

@@ -1,5 +1,5 @@
-// The layer number of a record: its pen style picks one of five line-type groups of seven
-// layers, its colour the layer within the group.
+// The layer number of a record: its pen style picks the group of layers of its line type,
+// its colour the layer within the group.
 #include <cstdlib>
 
 #include "writer/DxfWriterInternal.h"
@@ -39,11 +39,11 @@ int32_t GetNearColorNo(uint32_t rgb) {
 }
 
 int32_t GetDxfLayerNo(const MetaBlock* record) {
-  int32_t group = record->drawInfo.pen.style;
-  if (group < 0 || group > 4) group = 0;
-  uint32_t source =
-      record->drawKind == kEmrExtTextOutA ? record->drawInfo.textColor : record->drawInfo.pen.colour;
+  int32_t penStyle = record->drawInfo.pen.style;
+  if (penStyle < 0 || penStyle >= kPenStyleCount) penStyle = kPenSolid;
+  uint32_t source = record->drawKind == kEmrExtTextOutA ? record->drawInfo.textColor
+                                                        : record->drawInfo.pen.colour;
   int32_t colour = GetNearColorNo(source);
   if (colour == 0) colour = 7;  // black is drawn as white on the layer colours
-  return group * 7 + colour - 1;
+  return DxfLayerNumber(penStyle, colour);
 }

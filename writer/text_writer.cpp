@@ -7,32 +7,22 @@
 
 namespace {
 
-constexpr size_t kTextBlockHead = 12;  // length word and two zero words
-
 // The characters of a record's text block: up to the first NUL, at most as many as its
 // length word gives, and never past the end of the block.
 std::string_view TextOf(const MetaBlock* record) {
-  const unsigned char* block;
-  size_t blockBytes;
-  int32_t length = 0;
+  std::string_view chars;
   if (record->paraMem != nullptr) {
-    block = static_cast<const unsigned char*>(record->paraMem);
+    const auto* block = static_cast<const unsigned char*>(record->paraMem);
+    int32_t length = 0;
     if (DxfReadableBytes(block, sizeof length) < sizeof length) return {};
     std::memcpy(&length, block, sizeof length);
     if (length <= 0) return {};
-    blockBytes = DxfReadableBytes(block, static_cast<int64_t>(kTextBlockHead) + length);
+    chars = TextBlockChars(block, DxfReadableBytes(block, int64_t{kTextBlockHead} + length));
   } else {
-    block = record->params;
-    blockBytes = kMetaParamsSize;
-    std::memcpy(&length, block, sizeof length);
+    chars = TextBlockChars(record->params, kMetaParamsSize);
   }
-  if (length <= 0 || blockBytes <= kTextBlockHead) return {};
-  size_t n = blockBytes - kTextBlockHead;
-  if (static_cast<size_t>(length) < n) n = static_cast<size_t>(length);
-  const char* chars = reinterpret_cast<const char*>(block + kTextBlockHead);
-  const void* nul = std::memchr(chars, '\0', n);
-  if (nul != nullptr) n = static_cast<size_t>(static_cast<const char*>(nul) - chars);
-  return std::string_view(chars, n);
+  size_t nul = chars.find('\0');
+  return nul == std::string_view::npos ? chars : chars.substr(0, nul);
 }
 
 }  // namespace
@@ -46,8 +36,9 @@ void WriteDxfText(DxfTextOut& out, const MetaBlock* record, const char* layer, C
   const Pnt3d align = data->hJustify == 0 && data->vJustify == 0 ? p1 : p0;
   const char* style = data->styleName;
   const void* styleEnd = std::memchr(style, '\0', sizeof data->styleName);
-  size_t styleLength = styleEnd != nullptr ? static_cast<size_t>(static_cast<const char*>(styleEnd) - style)
-                                           : sizeof data->styleName;
+  size_t styleLength = styleEnd != nullptr
+                           ? static_cast<size_t>(static_cast<const char*>(styleEnd) - style)
+                           : sizeof data->styleName;
   const double height = std::fabs(record->drawInfo.textHeight);  // stored negative
   out.Write("  0\nTEXT\n");
   out.Write("  8\n%s\n", layer);

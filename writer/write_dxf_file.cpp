@@ -30,10 +30,7 @@ class ImageLock {
 
 // The records that the block really holds, whatever blockCount says.
 int32_t RecordsInBlock(HGLOBAL image, const VectImageHeader* header) {
-  SIZE_T size = GlobalSize(image);
-  int32_t fits = static_cast<int32_t>((size - kVectHeaderSize) / kMetaBlockSize);
-  if (header->blockCount < 0) return 0;
-  return header->blockCount < fits ? header->blockCount : fits;
+  return RecordsThatFit(header->blockCount, GlobalSize(image));
 }
 
 }  // namespace

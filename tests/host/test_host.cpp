@@ -45,9 +45,7 @@ void Check(bool ok, const char* what) {
 
 #if defined(_WIN32)
 HMODULE gLibrary = nullptr;
-void* ByName(const char* name) {
-  return reinterpret_cast<void*>(GetProcAddress(gLibrary, name));
-}
+void* ByName(const char* name) { return reinterpret_cast<void*>(GetProcAddress(gLibrary, name)); }
 void* ByOrdinal(int ordinal) {
   return reinterpret_cast<void*>(
       GetProcAddress(gLibrary, reinterpret_cast<LPCSTR>(static_cast<uintptr_t>(ordinal))));
@@ -156,7 +154,7 @@ int RunSave(const Exports& e, const char* in, const char* out) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  GvzSetProgressBar(0);
+  GvzSetProgressBar(kGvzBarOff);
   Exports e;
   if (argc < 2 || !FindExports(&e)) {
     std::printf("usage: gvz_test_host check SAMPLE | load FILE... | save IN OUT\n");

@@ -77,16 +77,15 @@ inline DxfEntity Arc(Pnt3d c, double r, double a0, double a1, uint32_t colour = 
   return e;
 }
 
-inline DxfEntity Face(std::vector<Pnt3d> corners, int32_t edgeFlags = 0,
-                      uint32_t colour = 0x808080, int32_t lineType = 0) {
+inline DxfEntity Face(std::vector<Pnt3d> corners, int32_t edgeFlags = 0, uint32_t colour = 0x808080,
+                      int32_t lineType = 0) {
   DxfEntity e = Blank(kDxf3DFace);
   e.payload.face.colour = colour;
   e.payload.face.lineType = lineType;
   e.payload.face.edgeFlags = edgeFlags;
   e.payload.face.pointCount = static_cast<int32_t>(corners.size());
   for (size_t k = 0; k < corners.size() && k < 4; ++k) {
-    StorePnt3d(PayloadAt(&e, offsetof(Dxf3DFacePayload, corners) + sizeof(Pnt3d) * k),
-               corners[k]);
+    StorePnt3d(PayloadAt(&e, offsetof(Dxf3DFacePayload, corners) + sizeof(Pnt3d) * k), corners[k]);
   }
   return e;
 }
@@ -98,8 +97,7 @@ inline DxfEntity Solid(std::vector<Pnt3d> corners, uint32_t colour = 0x00FFFF,
   e.payload.solid.thickness = thickness;
   e.payload.solid.pointCount = static_cast<int32_t>(corners.size());
   for (size_t k = 0; k < corners.size() && k < 4; ++k) {
-    StorePnt3d(PayloadAt(&e, offsetof(DxfSolidPayload, corners) + sizeof(Pnt3d) * k),
-               corners[k]);
+    StorePnt3d(PayloadAt(&e, offsetof(DxfSolidPayload, corners) + sizeof(Pnt3d) * k), corners[k]);
   }
   return e;
 }
@@ -167,8 +165,8 @@ inline DxfEntity Text(const std::string& text) {
 
 // Puts `entities` into a fresh entity table of the state (which then owns it and the
 // attached blocks, as after a load's reading) and gives the extents.
-inline void InstallTable(DxfReadState* state, const std::vector<DxfEntity>& entities,
-                         Pnt3d extMin, Pnt3d extMax) {
+inline void InstallTable(DxfReadState* state, const std::vector<DxfEntity>& entities, Pnt3d extMin,
+                         Pnt3d extMax) {
   state->extMin = extMin;
   state->extMax = extMax;
   uint32_t n = static_cast<uint32_t>(entities.size());

@@ -24,14 +24,14 @@ class EntityReading {
   // `text` starts with the entity's "0" group, which is made current.
   explicit EntityReading(std::string text, int32_t capacity = 8,
                          const std::vector<TestLayer>& layers = {})
-      : text_(std::move(text)), buffer_(MemoryBuff(text_)) {
+      : buffer_(text) {
     if (capacity > 0) {
       state_->entityCapacity = capacity;
       state_->entityTable =
           GlobalAlloc(kDxfMemFlags, static_cast<uint32_t>(capacity) * kDxfEntitySize);
     }
     SetLayers(state_.get(), layers);
-    started_ = ReadGroup(state_.get(), &buffer_);
+    started_ = ReadGroup(state_.get(), buffer_.get());
   }
 
   static void SetLayers(DxfReadState* state, const std::vector<TestLayer>& layers) {
@@ -53,7 +53,7 @@ class EntityReading {
     InitInsert(&identity);
     SetErrorStatus(0);
     locksBefore_ = GvzMemGetStats().liveLocks;
-    return started_ ? reader(state_.get(), &buffer_, placement ? placement : &identity) : 0;
+    return started_ ? reader(state_.get(), buffer_.get(), placement ? placement : &identity) : 0;
   }
 
   // A copy of record i (its attached block stays where the record points). GoogleTest
@@ -62,9 +62,10 @@ class EntityReading {
   DxfEntity Record(int32_t i) const {
     DxfEntity e;
     DxfLockGuard lock(state_->entityTable);
-    std::memcpy(&e, static_cast<const unsigned char*>(lock.get()) +
-                        kDxfEntitySize * static_cast<uint32_t>(i),
-                sizeof e);
+    std::memcpy(
+        &e,
+        static_cast<const unsigned char*>(lock.get()) + kDxfEntitySize * static_cast<uint32_t>(i),
+        sizeof e);
     return e;
   }
 
@@ -72,12 +73,13 @@ class EntityReading {
   int32_t LocksLeft() const { return GvzMemGetStats().liveLocks - locksBefore_; }
 
   DxfReadState* state() const { return state_.get(); }
-  FileBuff* buffer() { return &buffer_; }
+  FileBuff* buffer() { return buffer_.get(); }
+  // The line where reading stopped; the text is not read further.
+  int32_t StopLine() { return buffer_.StopLine(); }
   const DxfGroup& group() const { return state_->group; }
 
  private:
-  std::string text_;
-  FileBuff buffer_;
+  KitBuff buffer_;
   StateHolder state_;
   int started_ = 0;
   int32_t locksBefore_ = 0;

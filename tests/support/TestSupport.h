@@ -34,6 +34,23 @@ std::string ReadFileBytes(const std::string& path);
 // A FileBuff that reads `text` in place (the string must outlive it).
 FileBuff MemoryBuff(const std::string& text);
 
+// `text` read into a FileBuff by the kit from a file, as a load reads its drawing, so that
+// the kit follows the lines read: StopLine() frees the buffer and gives the line where
+// reading stopped (GetLastLineNumber).
+class KitBuff {
+ public:
+  explicit KitBuff(const std::string& text);
+  ~KitBuff();
+  KitBuff(const KitBuff&) = delete;
+  KitBuff& operator=(const KitBuff&) = delete;
+  FileBuff* get() { return &buff_; }
+  int32_t StopLine();
+
+ private:
+  TempFile file_;
+  FileBuff buff_;
+};
+
 // A load's state as LoadDxfFile makes it (locked global memory, fresh extents), released
 // with ReleaseReadState when the holder goes.
 class StateHolder {
@@ -52,8 +69,9 @@ class StateHolder {
 };
 
 // Reads a whole drawing into the state as a load does, without building an image: the
-// HEADER, TABLES and BLOCKS sections that are there, then ENTITIES. 1, or 0 after a code.
-int ReadDrawing(DxfReadState* state, const std::string& text);
+// HEADER, TABLES and BLOCKS sections that are there, then ENTITIES. 1, or 0 after a code;
+// *stopLine (when given) is the line where reading stopped.
+int ReadDrawing(DxfReadState* state, const std::string& text, int32_t* stopLine = nullptr);
 
 // A progress object that records its calls and stops (returns 0) at call `stopAt`
 // (1-based; 0 never stops).

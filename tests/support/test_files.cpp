@@ -52,6 +52,22 @@ FileBuff MemoryBuff(const std::string& text) {
   return b;
 }
 
+KitBuff::KitBuff(const std::string& text) : file_(text) {
+  std::memset(&buff_, 0, sizeof buff_);
+  if (text.empty()) return;  // nothing to read: FreeFileBuff passes over it
+  int32_t handle = DataFileReadOpen(file_.path());
+  if (handle == -1) return;
+  (void)ReadDataFile(handle, &buff_, DataFileSize(handle));
+  DataFileClose(handle);
+}
+
+KitBuff::~KitBuff() { FreeFileBuff(&buff_); }
+
+int32_t KitBuff::StopLine() {
+  FreeFileBuff(&buff_);
+  return GetLastLineNumber();
+}
+
 StateHolder::StateHolder()
     : state_(static_cast<DxfReadState*>(DxfAllocLocked(sizeof(DxfReadState)))) {
   state_->extMax.x = state_->extMax.y = -2147483648.0;
@@ -75,19 +91,30 @@ int32_t GVAPI RecordProgress(GvzProgress* self, int32_t current, int32_t total, 
 
 RecordingProgress::RecordingProgress() { base.report = RecordProgress; }
 
-int ReadDrawing(DxfReadState* state, const std::string& text) {
+namespace {
+
+int ReadSections(DxfReadState* state, FileBuff* b) {
   struct Section {
     const char* name;
     int (*read)(DxfReadState*, FileBuff*);
   };
   const Section sections[] = {
       {"HEADER", ReadHeaderSection}, {"TABLES", ReadTablesSection}, {"BLOCKS", ReadBlocksSection}};
-  FileBuff b = MemoryBuff(text);
   for (const Section& section : sections) {
-    if (FindSection(state, section.name, &b) && !section.read(state, &b)) return 0;
+    if (FindSection(state, section.name, b) && !section.read(state, b)) return 0;
   }
   RecordingProgress progress;
   SetErrorStatus(0);
-  if (!FindSection(state, "ENTITIES", &b)) return 0;
-  return ReadEntitiesSection(state, &b, progress.handle());
+  if (!FindSection(state, "ENTITIES", b)) return 0;
+  return ReadEntitiesSection(state, b, progress.handle());
+}
+
+}  // namespace
+
+int ReadDrawing(DxfReadState* state, const std::string& text, int32_t* stopLine) {
+  KitBuff b(text);
+  int result = ReadSections(state, b.get());
+  int32_t line = b.StopLine();
+  if (stopLine != nullptr) *stopLine = line;
+  return result;
 }

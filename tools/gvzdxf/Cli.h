@@ -21,8 +21,11 @@ int RunDump(PluginApi* api, const std::vector<std::string>& args);
 // Loads the plug-in; false after saying why on stderr.
 bool OpenPlugin(PluginApi* api);
 
+// Where a usage text goes: asked for, on stdout; after wrong usage, on stderr.
+enum HelpStream { kHelpOnStderr, kHelpOnStdout };
+
 // The usage text of a command ("" for the program's own); false for an unknown name.
-bool PrintCommandHelp(const std::string& command, bool toStdout);
+bool PrintCommandHelp(const std::string& command, HelpStream stream);
 
 // Reads "WxH" (each 1 to 32767); false when it is not that.
 bool ParseSize(const std::string& text, int32_t* width, int32_t* height);
@@ -38,7 +41,7 @@ int UsageError(const std::string& command, const std::string& message);
 // The options a command was given, and its other arguments in order.
 struct CommandLine {
   std::vector<std::string> files;
-  int32_t width = 0;   // 0: the plug-in's default view size
+  int32_t width = 0;  // 0: the plug-in's default view size
   int32_t height = 0;
   std::string outDir;
   int jobs = 1;
@@ -61,5 +64,5 @@ bool ParseCommandLine(const std::string& command, const std::vector<std::string>
                       unsigned allowed, CommandLine* line, int* status);
 
 // Loads a drawing through the plug-in; nullptr with *message set when it fails.
-HGLOBAL LoadDrawing(const PluginApi& api, const std::string& file, int32_t width,
-                    int32_t height, std::string* message);
+HGLOBAL LoadDrawing(const PluginApi& api, const std::string& file, int32_t width, int32_t height,
+                    std::string* message);

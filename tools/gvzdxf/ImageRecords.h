@@ -27,9 +27,6 @@ class LockedImage {
   int32_t recordCount_ = 0;
 };
 
-// Records the header announces that fit in an image block of `size` bytes.
-int32_t RecordsThatFit(const VectImageHeader* header, uint32_t size);
-
 // The record's points: from parameter memory when the record has it (and it is not a
 // text block), else inline. *count is 0 when the points cannot be found.
 const Pnt3d* RecordPoints(const MetaBlock& record, int32_t* count);

@@ -9,8 +9,8 @@
 #include "plugin/GvzCom.h"
 
 using GVDxfFileInfoFn = int32_t(GVAPI*)(const char*, FileInfo*);
-using GVDxfFileLoadFn = HGLOBAL(GVAPI*)(const char*, int32_t, int32_t, uint32_t, uint32_t,
-                                        uint32_t, uint32_t);
+using GVDxfFileLoadFn = HGLOBAL(GVAPI*)(const char*, int32_t, int32_t, uint32_t, uint32_t, uint32_t,
+                                        uint32_t);
 using GVDxfFileSaveFn = int32_t(GVAPI*)(const char*, HGLOBAL, uint32_t, uint32_t, uint32_t,
                                         uint32_t);
 

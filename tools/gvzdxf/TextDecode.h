@@ -14,8 +14,14 @@ constexpr int kCodePageUtf8 = 65001;
 int CodePageOfName(const std::string& name);
 // The code page of a font's character set (128 Shift-JIS, 0 Western, ...).
 int CodePageOfCharSet(uint8_t charSet);
-// The code page the HEADER section of a DXF file names in $DWGCODEPAGE, or 0 when the
-// file names none (or cannot be read).
+// Drawings of version AC1021 and later are UTF-8 whatever $DWGCODEPAGE says.
+constexpr int kFirstUtf8Version = 1021;
+
+// kCodePageUtf8 for a $ACADVER value of AC1021 or later, else 0.
+int CodePageOfVersion(const std::string& version);
+// The code page the texts of a DXF file are in: UTF-8 when its HEADER section gives a
+// $ACADVER of AC1021 or later, else the page its $DWGCODEPAGE names; 0 when it says
+// neither (or cannot be read).
 int ReadDrawingCodePage(const std::string& fileName);
 
 // The bytes in UTF-8. A byte (or byte pair) that the code page does not define becomes
@@ -23,8 +29,9 @@ int ReadDrawingCodePage(const std::string& fileName);
 std::string DecodeToUtf8(const char* bytes, size_t size, int codePage);
 
 // Replaces the drawing's escapes in UTF-8 text by what they stand for: \U+XXXX by that
-// character, %%d, %%p and %%c by the degree, plus-minus and diameter signs, %%% by a
-// percent sign; the underline and overline switches %%u and %%o are dropped.
+// character (two escapes of a surrogate pair, or \U+0001XXXX, by one above U+FFFF);
+// %%d, %%p and %%c by the degree, plus-minus and diameter signs, %%% by a percent sign;
+// the underline and overline switches %%u and %%o are dropped.
 std::string ExpandSpecialCodes(const std::string& utf8);
 
 // DecodeToUtf8, then ExpandSpecialCodes: the text as it is drawn.

@@ -63,10 +63,10 @@ const CommandHelp kHelp[] = {
 
 }  // namespace
 
-bool PrintCommandHelp(const std::string& command, bool toStdout) {
+bool PrintCommandHelp(const std::string& command, HelpStream stream) {
   for (const CommandHelp& help : kHelp) {
     if (command == help.name) {
-      std::fputs(help.text, toStdout ? stdout : stderr);
+      std::fputs(help.text, stream == kHelpOnStdout ? stdout : stderr);
       return true;
     }
   }
@@ -112,6 +112,6 @@ bool TakeOption(const std::vector<std::string>& args, size_t* i, const char* nam
 
 int UsageError(const std::string& command, const std::string& message) {
   std::fprintf(stderr, "gvzdxf: %s\n\n", message.c_str());
-  PrintCommandHelp(command, false);
+  PrintCommandHelp(command, kHelpOnStderr);
   return kExitUsage;
 }

@@ -67,7 +67,7 @@ int RunConvert(PluginApi* plugin, const std::vector<std::string>& args) {
     return status;
   }
   if (line.help) {
-    PrintCommandHelp("convert", true);
+    PrintCommandHelp("convert", kHelpOnStdout);
     return kExitOk;
   }
   std::vector<Job> jobs;
@@ -101,10 +101,10 @@ int RunConvert(PluginApi* plugin, const std::vector<std::string>& args) {
     }
   }
 
-  int threads = line.jobs < static_cast<int>(jobs.size()) ? line.jobs
-                                                           : static_cast<int>(jobs.size());
+  int threads =
+      line.jobs < static_cast<int>(jobs.size()) ? line.jobs : static_cast<int>(jobs.size());
   // The kit's bar shows one operation at a time; with threads one bar counts the files.
-  if (threads > 1) GvzSetProgressBar(0);
+  if (threads > 1) GvzSetProgressBar(kGvzBarOff);
   BatchProgress progress(threads > 1 ? static_cast<int>(jobs.size()) : 0);
   progress.Start();
   // A job that ran out of memory beside others is run again alone once they are done, so
@@ -148,7 +148,7 @@ int RunConvert(PluginApi* plugin, const std::vector<std::string>& args) {
       report(jobs[i], message);
     }
   }
-  if (threads > 1) GvzSetProgressBar(1);
+  if (threads > 1) GvzSetProgressBar(kGvzBarOn);
 
   size_t skipped = 0;
   for (const Job& job : jobs) {

@@ -12,7 +12,7 @@ int RunDump(PluginApi* plugin, const std::vector<std::string>& args) {
   int status = kExitOk;
   if (!ParseCommandLine("dump", args, kOptSize, &line, &status)) return status;
   if (line.help) {
-    PrintCommandHelp("dump", true);
+    PrintCommandHelp("dump", kHelpOnStdout);
     return kExitOk;
   }
   if (line.files.size() != 1) return UsageError("dump", "dump needs one file");

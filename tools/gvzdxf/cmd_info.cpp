@@ -13,8 +13,7 @@
 namespace {
 
 std::string PointText(const Pnt3d& p) {
-  return "(" + ShortestNumber(p.x) + ", " + ShortestNumber(p.y) + ", " + ShortestNumber(p.z) +
-         ")";
+  return "(" + ShortestNumber(p.x) + ", " + ShortestNumber(p.y) + ", " + ShortestNumber(p.z) + ")";
 }
 
 void PrintSummary(const LockedImage& image) {
@@ -53,7 +52,7 @@ int RunInfo(PluginApi* plugin, const std::vector<std::string>& args) {
   int status = kExitOk;
   if (!ParseCommandLine("info", args, kOptSize, &line, &status)) return status;
   if (line.help) {
-    PrintCommandHelp("info", true);
+    PrintCommandHelp("info", kHelpOnStdout);
     return kExitOk;
   }
   if (line.files.empty()) return UsageError("info", "info needs at least one file");
@@ -72,9 +71,9 @@ int RunInfo(PluginApi* plugin, const std::vector<std::string>& args) {
     auto started = std::chrono::steady_clock::now();
     std::string message;
     HGLOBAL handle = LoadDrawing(api, file, line.width, line.height, &message);
-    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
-                                                          started)
-                    .count();
+    double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
+            .count();
     if (handle == nullptr) {
       std::fprintf(stderr, "%s\n", message.c_str());
       status = kExitFailed;

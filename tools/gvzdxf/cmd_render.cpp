@@ -15,7 +15,7 @@ int RunRender(PluginApi* plugin, const std::vector<std::string>& args) {
     return status;
   }
   if (line.help) {
-    PrintCommandHelp("render", true);
+    PrintCommandHelp("render", kHelpOnStdout);
     return kExitOk;
   }
   if (line.files.size() != 2) return UsageError("render", "render needs IN and OUT.svg");
@@ -48,8 +48,7 @@ int RunRender(PluginApi* plugin, const std::vector<std::string>& args) {
   }
   std::string error;
   if (!WriteWholeFile(out, svg, &error)) {
-    std::fprintf(stderr, "gvzdxf: %s: cannot write the picture: %s\n", out.c_str(),
-                 error.c_str());
+    std::fprintf(stderr, "gvzdxf: %s: cannot write the picture: %s\n", out.c_str(), error.c_str());
     return kExitFailed;
   }
   std::printf("%s -> %s\n", in.c_str(), out.c_str());

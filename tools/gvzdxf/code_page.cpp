@@ -1,4 +1,5 @@
-// Which code page a drawing's texts are in: from $DWGCODEPAGE, or from the font.
+// Which code page a drawing's texts are in: UTF-8 from $ACADVER AC1021 on, else from
+// $DWGCODEPAGE, else from the font.
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -67,6 +68,13 @@ int CodePageOfCharSet(uint8_t charSet) {
   }
 }
 
+int CodePageOfVersion(const std::string& version) {
+  // "AC1021" and later: four digits after "AC".
+  if (version.size() != 6 || version.compare(0, 2, "AC") != 0) return 0;
+  int number = NumberAfter(version, "AC");
+  return number >= kFirstUtf8Version ? kCodePageUtf8 : 0;
+}
+
 int ReadDrawingCodePage(const std::string& fileName) {
   // Only a regular file: a FIFO or a device could block or never end.
   std::error_code error;
@@ -75,23 +83,27 @@ int ReadDrawingCodePage(const std::string& fileName) {
   if (!in) return 0;
   // Walk the groups (code line, value line) until the HEADER section ends.
   std::string codeLine, valueLine;
-  bool wantValue = false;
+  std::string variable;  // the header variable whose value comes next
+  int versionPage = 0;
+  int namedPage = 0;
   bool inHeader = false;
   while (std::getline(in, codeLine) && std::getline(in, valueLine)) {
     std::string code = Trimmed(codeLine);
     std::string value = Trimmed(valueLine);
-    if (code == "0" && value == "ENDSEC" && inHeader) return 0;
-    if (code == "0" && (value == "EOF")) return 0;
+    if (code == "0" && (value == "EOF" || (value == "ENDSEC" && inHeader))) break;
     if (code == "2" && value == "HEADER") inHeader = true;
     if (!inHeader) {
-      // Only the HEADER section holds it, and it comes first when it is there.
-      if (code == "2" && (value == "TABLES" || value == "BLOCKS" || value == "ENTITIES")) {
-        return 0;
-      }
+      // Only the HEADER section holds them, and it comes first when it is there.
+      if (code == "2" && (value == "TABLES" || value == "BLOCKS" || value == "ENTITIES")) break;
       continue;
     }
-    if (wantValue && code == "3") return CodePageOfName(value);
-    wantValue = code == "9" && value == "$DWGCODEPAGE";
+    if (code == "9") {
+      variable = value;
+      continue;
+    }
+    if (variable == "$ACADVER" && code == "1") versionPage = CodePageOfVersion(value);
+    if (variable == "$DWGCODEPAGE" && code == "3") namedPage = CodePageOfName(value);
+    variable.clear();
   }
-  return 0;
+  return versionPage != 0 ? versionPage : namedPage;
 }

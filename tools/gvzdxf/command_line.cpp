@@ -36,8 +36,7 @@ bool ParseCommandLine(const std::string& command, const std::vector<std::string>
       if (!ParseSize(value, &line->width, &line->height)) {
         return fail("--size '" + value + "' is not WxH with W and H from 1 to 32767");
       }
-    } else if ((allowed & kOptOutDir) != 0 &&
-               TakeOption(args, &i, "--out-dir", &value, &missing)) {
+    } else if ((allowed & kOptOutDir) != 0 && TakeOption(args, &i, "--out-dir", &value, &missing)) {
       if (missing || value.empty()) return fail("--out-dir needs a directory");
       line->outDir = value;
     } else if ((allowed & kOptJobs) != 0 && TakeOption(args, &i, "--jobs", &value, &missing)) {
@@ -62,8 +61,8 @@ bool ParseCommandLine(const std::string& command, const std::vector<std::string>
   return true;
 }
 
-HGLOBAL LoadDrawing(const PluginApi& api, const std::string& file, int32_t width,
-                    int32_t height, std::string* message) {
+HGLOBAL LoadDrawing(const PluginApi& api, const std::string& file, int32_t width, int32_t height,
+                    std::string* message) {
   HGLOBAL image = api.fileLoad(file.c_str(), width, height, 0, 0, 0, 0);
   if (image == nullptr) *message = DescribeFailure(file, "load");
   return image;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "plugin/DxfAttachData.h"
+#include "plugin/ImageLayout.h"
 #include "tools/gvzdxf/ImageRecords.h"
 #include "tools/gvzdxf/JsonWriter.h"
 #include "tools/gvzdxf/TextDecode.h"
@@ -138,10 +139,10 @@ void WriteRecord(JsonWriter* json, const MetaBlock& r, int32_t index, int codePa
     json->Key("align").Int(d.textAlign).Key("charSet").Int(d.font.charSet);
     json->EndObject();
   } else {
-    int32_t params[kMetaParamsSize / 4];
-    std::memcpy(params, r.params, sizeof params);
+    int32_t params[kParamWordCount];
+    for (int k = 0; k < kParamWordCount; ++k) params[k] = GetParamWord(r, k);
     json->Key("params");
-    WriteInts(json, params, kMetaParamsSize / 4);
+    WriteInts(json, params, kParamWordCount);
   }
   json->Key("thickness").Number(r.thickness).Key("angle").Number(r.angle);
   WriteAttached(json, r, codePage);

@@ -14,15 +14,13 @@ uint32_t BlockBytes(const void* address) {
   return h != nullptr ? static_cast<uint32_t>(GlobalSize(h)) : 0;
 }
 
-constexpr uint32_t kTextBlockHead = 12;
-
 }  // namespace
 
 LockedImage::LockedImage(HGLOBAL image) : image_(image) {
   if (image_ == nullptr) return;
   header_ = static_cast<const VectImageHeader*>(GlobalLock(image_));
   if (header_ != nullptr) {
-    recordCount_ = RecordsThatFit(header_, static_cast<uint32_t>(GlobalSize(image_)));
+    recordCount_ = RecordsThatFit(header_->blockCount, GlobalSize(image_));
   }
 }
 
@@ -30,13 +28,6 @@ LockedImage::~LockedImage() {
   if (image_ == nullptr) return;
   if (header_ != nullptr) GlobalUnlock(image_);
   _GVFreeVectImage(image_);
-}
-
-int32_t RecordsThatFit(const VectImageHeader* header, uint32_t size) {
-  if (header == nullptr || size < kVectHeaderSize || header->blockCount <= 0) return 0;
-  uint32_t fits = (size - kVectHeaderSize) / kMetaBlockSize;
-  uint32_t announced = static_cast<uint32_t>(header->blockCount);
-  return static_cast<int32_t>(announced < fits ? announced : fits);
 }
 
 const Pnt3d* RecordPoints(const MetaBlock& record, int32_t* count) {
@@ -54,19 +45,11 @@ const Pnt3d* RecordPoints(const MetaBlock& record, int32_t* count) {
 }
 
 std::string RecordTextBytes(const MetaBlock& record) {
-  const unsigned char* block = record.params;
-  uint32_t room = kMetaParamsSize;
-  if (record.paraMem != nullptr) {
-    block = static_cast<const unsigned char*>(record.paraMem);
-    room = BlockBytes(record.paraMem);
-    if (room < kTextBlockHead) return std::string();
-  }
-  int32_t length = 0;
-  std::memcpy(&length, block, sizeof length);
-  if (length <= 0) return std::string();
-  uint32_t n = static_cast<uint32_t>(length);
-  if (n > room - kTextBlockHead) n = room - kTextBlockHead;
-  return std::string(reinterpret_cast<const char*>(block + kTextBlockHead), n);
+  std::string_view chars = record.paraMem != nullptr
+                               ? TextBlockChars(static_cast<const unsigned char*>(record.paraMem),
+                                                BlockBytes(record.paraMem))
+                               : TextBlockChars(record.params, kMetaParamsSize);
+  return std::string(chars);
 }
 
 const char* RecordTypeName(int32_t blockType) {

@@ -22,8 +22,8 @@ constexpr int kMaxDepth = 64;
 constexpr int64_t kMaxRecords = 1280000;
 constexpr int64_t kMaxExpansions = 1280000;
 
-const char* const kRecordKinds[] = {"3DFACE", "ARC",   "CIRCLE", "LINE",
-                                    "POINT",  "POLYLINE", "SOLID", "TEXT"};
+const char* const kRecordKinds[] = {"3DFACE", "ARC",      "CIRCLE", "LINE",
+                                    "POINT",  "POLYLINE", "SOLID",  "TEXT"};
 
 struct Entity {
   std::string kind;
@@ -100,7 +100,8 @@ Drawing Read(const std::vector<std::string_view>& lines) {
         e.line = line;
         e.block = section == "BLOCKS" ? block : -1;
         d.entities.push_back(e);
-        if (block >= 0 && section == "BLOCKS") d.blocks[static_cast<size_t>(block)].entities.push_back(d.entities.size() - 1);
+        if (block >= 0 && section == "BLOCKS")
+          d.blocks[static_cast<size_t>(block)].entities.push_back(d.entities.size() - 1);
       }
       continue;
     }
@@ -117,16 +118,17 @@ Drawing Read(const std::vector<std::string_view>& lines) {
 }
 
 bool IsRecord(const std::string& kind) {
-  return std::find(std::begin(kRecordKinds), std::end(kRecordKinds), kind) != std::end(kRecordKinds);
+  return std::find(std::begin(kRecordKinds), std::end(kRecordKinds), kind) !=
+         std::end(kRecordKinds);
 }
 
 // What the expansion of each block adds, found once per block.
 struct Expansion {
   int64_t records = 0;
   int64_t expansions = 0;
-  int height = 0;           // INSERT levels it opens, itself included
-  std::string missing;      // a block name it inserts that is not defined
-  std::string cycle;        // a block on a cycle it reaches
+  int height = 0;       // INSERT levels it opens, itself included
+  std::string missing;  // a block name it inserts that is not defined
+  std::string cycle;    // a block on a cycle it reaches
 };
 
 class Expander {
@@ -211,7 +213,8 @@ std::string Explain(const std::string& fileName, int32_t line) {
   if (insert != nullptr) {
     Expansion e = expander.OfInsert(insert->insertName);
     if (!e.missing.empty()) {
-      return "an INSERT names the block " + Quoted(e.missing) + ", which the drawing does not define";
+      return "an INSERT names the block " + Quoted(e.missing) +
+             ", which the drawing does not define";
     }
     if (!e.cycle.empty()) return "the block " + Quoted(e.cycle) + " inserts itself";
   }
@@ -241,10 +244,12 @@ std::string Explain(const std::string& fileName, int32_t line) {
            Quoted(deepestName) + " opens " + std::to_string(deepest) + ")";
   }
   if (total.records > kMaxRecords) {
-    return "the drawing expands to more than 1,280,000 records (" + std::to_string(total.records) + ")";
+    return "the drawing expands to more than 1,280,000 records (" + std::to_string(total.records) +
+           ")";
   }
   if (total.expansions > kMaxExpansions) {
-    return "the drawing expands more than 1,280,000 INSERTs (" + std::to_string(total.expansions) + ")";
+    return "the drawing expands more than 1,280,000 INSERTs (" + std::to_string(total.expansions) +
+           ")";
   }
   return "";
 }

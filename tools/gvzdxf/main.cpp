@@ -9,7 +9,7 @@
 int main(int argc, char** argv) {
   std::string command = argc >= 2 ? argv[1] : "";
   if (command.empty() || command == "--help" || command == "-h" || command == "help") {
-    PrintCommandHelp("", !command.empty());
+    PrintCommandHelp("", command.empty() ? kHelpOnStderr : kHelpOnStdout);
     return command.empty() ? kExitUsage : kExitOk;
   }
   if (command == "--version") {

@@ -22,11 +22,11 @@ std::string NotARegularFile(const std::string& file) {
   std::error_code error;
   fs::file_status status = fs::status(file, error);
   if (error || !fs::exists(status) || fs::is_regular_file(status)) return "";
-  const char* what = fs::is_directory(status)   ? "a directory"
-                     : fs::is_fifo(status)      ? "a FIFO (named pipe)"
-                     : fs::is_socket(status)    ? "a socket"
+  const char* what = fs::is_directory(status) ? "a directory"
+                     : fs::is_fifo(status)    ? "a FIFO (named pipe)"
+                     : fs::is_socket(status)  ? "a socket"
                      : fs::is_character_file(status) || fs::is_block_file(status) ? "a device"
-                                                                                 : "not a file";
+                                                                                  : "not a file";
   return std::string("not a regular file: ") + what;
 }
 

@@ -30,8 +30,8 @@ const char kPluginName[] = "libGvzDxf.so";
 bool LoadPlugin(PluginApi* api, std::string* error) {
   const char* chosen = std::getenv("GVZDXF_PLUGIN");
   bool named = chosen != nullptr && *chosen != '\0';
-  std::string path = named ? std::string(chosen) : DirectoryOf(api->program.c_str()) + "/" +
-                                                       kPluginName;
+  std::string path =
+      named ? std::string(chosen) : DirectoryOf(api->program.c_str()) + "/" + kPluginName;
 #if defined(_WIN32)
   HMODULE lib = LoadLibraryA(path.c_str());
   if (lib == nullptr && !named) lib = LoadLibraryA(kPluginName);

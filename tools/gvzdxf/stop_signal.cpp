@@ -21,7 +21,7 @@ std::atomic<int> gWorkEnded{0};
 void RequestStop(int signal) {
   int none = 0;
   gStopSignal.compare_exchange_strong(none, signal);
-  GvzRequestStop(1);
+  GvzRequestStop(kGvzStop);
 }
 
 #if defined(_WIN32)
@@ -31,9 +31,7 @@ constexpr int kHangUp = 1;
 BOOL WINAPI OnConsoleControl(DWORD event) {
   switch (event) {
     case CTRL_C_EVENT:
-    case CTRL_BREAK_EVENT:
-      RequestStop(kInterrupt);
-      return TRUE;
+    case CTRL_BREAK_EVENT: RequestStop(kInterrupt); return TRUE;
     case CTRL_CLOSE_EVENT:
     case CTRL_LOGOFF_EVENT:
     case CTRL_SHUTDOWN_EVENT:
@@ -42,8 +40,7 @@ BOOL WINAPI OnConsoleControl(DWORD event) {
       RequestStop(kHangUp);
       for (int i = 0; i < 40 && gWorkEnded.load() == 0; ++i) Sleep(100);
       return TRUE;
-    default:
-      return FALSE;
+    default: return FALSE;
   }
 }
 #else
@@ -54,7 +51,7 @@ void OnStopSignal(int signal) { RequestStop(signal); }
 
 void InstallStopHandler() {
   // Bind the kit's function now, so that the handler calls it without any lookup.
-  GvzRequestStop(0);
+  GvzRequestStop(kGvzGoOn);
 #if defined(_WIN32)
   SetConsoleCtrlHandler(OnConsoleControl, TRUE);
 #else

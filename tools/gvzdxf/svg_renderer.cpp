@@ -16,22 +16,18 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr int32_t kMaxPage = 100000;  // pixels; a wilder header is drawn at this size
 
-// Pen and brush styles, text-alignment flags.
-constexpr int32_t kBrushSolid = 0;
-constexpr int32_t kAlignHorizontal = 6;  // left 0, right 2, centre 6
-constexpr int32_t kAlignVertical = 24;   // top 0, bottom 8, baseline 24
-constexpr int32_t kAlignRight = 2;
-constexpr int32_t kAlignCentre = 6;
-constexpr int32_t kAlignTop = 0;
-constexpr int32_t kAlignBottom = 8;
-
 // Dash patterns of the pen styles 1 to 4 (dash, dot, dash-dot, dash-dot-dot), in
 // multiples of the pen width; 0 ends a pattern.
-const int kDashPatterns[5][7] = {{0},
+// clang-format off
+const int kDashPatterns[kPenStyleCount][7] = {{0},
                                  {8, 4, 0},
                                  {2, 2, 0},
                                  {8, 3, 2, 3, 0},
                                  {8, 3, 2, 3, 2, 3, 0}};
+// clang-format on
+
+// Whether a polyline or polygon takes the brush.
+enum PolyFill { kUnfilled, kFilled };
 
 struct DevicePoint {
   double x;
@@ -40,8 +36,7 @@ struct DevicePoint {
 
 class Drawing {
  public:
-  Drawing(const VectImageHeader* header, const SvgOptions& options, int32_t width,
-          int32_t height)
+  Drawing(const VectImageHeader* header, const SvgOptions& options, int32_t width, int32_t height)
       : map_(header->crdMap), options_(options), width_(width), height_(height) {}
 
   DevicePoint ToDevice(const Pnt3d& p) const {
@@ -69,11 +64,11 @@ class Drawing {
         if (r.blockType == kMeta3DFace) {
           Face(device, r, info);
         } else if (!device.empty()) {
-          Poly("polyline", device, info, false);
+          Poly("polyline", device, info, kUnfilled);
         }
         break;
       case kEmrPolygon:
-        if (!device.empty()) Poly("polygon", device, info, true);
+        if (!device.empty()) Poly("polygon", device, info, kFilled);
         break;
       case kEmrEllipse:
         if (device.size() >= 2) Ellipse(device[0], device[1], info);
@@ -87,17 +82,14 @@ class Drawing {
       case kEmrExtTextOutA:
         if (!device.empty()) Text(device[0], r);
         break;
-      default:
-        break;
+      default: break;
     }
   }
 
   const std::string& body() const { return out_; }
 
   static uint32_t PointColour(const MetaBlock& r) {
-    uint32_t colour = 0;
-    std::memcpy(&colour, r.params, sizeof colour);
-    return colour;
+    return static_cast<uint32_t>(GetParamWord(r, kParamPointColour));
   }
 
  private:
@@ -107,7 +99,7 @@ class Drawing {
     std::string s = " stroke=\"" + ColourText(info.pen.colour) + "\"";
     double width = info.pen.widthX > 1 ? info.pen.widthX : 1.0;
     if (width > 1.0) s += " stroke-width=\"" + Num(width) + "\"";
-    if (info.pen.style >= 1 && info.pen.style <= 4) {
+    if (info.pen.style > kPenSolid && info.pen.style < kPenStyleCount) {
       std::string dashes;
       for (const int* d = kDashPatterns[info.pen.style]; *d != 0; ++d) {
         if (!dashes.empty()) dashes += ' ';
@@ -133,26 +125,25 @@ class Drawing {
   }
 
   void Line(DevicePoint a, DevicePoint b, const DrawInfo& info) {
-    out_ += "<line x1=\"" + Num(a.x) + "\" y1=\"" + Num(a.y) + "\" x2=\"" + Num(b.x) +
-            "\" y2=\"" + Num(b.y) + "\"" + Stroke(info) + "/>\n";
+    out_ += "<line x1=\"" + Num(a.x) + "\" y1=\"" + Num(a.y) + "\" x2=\"" + Num(b.x) + "\" y2=\"" +
+            Num(b.y) + "\"" + Stroke(info) + "/>\n";
   }
 
   void Poly(const char* element, const std::vector<DevicePoint>& device, const DrawInfo& info,
-            bool filled) {
+            PolyFill fill) {
     out_ += std::string("<") + element + " points=\"" + PointList(device) + "\"" +
-            (filled ? Fill(info) : std::string(" fill=\"none\"")) + Stroke(info) + "/>\n";
+            (fill == kFilled ? Fill(info) : std::string(" fill=\"none\"")) + Stroke(info) + "/>\n";
   }
 
   // A 3DFACE: its outline, closed, without the edges its flags make invisible.
   void Face(const std::vector<DevicePoint>& device, const MetaBlock& r, const DrawInfo& info) {
     size_t n = device.size();
     if (n < 2) return;
-    int32_t edgeFlags = 0;
-    std::memcpy(&edgeFlags, r.params + 12, sizeof edgeFlags);
+    int32_t edgeFlags = GetParamWord(r, kParamEdgeFlags);
     std::string path;
     bool open = false;
     for (size_t i = 0; i < n; ++i) {
-      bool hidden = i < 4 && (edgeFlags & (1 << i)) != 0;
+      bool hidden = i < kFaceEdgeCount && (edgeFlags & (1 << i)) != 0;
       if (hidden || (n == 2 && i == 1)) {
         open = false;
         continue;
@@ -164,8 +155,8 @@ class Drawing {
       open = true;
     }
     if (path.empty()) return;
-    out_ += "<path d=\"" + path + "\" fill=\"none\"" + Stroke(info) +
-            " stroke-linejoin=\"round\"/>\n";
+    out_ +=
+        "<path d=\"" + path + "\" fill=\"none\"" + Stroke(info) + " stroke-linejoin=\"round\"/>\n";
   }
 
   void Ellipse(DevicePoint a, DevicePoint b, const DrawInfo& info) {
@@ -217,8 +208,8 @@ class Drawing {
     double y = std::floor(p.y);
     if (x == width_) x = width_ - 1;
     if (y == height_) y = height_ - 1;
-    out_ += "<rect x=\"" + Num(x) + "\" y=\"" + Num(y) +
-            "\" width=\"1\" height=\"1\" fill=\"" + ColourText(colour) + "\"/>\n";
+    out_ += "<rect x=\"" + Num(x) + "\" y=\"" + Num(y) + "\" width=\"1\" height=\"1\" fill=\"" +
+            ColourText(colour) + "\"/>\n";
   }
 
   static std::string XmlText(const std::string& utf8) {
@@ -252,8 +243,8 @@ class Drawing {
     const DrawInfo& info = r.drawInfo;
     std::string bytes = RecordTextBytes(r);
     if (bytes.empty()) return;
-    int codePage = options_.codePage != 0 ? options_.codePage
-                                          : CodePageOfCharSet(info.font.charSet);
+    int codePage =
+        options_.codePage != 0 ? options_.codePage : CodePageOfCharSet(info.font.charSet);
     std::string text = XmlText(DecodeDxfText(bytes.data(), bytes.size(), codePage));
     double size = std::fabs(info.textHeight) * std::fabs(map_.scaleY);
     if (!(size > 0) || !std::isfinite(size)) {
@@ -276,13 +267,13 @@ class Drawing {
     std::string rotate;
     if (info.font.escapement != 0) {
       // Negated as a double: INT32_MIN has no negative as an int.
-      rotate = " transform=\"rotate(" + Num(-(info.font.escapement / 10.0)) + " " + Num(p.x) +
-               " " + Num(p.y) + ")\"";
+      rotate = " transform=\"rotate(" + Num(-(info.font.escapement / 10.0)) + " " + Num(p.x) + " " +
+               Num(p.y) + ")\"";
     }
     out_ += "<text x=\"" + Num(p.x) + "\" y=\"" + Num(p.y) + "\"" +
-            (dy != 0 ? " dy=\"" + Num(dy) + "\"" : std::string()) + " font-size=\"" +
-            Num(size) + "\"" + anchor + " fill=\"" + ColourText(info.textColor) + "\"" +
-            rotate + ">" + text + "</text>\n";
+            (dy != 0 ? " dy=\"" + Num(dy) + "\"" : std::string()) + " font-size=\"" + Num(size) +
+            "\"" + anchor + " fill=\"" + ColourText(info.textColor) + "\"" + rotate + ">" + text +
+            "</text>\n";
   }
 
   CrdMap map_;
@@ -346,10 +337,13 @@ bool ParseColour(const std::string& raw, uint32_t* colour, bool* transparent) {
     const char* name;
     uint32_t colour;
   };
+  // clang-format off
   static const Named kNames[] = {{"white", 0xFFFFFF}, {"black", 0x000000},
                                  {"grey", 0x808080},  {"gray", 0x808080},
                                  {"red", 0x0000FF},   {"green", 0x008000},
-                                 {"blue", 0xFF0000},  {"yellow", 0x00FFFF}};
+                                 // clang-format on
+                                 {"blue", 0xFF0000},
+                                 {"yellow", 0x00FFFF}};
   for (const Named& n : kNames) {
     if (text == n.name) {
       *colour = n.colour;
@@ -384,20 +378,21 @@ bool ParseColour(const std::string& raw, uint32_t* colour, bool* transparent) {
 std::string RenderSvg(const VectImageHeader* header, int32_t recordCount,
                       const SvgOptions& options) {
   int32_t width = header->viewMap.viewportExtX;
-  int32_t height = header->viewMap.viewportExtY == INT32_MIN ? kMaxPage
-                                                              : -header->viewMap.viewportExtY;
+  int32_t height =
+      header->viewMap.viewportExtY == INT32_MIN ? kMaxPage : -header->viewMap.viewportExtY;
   if (width < 1) width = 1;
   if (height < 1) height = 1;
   if (width > kMaxPage) width = kMaxPage;
   if (height > kMaxPage) height = kMaxPage;
   std::string w = std::to_string(width);
   std::string h = std::to_string(height);
-  std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                    "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + w +
-                    "\" height=\"" + h + "\" viewBox=\"0 0 " + w + " " + h + "\">\n";
+  std::string svg =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
+      w + "\" height=\"" + h + "\" viewBox=\"0 0 " + w + " " + h + "\">\n";
   if (!options.transparent) {
-    uint32_t page = options.hasBackground ? options.background
-                                          : ChooseBackground(header, recordCount);
+    uint32_t page =
+        options.hasBackground ? options.background : ChooseBackground(header, recordCount);
     svg += "<rect width=\"" + w + "\" height=\"" + h + "\" fill=\"" + ColourText(page) + "\"/>\n";
   }
   svg += "<g stroke-linecap=\"butt\" font-family=\"sans-serif\" xml:space=\"preserve\">\n";

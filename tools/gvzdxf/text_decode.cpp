@@ -206,29 +206,67 @@ std::string DecodeToUtf8(const char* bytes, size_t size, int codePage) {
   return out;
 }
 
+namespace {
+
+// The \U+XXXX escape at in[i]: its length (0 when there is none) and code point. Some
+// writers put a character above U+FFFF as eight digits, \U+0001F600.
+size_t UnicodeEscape(const std::string& in, size_t i, uint32_t* cp) {
+  auto hex = [&](size_t from, size_t digits, uint32_t* value) {
+    if (from + digits > in.size()) return false;
+    *value = 0;
+    for (size_t k = from; k < from + digits; ++k) {
+      if (!IsHexDigit(in[k])) return false;
+      *value = (*value << 4) | HexValue(in[k]);
+    }
+    return true;
+  };
+  if (i + 2 >= in.size() || in[i] != '\\' || (in[i + 1] != 'U' && in[i + 1] != 'u') ||
+      in[i + 2] != '+' || !hex(i + 3, 4, cp)) {
+    return 0;
+  }
+  uint32_t low = 0;
+  if (*cp >= 0x1 && *cp <= 0x10 && hex(i + 7, 4, &low)) {
+    *cp = (*cp << 16) | low;
+    return 11;
+  }
+  return 7;
+}
+
+}  // namespace
+
 std::string ExpandSpecialCodes(const std::string& in) {
   std::string out;
   out.reserve(in.size());
   size_t n = in.size();
   for (size_t i = 0; i < n;) {
-    if (in[i] == '\\' && i + 6 < n && (in[i + 1] == 'U' || in[i + 1] == 'u') &&
-        in[i + 2] == '+' && IsHexDigit(in[i + 3]) && IsHexDigit(in[i + 4]) &&
-        IsHexDigit(in[i + 5]) && IsHexDigit(in[i + 6])) {
-      uint32_t cp = (HexValue(in[i + 3]) << 12) | (HexValue(in[i + 4]) << 8) |
-                    (HexValue(in[i + 5]) << 4) | HexValue(in[i + 6]);
+    uint32_t cp = 0;
+    if (size_t length = UnicodeEscape(in, i, &cp)) {
+      // The two halves of a surrogate pair, escaped one after the other, are one character.
+      uint32_t low = 0;
+      size_t lowLength = cp >= 0xD800 && cp <= 0xDBFF ? UnicodeEscape(in, i + length, &low) : 0;
+      if (lowLength != 0 && low >= 0xDC00 && low <= 0xDFFF) {
+        cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+        length += lowLength;
+      }
       AppendUtf8(&out, cp == 0 ? kReplacement : cp);
-      i += 7;
+      i += length;
       continue;
     }
     if (in[i] == '%' && i + 2 < n && in[i + 1] == '%') {
       char c = in[i + 2];
-      uint32_t cp = 0;
+      cp = 0;
       switch (c) {
-        case 'd': case 'D': cp = 0x00B0; break;  // degree sign
-        case 'p': case 'P': cp = 0x00B1; break;  // plus-minus sign
-        case 'c': case 'C': cp = 0x2300; break;  // diameter sign
+        case 'd':
+        case 'D': cp = 0x00B0; break;  // degree sign
+        case 'p':
+        case 'P': cp = 0x00B1; break;  // plus-minus sign
+        case 'c':
+        case 'C': cp = 0x2300; break;  // diameter sign
         case '%': cp = '%'; break;
-        case 'o': case 'O': case 'u': case 'U': i += 3; continue;
+        case 'o':
+        case 'O':
+        case 'u':
+        case 'U': i += 3; continue;
         default: break;
       }
       if (cp != 0) {
