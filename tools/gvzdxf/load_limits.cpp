@@ -15,15 +15,14 @@
 #include <system_error>
 #include <vector>
 
+#include "plugin/DxfKinds.h"
+
 namespace {
 
 // The plug-in's limits.
 constexpr int kMaxDepth = 64;
 constexpr int64_t kMaxRecords = 1280000;
 constexpr int64_t kMaxExpansions = 1280000;
-
-const char* const kRecordKinds[] = {"3DFACE", "ARC",      "CIRCLE", "LINE",
-                                    "POINT",  "POLYLINE", "SOLID",  "TEXT"};
 
 struct Entity {
   std::string kind;
@@ -117,9 +116,13 @@ Drawing Read(const std::vector<std::string_view>& lines) {
   return d;
 }
 
+// Whether an entity of this name makes records of its own (an MTEXT makes one a line: it
+// is counted as one, so the total is never more than the plug-in's).
 bool IsRecord(const std::string& kind) {
-  return std::find(std::begin(kRecordKinds), std::end(kRecordKinds), kind) !=
-         std::end(kRecordKinds);
+  for (const DxfNameData& row : kDxfNameRows) {
+    if (row.kind != 0 && kind == row.dxfName) return true;
+  }
+  return false;
 }
 
 // What the expansion of each block adds, found once per block.
