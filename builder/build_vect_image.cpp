@@ -79,7 +79,9 @@ HGLOBAL BuildVectImage(DxfReadState* state, int32_t width, int32_t height, uint3
     return FailBuild(kDxfOutOfMemory);
   }
 
-  HGLOBAL image = GlobalAlloc(kDxfMemFlags, kVectHeaderSize + recordBytes);
+  // Fixed memory when no movable block is left: the attached blocks of a large drawing
+  // may have taken every movable handle the process gets.
+  HGLOBAL image = GvzAllocMovableOrFixed(kVectHeaderSize + recordBytes);
   if (image == nullptr) return FailBuild(kDxfOutOfMemory);
   auto* header = static_cast<VectImageHeader*>(GlobalLock(image));
   if (header == nullptr) {

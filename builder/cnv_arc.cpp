@@ -1,18 +1,19 @@
 // ARC: the box of its circle, then its start and end points.
-#include <cmath>
 #include <cstddef>
 
 #include "builder/CnvCommon.h"
 #include "builder/DxfBuilder.h"
+#include "platform/PortableMaths.h"
 
 namespace {
 
-constexpr double kRadiansPerDegree = 0.017453292519943295;
-
-// The point at `degrees` on the circle; the angle is used as it is, not normalised.
+// The point at `degrees` on the circle; the angle is used as it is, not normalised (the
+// sine and cosine of degrees are exact at the quarter turns).
 Pnt3d PointAt(const Pnt3d& c, double r, double degrees) {
-  double a = degrees * kRadiansPerDegree;
-  return Pnt3d{std::cos(a) * r + c.x, std::sin(a) * r + c.y, 0.0};
+  double s;
+  double k;
+  GvzSinCosDegrees(degrees, &s, &k);
+  return Pnt3d{k * r + c.x, s * r + c.y, 0.0};
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Directions and angles for the writer's arcs.
 #include <cmath>
 
+#include "platform/PortableMaths.h"
 #include "plugin/GvzCom.h"
 
 extern "C" {
@@ -22,7 +23,7 @@ double GVAPI CnvCrdToAng(double cx, double cy, double px, double py, CrdDir dir)
   double dx = px - cx;
   double dy = py - cy;
   if (!std::isfinite(dx) || !std::isfinite(dy) || (dx == 0.0 && dy == 0.0)) return 0.0;
-  double degrees = std::atan2(dy, dx) * (180.0 / 3.14159265358979323846);
+  double degrees = GvzAtan2Degrees(dy, dx);
   if (degrees < 0.0) degrees += 360.0;
   // Rounded to a double before the test, also where the FPU computes with more bits:
   // -tiny + 360 rounds to 360, which is 0.

@@ -9,7 +9,6 @@ namespace {
 
 constexpr int32_t kErrorCannotGoOn = 2;
 constexpr int32_t kErrorOutOfMemory = 3;
-constexpr UINT kMemFlags = 0x42;  // movable, zero-filled
 
 // Bytes of one kit drawing point (AllocParaMem kind 1): device x and y, int32 each.
 constexpr uint32_t kDrawPointSize = 8;
@@ -41,8 +40,10 @@ bool FitsInBlock(const VectImageHeader* header, int32_t index) {
   return GlobalSize(h) >= end;
 }
 
+// Movable memory, or fixed when the process has no movable block left (records of large
+// drawings): _GVFreeVectImage frees both the same way.
 void* AllocLocked(uint32_t size) {
-  HGLOBAL h = GlobalAlloc(kMemFlags, size);
+  HGLOBAL h = GvzAllocMovableOrFixed(size);
   if (h == nullptr) return nullptr;
   void* p = GlobalLock(h);
   if (p == nullptr) GlobalFree(h);

@@ -1,6 +1,7 @@
 // Angles and point sets.
 #include <cmath>
 
+#include "platform/PortableMaths.h"
 #include "plugin/GvzCom.h"
 
 extern "C" {
@@ -14,7 +15,7 @@ void GVAPI SetNormAngle(double* degrees) {
     *degrees = 0.0;
     return;
   }
-  a = std::fmod(a, 360.0);
+  a = GvzTurnRemainder(a);
   if (a < 0.0) a += 360.0;
   if (a >= 360.0) a = 0.0;  // -tiny + 360 rounds to 360
   *degrees = a;

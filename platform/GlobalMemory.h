@@ -20,6 +20,7 @@ typedef uint32_t UINT;
 typedef uint32_t SIZE_T;
 typedef int32_t BOOL;
 
+#define GMEM_FIXED 0x0000
 #define GMEM_MOVEABLE 0x0002
 #define GMEM_ZEROINIT 0x0040
 
@@ -36,3 +37,16 @@ GVZCOM_API SIZE_T GVAPI GlobalSize(HGLOBAL mem);
 
 // Movable and zero-filled: the flags of every block that outlives one function.
 constexpr UINT kDxfMemFlags = GMEM_MOVEABLE | GMEM_ZEROINIT;  // 0x42
+// Fixed and zero-filled: the fallback of the blocks that one drawing needs by the
+// thousand.
+constexpr UINT kDxfFixedMemFlags = GMEM_FIXED | GMEM_ZEROINIT;  // 0x40
+
+// `bytes` of zero-filled memory: movable when the platform gives it, else fixed. A
+// process gets at most 65536 movable blocks, and every TEXT and POLYLINE of a drawing
+// holds one (and its record in the image often another). A fixed block's handle is its
+// address, and GlobalLock, GlobalHandle, GlobalUnlock, GlobalSize and GlobalFree take it
+// as they take a movable block's, so its owner locks and frees it the same way.
+inline HGLOBAL GvzAllocMovableOrFixed(SIZE_T bytes) {
+  HGLOBAL h = GlobalAlloc(kDxfMemFlags, bytes);
+  return h != nullptr ? h : GlobalAlloc(kDxfFixedMemFlags, bytes);
+}

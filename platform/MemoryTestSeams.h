@@ -7,14 +7,15 @@
 #include "platform/GvzCall.h"
 
 struct GvzMemStats {
-  int32_t liveBlocks;  // blocks allocated and not yet freed
-  int32_t liveBytes;   // their total size in bytes
-  int32_t liveLocks;   // lock count summed over all live blocks
+  int32_t liveBlocks;     // blocks allocated and not yet freed
+  int32_t liveBytes;      // their total size in bytes
+  int32_t liveLocks;      // lock count summed over all live blocks
+  int32_t movableBlocks;  // the live blocks that are movable (at most 65536)
 };
 
 // Operation kinds that fault injection can make fail.
 enum GvzMemOp : uint32_t {
-  kGvzMemAlloc = 1,    // GlobalAlloc
+  kGvzMemAlloc = 1,    // GlobalAlloc (out of memory: a fixed retry after it fails too)
   kGvzMemReAlloc = 2,  // GlobalReAlloc
   kGvzMemLock = 4,     // GlobalLock
   kGvzMemAll = 7,

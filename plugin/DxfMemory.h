@@ -23,6 +23,18 @@
   return p;
 }
 
+// The attached block of a TEXT or POLYLINE, locked: like DxfAllocLocked, but fixed
+// memory when the platform refuses a movable block (GvzAllocMovableOrFixed), so that a
+// drawing may hold more of them than a process may hold movable blocks. The same calls
+// lock, unlock and free both kinds.
+[[nodiscard]] inline void* DxfAllocAttached(uint32_t size) {
+  HGLOBAL h = GvzAllocMovableOrFixed(size);
+  if (h == nullptr) return nullptr;
+  void* p = GlobalLock(h);
+  if (p == nullptr) GlobalFree(h);
+  return p;
+}
+
 // Unlocks and frees a block locked once at `p`; null does nothing.
 inline void DxfFreeLocked(void* p) {
   if (p == nullptr) return;

@@ -31,6 +31,9 @@ HGLOBAL ReadAndBuild(DxfReadState* state, FileBuff* buffer, int32_t width, int32
   }
   if (!FindSection(state, "ENTITIES", buffer)) return nullptr;
   if (!ReadEntitiesSection(state, buffer, progress)) return nullptr;
+  // The builder needs nothing of the file: freeing it first lowers the peak address space
+  // of a load by the file's size, before the largest block, the image, is asked for.
+  FreeFileBuff(buffer);
   // A failed build leaves in the table only the attached blocks that the image did not
   // take (and freed), so the release frees those: `built` is set on success alone.
   HGLOBAL image = BuildVectImage(state, width, height, progress);
@@ -67,7 +70,7 @@ HGLOBAL LoadDxfFile(const char* fileName, int32_t width, int32_t height, uint32_
   }
 
   if (state != nullptr) ReleaseReadState(state, built);
-  FreeFileBuff(&buffer);
+  FreeFileBuff(&buffer);  // harmless when it was freed before the build
   if (handle != -1) DataFileClose(handle);
   return result;
 }

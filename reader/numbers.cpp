@@ -33,24 +33,57 @@ double DxfToReal(const char* text) {
   // reading "inf" or "nan", which no DXF number spells.
   if (!IsDigit(*p) && !(*p == '.' && IsDigit(p[1]))) return 0.0;
 
-  // The usual DXF number, such as 1250.000000: at most 19 digits and no exponent. Its
-  // digits make an integer m below 2^53 and its fraction k digits, so m and 10^k are
-  // exact doubles and one division gives the correctly rounded value, as from_chars
-  // would (a whole load of 100000 entities: 10% fewer instructions under callgrind,
-  // 1792 M against 2001 M).
+  // The usual DXF number, such as 1250.000000 or 1.5E+03: at most 19 significant digits,
+  // which make an integer m below 2^53, and a decimal exponent e of at most 22 either way
+  // (the digits after the point count into e). m and 10^|e| are then exact doubles and
+  // one multiplication or division gives the correctly rounded value, as from_chars
+  // would. It is computed here in SSE2 arithmetic on purpose: the i686 runtime's
+  // from_chars does this step on the x87, whose result follows the precision the calling
+  // host set (a load of 100000 entities: 10% fewer instructions under callgrind, 1792 M
+  // against 2001 M). Everything else goes to from_chars, which reads it with integer
+  // arithmetic alone.
   uint64_t m = 0;
-  int digits = 0;
-  int fraction = 0;
+  int significant = 0;
+  int exponent = 0;
+  bool dropped = false;  // a significant digit beyond the 19th
   const char* s = p;
-  for (; IsDigit(*s) && digits < 19; ++s, ++digits) m = m * 10 + static_cast<uint64_t>(*s - '0');
+  for (; IsDigit(*s); ++s) {
+    if (m == 0 && *s == '0') continue;
+    if (significant == 19) {
+      dropped = true;
+      ++exponent;
+      continue;
+    }
+    m = m * 10 + static_cast<uint64_t>(*s - '0');
+    ++significant;
+  }
   if (*s == '.') {
-    for (++s; IsDigit(*s) && digits < 19; ++s, ++digits, ++fraction) {
+    for (++s; IsDigit(*s); ++s) {
+      if (significant == 19) {
+        dropped = dropped || *s != '0';
+        continue;
+      }
+      --exponent;
+      if (m == 0 && *s == '0') continue;
       m = m * 10 + static_cast<uint64_t>(*s - '0');
+      ++significant;
     }
   }
-  if (!IsDigit(*s) && *s != 'e' && *s != 'E' && *s != '.' && m <= kExactIntegerLimit &&
-      fraction < static_cast<int>(sizeof kPowersOfTen / sizeof kPowersOfTen[0])) {
-    double value = static_cast<double>(m) / kPowersOfTen[fraction];
+  if ((*s == 'e' || *s == 'E') &&
+      (IsDigit(s[1]) || ((s[1] == '+' || s[1] == '-') && IsDigit(s[2])))) {
+    const char* e = s + 1;
+    bool down = *e == '-';
+    if (*e == '+' || *e == '-') ++e;
+    int written = 0;
+    for (; IsDigit(*e); ++e) {
+      if (written < 100000) written = written * 10 + (*e - '0');
+    }
+    exponent += down ? -written : written;
+  }
+  constexpr int kMaxExact = static_cast<int>(sizeof kPowersOfTen / sizeof kPowersOfTen[0]) - 1;
+  if (!dropped && m <= kExactIntegerLimit && exponent >= -kMaxExact && exponent <= kMaxExact) {
+    double value = static_cast<double>(m);
+    value = exponent < 0 ? value / kPowersOfTen[-exponent] : value * kPowersOfTen[exponent];
     return negative ? -value : value;
   }
 

@@ -3,14 +3,12 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/PortableMaths.h"
 #include "plugin/GvzCom.h"
 #include "reader/DxfReader.h"
 #include "reader/Placement.h"
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kDegreesPerRadian = 180.0 / kPi;
 
 void SetIdentity(DxfPlacement* p) {
   p->xx = 1.0;
@@ -31,30 +29,16 @@ void TurnOf(double degrees, double* c, double* s) {
   *c = 1.0;
   *s = 0.0;
   if (!std::isfinite(degrees)) return;
-  double a = std::fmod(degrees, 360.0);
-  if (a < 0.0) a += 360.0;
-  if (a == 0.0 || a == 360.0) return;
-  if (a == 90.0) {
-    *c = 0.0;
-    *s = 1.0;
-  } else if (a == 180.0) {
-    *c = -1.0;
-  } else if (a == 270.0) {
-    *c = 0.0;
-    *s = -1.0;
-  } else {
-    *c = std::cos(a / kDegreesPerRadian);
-    *s = std::sin(a / kDegreesPerRadian);
-  }
+  GvzSinCosDegrees(degrees, s, c);
 }
 
 // The direction, in degrees within one turn, of the unit vector at `degrees` after the
 // linear part of p.
 double PlacedDirection(const DxfPlacement& p, double degrees) {
-  double r = degrees / kDegreesPerRadian;
-  double dx = std::cos(r);
-  double dy = std::sin(r);
-  double a = std::atan2(p.yx * dx + p.yy * dy, p.xx * dx + p.xy * dy) * kDegreesPerRadian;
+  double dx;
+  double dy;
+  GvzSinCosDegrees(degrees, &dy, &dx);
+  double a = GvzAtan2Degrees(p.yx * dx + p.yy * dy, p.xx * dx + p.xy * dy);
   SetNormAngle(&a);
   return a;
 }
@@ -118,20 +102,20 @@ void PlacePoints(Pnt3d* points, int n, const DxfInsert* placement) {
 double PlaceRadius(const DxfInsert* placement, double radius) {
   if (placement->isIdentity) return radius;
   const DxfPlacement& p = placement->place;
-  return radius * std::sqrt(std::fabs(p.xx * p.yy - p.xy * p.yx));
+  return radius * GvzSqrt(std::fabs(p.xx * p.yy - p.xy * p.yx));
 }
 
 double PlaceHeight(const DxfInsert* placement, double height) {
   if (placement->isIdentity) return height;
   const DxfPlacement& p = placement->place;
-  return height * std::hypot(p.xy, p.yy);
+  return height * GvzHypot(p.xy, p.yy);
 }
 
 double PlaceTurn(const DxfInsert* placement, double degrees) {
   if (placement->isIdentity) return degrees;
   const DxfPlacement& p = placement->place;
   if (p.yx == 0.0 && p.xx > 0.0) return degrees;  // the x axis keeps its direction
-  double turn = std::atan2(p.yx, p.xx) * kDegreesPerRadian;
+  double turn = GvzAtan2Degrees(p.yx, p.xx);
   SetNormAngle(&turn);
   return degrees + turn;
 }

@@ -1,14 +1,9 @@
 // ARC: a circle's centre and radius with start and end angles (degrees, counter-
 // clockwise); the extents take the rectangle of points sampled along it.
-#include <cmath>
-
+#include "platform/PortableMaths.h"
 #include "plugin/DxfErrors.h"
 #include "reader/EntityGroups.h"
 #include "reader/Placement.h"
-
-namespace {
-constexpr double kRadiansPerDegree = 3.14159265358979323846 / 180.0;
-}
 
 int GetArcBounds(double cx, double cy, double radius, double startAngle, double endAngle,
                  Pnt3d out[2]) {
@@ -33,13 +28,16 @@ int GetArcBounds(double cx, double cy, double radius, double startAngle, double 
   for (double quadrant = 0.0; quadrant <= 720.0; quadrant += 90.0) {
     double d = quadrant - startAngle;
     if (d < 0.0 || d > n - 1) continue;
-    picks[count++] = static_cast<int32_t>(std::floor(d));
-    picks[count++] = static_cast<int32_t>(std::ceil(d));
+    int32_t below = static_cast<int32_t>(d);  // d >= 0: truncation is the floor
+    picks[count++] = below;
+    picks[count++] = below + (d > below ? 1 : 0);
   }
   Pnt3d points[sizeof picks / sizeof picks[0]];
   for (int32_t k = 0; k < count; ++k) {
-    double a = (startAngle + picks[k]) * kRadiansPerDegree;
-    points[k] = Pnt3d{cx + radius * std::cos(a), cy + radius * std::sin(a), 0.0};
+    double s;
+    double c;
+    GvzSinCosDegrees(startAngle + picks[k], &s, &c);
+    points[k] = Pnt3d{cx + radius * c, cy + radius * s, 0.0};
   }
   DxfRect rect = GetRectFromPnt3d(points, count);
   out[0] = Pnt3d{rect.min.x, rect.min.y, 0.0};

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/PortableMaths.h"
 #include "plugin/DxfErrors.h"
 #include "plugin/DxfMemory.h"
 #include "reader/EntityGroups.h"
@@ -16,8 +17,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kDegreesPerRadian = 180.0 / kPi;
 constexpr double kLineSpacing = 5.0 / 3.0;  // baseline to baseline, in text heights
 constexpr int32_t kTopToBottom = 3;         // group 72: the lines run down the page
 constexpr int32_t kTopJustify = 3;          // TEXT group 73: the point is the text's top
@@ -111,7 +110,7 @@ double TextTurn(const MtextGroups& m) {
   }
   if (dy == 0.0) return dx > 0.0 ? 0.0 : 180.0;
   if (dx == 0.0) return dy > 0.0 ? 90.0 : 270.0;
-  return std::atan2(dy, dx) * kDegreesPerRadian;
+  return GvzAtan2Degrees(dy, dx);
 }
 
 MtextLayout MakeLayout(const MtextGroups& m, int32_t lineCount, const DxfInsert* placement) {
@@ -145,7 +144,7 @@ int AddLineRecord(DxfReadState* state, const DxfMtextScanner& line, int32_t inde
   e->kind = kDxfText;
   e->attachSize = static_cast<int32_t>(kDxfTextDataSize);
   std::memset(e->payload.bytes, 0, sizeof e->payload.bytes);
-  auto* text = static_cast<DxfTextData*>(DxfAllocLocked(kDxfTextDataSize));
+  auto* text = static_cast<DxfTextData*>(DxfAllocAttached(kDxfTextDataSize));
   if (text == nullptr) {
     GlobalUnlock(state->entityTable);
     return DxfFail(kDxfOutOfMemory);

@@ -85,7 +85,7 @@ int GrowBlock(DxfEntity* e, uint32_t size) {
 
 int ReadPolylineBlock(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement,
                       DxfEntity* e) {
-  auto* head = static_cast<DxfPolylineHead*>(DxfAllocLocked(kDxfPolyRecordSize));
+  auto* head = static_cast<DxfPolylineHead*>(DxfAllocAttached(kDxfPolyRecordSize));
   if (head == nullptr) return DxfFail(kDxfOutOfMemory);
   e->attachData = head;
   InitPolylineHead(head);

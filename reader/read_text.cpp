@@ -93,7 +93,7 @@ Pnt3d EstimateFarCorner(const DxfTextData& text) {
 }
 
 int ReadTextBlock(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement, DxfEntity* e) {
-  auto* text = static_cast<DxfTextData*>(DxfAllocLocked(kDxfTextDataSize));
+  auto* text = static_cast<DxfTextData*>(DxfAllocAttached(kDxfTextDataSize));
   if (text == nullptr) return DxfFail(kDxfOutOfMemory);
   e->attachData = text;
   InitTextData(text);

@@ -10,6 +10,7 @@
 
 #include "builder/DxfBuilder.h"
 #include "kit/KitInternal.h"
+#include "platform/PortableMaths.h"
 #include "tests/support/BuilderFixtures.h"
 #include "tests/support/TestSupport.h"
 
@@ -73,7 +74,7 @@ TEST(Conversion, Arc) {
   EXPECT_EQ(r->drawKind, 45);
   // Box lower left (with the centre's z), upper right, start point, end point.
   ExpectPoints(r, {P(8, 18, 5), P(12, 22, 0), P(12, 20, 0), P(10, 22, 0)});
-  EXPECT_EQ(r->points[3].x, std::cos(90 * 0.017453292519943295) * 2 + 10);
+  EXPECT_EQ(r->points[3].x, 10.0) << "cos 90 is exactly 0";
   EXPECT_EQ(ParamWord(r, 2), kCenter2);
   ExpectOtherWordsZero(r, {2});
   EXPECT_EQ(r->thickness, 1.5);
@@ -89,10 +90,20 @@ TEST(Conversion, ArcAnglesAreUsedUnchanged) {
   TestImage image(1);
   DxfEntity e = fixtures::Arc(P(0, 0, 0), 1, 450, -90);
   ASSERT_EQ(CnvDxfArc(&e, image.header(), 0, &image.drawInfo), 1);
-  const double rad = 0.017453292519943295;
-  EXPECT_EQ(image.record(0)->points[2].x, std::cos(450 * rad));
-  EXPECT_EQ(image.record(0)->points[2].y, std::sin(450 * rad));
-  EXPECT_EQ(image.record(0)->points[3].y, std::sin(-90 * rad));
+  // 450 and -90 degrees are whole quarter turns: their points are exact.
+  EXPECT_EQ(image.record(0)->points[2].x, 0.0);
+  EXPECT_EQ(image.record(0)->points[2].y, 1.0);
+  EXPECT_EQ(image.record(0)->points[3].x, 0.0);
+  EXPECT_EQ(image.record(0)->points[3].y, -1.0);
+  // Other angles: the sine and cosine of the angle in degrees as it is.
+  e = fixtures::Arc(P(0, 0, 0), 2, 390.5, -33.25);
+  ASSERT_EQ(CnvDxfArc(&e, image.header(), 0, &image.drawInfo), 1);
+  double s;
+  double c;
+  GvzSinCosDegrees(390.5, &s, &c);
+  EXPECT_EQ(image.record(0)->points[2].x, c * 2);
+  EXPECT_EQ(image.record(0)->points[2].y, s * 2);
+  EXPECT_NEAR(image.record(0)->points[2].x, 2 * std::cos(30.5 * M_PI / 180), 1e-15);
 }
 
 TEST(Conversion, Circle) {

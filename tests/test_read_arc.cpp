@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "platform/PortableMaths.h"
 #include "tests/support/EntityReading.h"
 
 namespace {
@@ -43,9 +44,11 @@ void BoundsOfEverySample(double cx, double cy, double r, double start, double en
   out[0] = Pnt3d{INFINITY, INFINITY, 0};
   out[1] = Pnt3d{-INFINITY, -INFINITY, 0};
   for (int i = 0; i < n; ++i) {
-    double a = (start + i) * (3.14159265358979323846 / 180.0);
-    double x = cx + r * std::cos(a);
-    double y = cy + r * std::sin(a);
+    double s;
+    double c;
+    GvzSinCosDegrees(start + i, &s, &c);
+    double x = cx + r * c;
+    double y = cy + r * s;
     out[0].x = std::fmin(out[0].x, x);
     out[0].y = std::fmin(out[0].y, y);
     out[1].x = std::fmax(out[1].x, x);

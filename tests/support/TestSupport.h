@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "kit/GvzKitHost.h"
 #include "platform/MemoryTestSeams.h"
@@ -30,6 +31,20 @@ std::string TempPath(const std::string& suffix);
 
 // Reads a whole file; empty when it cannot be read.
 std::string ReadFileBytes(const std::string& path);
+
+// Takes every movable block that the process may still get and gives them back when it
+// goes: what runs meanwhile meets a platform that refuses movable memory.
+class MovableBlocksTaken {
+ public:
+  MovableBlocksTaken();
+  ~MovableBlocksTaken();
+  MovableBlocksTaken(const MovableBlocksTaken&) = delete;
+  MovableBlocksTaken& operator=(const MovableBlocksTaken&) = delete;
+  size_t count() const { return held_.size(); }
+
+ private:
+  std::vector<HGLOBAL> held_;
+};
 
 // A FileBuff that reads `text` in place (the string must outlive it).
 FileBuff MemoryBuff(const std::string& text);

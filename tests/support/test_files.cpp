@@ -44,6 +44,14 @@ std::string ReadFileBytes(const std::string& path) {
   return all.str();
 }
 
+MovableBlocksTaken::MovableBlocksTaken() {
+  for (HGLOBAL h; (h = GlobalAlloc(kDxfMemFlags, 1)) != nullptr;) held_.push_back(h);
+}
+
+MovableBlocksTaken::~MovableBlocksTaken() {
+  for (HGLOBAL h : held_) GlobalFree(h);
+}
+
 FileBuff MemoryBuff(const std::string& text) {
   FileBuff b;
   std::memset(&b, 0, sizeof b);

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Tests the Windows build under Wine: the DLL's exports by name and ordinal, and that
-# loading and saving every sample gives the same results as the Linux build.
+# Tests the Windows build under Wine: the DLL's exports by name and ordinal, no maths of
+# the C runtime or the x87 in it, and that every drawing loads to the same image, bit for
+# bit, and saves to the same bytes as on the Linux build, also when the host set the x87
+# to 53 or 24 bits of precision first.
 # Usage: wine_tests.sh LINUX_BUILD_DIR MINGW_BUILD_DIR SOURCE_DIR
 set -euo pipefail
 linux=$1
@@ -22,36 +24,117 @@ failed=0
 ok() { passed=$((passed + 1)); }
 bad() { failed=$((failed + 1)); echo "FAILED: $*"; }
 
+lhost=$linux/tests/host/gvz_test_host
+whost=$mingw/tests/host/gvz_test_host.exe
+# The host runs to compare with the plain Linux run: name and command prefix.
+runs=("linux-x87-24:$lhost --x87 24" "wine:wine $whost" "wine-x87-53:wine $whost --x87 53"
+      "wine-x87-24:wine $whost --x87 24")
+
 cd "$src"
-samples=()
-for f in examples/*.dxf tests/data/samples/*.dxf tests/data/ezdxf/*.dxf; do
-  [ -f "$f" ] && samples+=("$f")
-done
-[ ${#samples[@]} -gt 0 ] || { echo "no sample drawings found"; exit 1; }
+# Every drawing of the repository, and generated ones with arcs and texts under turned,
+# scaled and mirrored INSERTs in nested blocks, in every spelling of numbers.
+mkdir "$work/generated"
+python3 tests/windows/make_drawings.py "$work/generated"
+drawings=()
+while IFS= read -r f; do drawings+=("$f"); done < <(
+  { ls examples/*.dxf; find tests/data -name '*.dxf'; ls "$work"/generated/*.dxf; } | sort)
+[ ${#drawings[@]} -gt 0 ] || { echo "no drawings found"; exit 1; }
 
 # Exports and identification.
-if wine "$mingw/tests/host/gvz_test_host.exe" check "${samples[0]}" >"$work/check.txt"; then
+if wine "$whost" check "${drawings[0]}" >"$work/check.txt"; then
   ok
 else
   bad "export and identification checks"; cat "$work/check.txt"
 fi
 
-# Loads: the image summaries of both builds are the same.
-wine "$mingw/tests/host/gvz_test_host.exe" load "${samples[@]}" | tr -d '\r' >"$work/win.txt" || true
-"$linux/tests/host/gvz_test_host" load "${samples[@]}" >"$work/linux.txt" || true
-if diff -u "$work/linux.txt" "$work/win.txt"; then ok; else bad "load summaries differ"; fi
-
-# Saves: byte-identical files.
-for f in "${samples[@]}"; do
-  name=$(basename "$f" .dxf)
-  "$linux/tests/host/gvz_test_host" save "$f" "$work/$name.linux.dxf" >/dev/null || true
-  wine "$mingw/tests/host/gvz_test_host.exe" save "$f" "$work/$name.win.dxf" >/dev/null || true
-  if [ -f "$work/$name.linux.dxf" ] && cmp -s "$work/$name.linux.dxf" "$work/$name.win.dxf"; then
+# The plug-in computes its angles and lengths itself: no x87 trigonometry or remainder
+# in either DLL, and no hypot of the C runtime.
+for dll in GvzDxf.dll GvzCom.dll; do
+  x87=$(i686-w64-mingw32-objdump -d "$mingw/$dll" |
+        grep -cE '\s(fsin|fcos|fsincos|fptan|fpatan|fprem1?|fyl2x|fyl2xp1|f2xm1|fscale)\s' || true)
+  imports=$(i686-w64-mingw32-objdump -p "$mingw/$dll" | grep -cE '\s_?(hypot|sin|cos|atan2?|fmod|pow)$' || true)
+  if [ "$x87" -eq 0 ] && [ "$imports" -eq 0 ]; then
     ok
   else
-    bad "saved $f differs between the builds (or was not written)"
+    bad "$dll has $x87 x87 maths instructions and $imports maths imports of the C runtime"
   fi
 done
+
+# The shipped DLLs: without symbols, and their header names Windows Vista (6.0), the
+# oldest with every function they import; gvzdxf.exe is large-address-aware.
+header() { i686-w64-mingw32-objdump -p "$1" | awk -v k="$2" '$1 == k { print $2 }'; }
+for dll in GvzDxf.dll GvzCom.dll; do
+  f=$mingw/$dll
+  version="$(header "$f" MajorOSystemVersion).$(header "$f" MinorOSystemVersion)"
+  subsystem="$(header "$f" MajorSubsystemVersion).$(header "$f" MinorSubsystemVersion)"
+  symbols=$(i686-w64-mingw32-objdump -t "$f" | grep -c '^\[' || true)
+  if [ "$version" = 6.0 ] && [ "$subsystem" = 6.0 ] && [ "$symbols" -eq 0 ]; then
+    ok
+  else
+    bad "$dll: Windows $version, subsystem $subsystem, $symbols symbols (want 6.0, 6.0, none)"
+  fi
+done
+if (( $(header "$mingw/tools/gvzdxf.exe" Characteristics) & 0x20 )); then
+  ok
+else
+  bad "gvzdxf.exe is not large-address-aware"
+fi
+
+# Compares one host command over a list of files between the plain Linux run and the
+# other runs: `compare WHAT COMMAND FILE...` (COMMAND dump or digest).
+compare() {
+  local what=$1 command=$2
+  shift 2
+  "$lhost" "$command" "$@" >"$work/linux.$what" || true
+  for run in "${runs[@]}"; do
+    local name=${run%%:*} cmd=${run#*:}
+    $cmd "$command" "$@" | tr -d '\r' >"$work/$name.$what" || true
+    if cmp -s "$work/linux.$what" "$work/$name.$what"; then
+      ok
+    else
+      bad "$what: the $name images differ from the Linux build's:"
+      diff "$work/linux.$what" "$work/$name.$what" | cut -c1-200 | head -20
+    fi
+  done
+}
+
+# Saves the files in every run and compares the bytes: `compare_saves WHAT FILE...`.
+compare_saves() {
+  local what=$1
+  shift
+  mkdir -p "$work/saves-linux-$what"
+  "$lhost" saves "$work/saves-linux-$what" "$@" >/dev/null || true
+  for run in "${runs[@]}"; do
+    local name=${run%%:*} cmd=${run#*:}
+    mkdir -p "$work/saves-$name-$what"
+    $cmd saves "$work/saves-$name-$what" "$@" >/dev/null || true
+    if diff -r "$work/saves-linux-$what" "$work/saves-$name-$what" >"$work/saves.diff"; then
+      ok
+    else
+      bad "$what: files saved by the $name run differ from the Linux build's:"
+      head -5 "$work/saves.diff"
+    fi
+  done
+}
+
+# Whole images (every byte of every record and of the blocks it owns) and saved bytes.
+compare images dump "${drawings[@]}"
+compare_saves drawings "${drawings[@]}"
+
+# More TEXTs than a process gets movable blocks: the blocks beyond are fixed memory.
+python3 tests/windows/make_drawings.py --texts 70000 "$work/texts-70000.dxf"
+compare large digest "$work/texts-70000.dxf"
+compare_saves large "$work/texts-70000.dxf"
+if ! grep -q ': [0-9a-f]\{16\}$' "$work/wine.large"; then
+  bad "the drawing of 70000 TEXTs did not load under Wine: $(cat "$work/wine.large")"
+fi
+
+# The real drawings of the LibreCAD library, when installed: digests of the same dumps.
+if [ -d /usr/share/librecad ]; then
+  find /usr/share/librecad -name '*.dxf' | sort >"$work/library.list"
+  compare library digest "@$work/library.list"
+  compare_saves library "@$work/library.list"
+fi
 
 # The Windows gvzdxf.exe converts to the same bytes as the Linux one (it finds its DLLs
 # through WINEPATH; GVZDXF_PLUGIN is cleared so it loads the DLL, not the Linux library).
