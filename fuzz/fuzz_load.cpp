@@ -10,7 +10,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzMode mode = TakeFuzzMode(&data, &size);
-  const std::string& path = WriteScratchFile(data, size, ".dxf");
+  const std::string& path = InputFile(data, size);
   GvzMemStats baseline = GvzMemGetStats();
   GvzMemFailNth(kGvzMemAll, mode.memoryFault);
   SetErrorStatus(-1);

@@ -2,38 +2,93 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <string>
 
+#include <dirent.h>
+#include <errno.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "kit/GvzKitHost.h"
 #include "platform/MemoryTestSeams.h"
+#include "platform/TextFileTestSeams.h"
+#include "plugin/DxfPlugin.h"
+#include "plugin/GvzCom.h"
 
 FuzzMode TakeFuzzMode(const uint8_t** data, size_t* size) {
   FuzzMode mode;
   if (*size == 0) return mode;
   uint8_t last = (*data)[*size - 1];
   *size -= 1;
-  if ((last & 0x80) == 0) return mode;
-  int n = (last & 0x3F) + 1;
-  if ((last & 0x40) != 0) {
-    mode.progressStop = n;
-  } else {
-    mode.memoryFault = n;
+  if ((last & 0x80) == 0 || *size == 0) return mode;
+  uint8_t previous = (*data)[*size - 1];
+  *size -= 1;
+  int n = (previous + 1) * ((last & 0x1F) + 1);
+  switch ((last >> 5) & 3) {
+    case 0: mode.memoryFault = n; break;
+    case 1: mode.progressStop = n; break;
+    case 2: mode.fileFault = n; break;
+    default:
+      mode.memoryFault = n;
+      mode.saveOnly = true;
+      break;
   }
   return mode;
 }
 
-const std::string& WriteScratchFile(const uint8_t* data, size_t size, const char* suffix) {
+const std::string& InputFile(const uint8_t* data, size_t size) {
+  static int fd = -1;
   static std::string path;
-  const char* dir = std::getenv("TMPDIR");
-  path = std::string(dir != nullptr && *dir ? dir : "/tmp") + "/gvzdxf-fuzz-" +
-         std::to_string(getpid()) + suffix;
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr) std::abort();
-  if (size > 0 && std::fwrite(data, 1, size, f) != size) std::abort();
-  std::fclose(f);
+  if (fd < 0) {
+    fd = memfd_create("gvzdxf-fuzz-input", MFD_CLOEXEC);
+    if (fd < 0) std::abort();
+    path = "/proc/self/fd/" + std::to_string(fd);
+  }
+  if (ftruncate(fd, 0) != 0) std::abort();
+  size_t done = 0;
+  while (done < size) {
+    ssize_t n = pwrite(fd, data + done, size - done, static_cast<off_t>(done));
+    if (n <= 0) std::abort();
+    done += static_cast<size_t>(n);
+  }
   return path;
+}
+
+namespace {
+// This process's own output folder, in memory-backed storage when there is some.
+const std::string& ScratchFolder() {
+  static std::string folder;
+  if (folder.empty()) {
+    struct stat st;
+    const char* dir = std::getenv("TMPDIR");
+    std::string base;
+    if (dir != nullptr && *dir != '\0') {
+      base = dir;
+    } else if (stat("/dev/shm", &st) == 0 && S_ISDIR(st.st_mode) && access("/dev/shm", W_OK) == 0) {
+      base = "/dev/shm";
+    } else {
+      base = "/tmp";
+    }
+    folder = base + "/gvzdxf-fuzz-" + std::to_string(getpid());
+    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) std::abort();
+    std::atexit([] { rmdir(ScratchFolder().c_str()); });
+  }
+  return folder;
+}
+}  // namespace
+
+const std::string& ScratchOutputPath(const char* suffix) {
+  static std::string path;
+  path = ScratchFolder() + "/out" + suffix;
+  return path;
+}
+
+bool FileExists(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0;
 }
 
 void AbortOnLeak(const GvzMemStats& baseline, const char* what) {
@@ -44,6 +99,57 @@ void AbortOnLeak(const GvzMemStats& baseline, const char* what) {
                  static_cast<int>(now.liveLocks - baseline.liveLocks));
     std::abort();
   }
+}
+
+void AbortOnStrayFiles(const char* what) {
+  DIR* dir = opendir(ScratchFolder().c_str());
+  if (dir == nullptr) std::abort();
+  while (const dirent* entry = readdir(dir)) {
+    if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) {
+      std::fprintf(stderr, "%s left %s behind\n", what, entry->d_name);
+      std::abort();
+    }
+  }
+  closedir(dir);
+}
+
+namespace {
+// True when a value line of a numeric group (not 0 to 9, the texts and names) holds
+// anything but spaces, digits, a sign and a point, or is a negative zero.
+bool HoldsBadNumber(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string line;
+  int code = -1;
+  for (bool isCode = true; std::getline(in, line); isCode = !isCode) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (isCode) {
+      code = std::atoi(line.c_str());
+      continue;
+    }
+    if (code <= 9) continue;
+    if (line == "-0.000000" || line.find_first_not_of(" -.0123456789") != std::string::npos) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+void FuzzSave(HGLOBAL image, const FuzzMode& mode, int memoryFault) {
+  const std::string& out = ScratchOutputPath(".dxf");
+  GvzMemFailNth(kGvzMemAll, memoryFault);
+  GvzTextFileFailNth(kGvzFileAll, mode.fileFault);
+  SetErrorStatus(-1);
+  int32_t saved =
+      _GVDxfFileSave(out.c_str(), image, FuzzProgressHandle(mode.progressStop), 0, 0, 0);
+  GvzMemFailNth(0, 0);
+  GvzTextFileFailNth(0, 0);
+  bool exists = FileExists(out);
+  if (saved == 0 && (exists || GetErrorStatus() <= 0)) std::abort();
+  if (saved != 0 && (!exists || HoldsBadNumber(out))) std::abort();
+  std::remove(out.c_str());
+  AbortOnStrayFiles("save");
 }
 
 namespace {

@@ -2,9 +2,12 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
-// Classifies the first bytes of a file (at most a few KiB are needed).
+// Classifies a file by its first bytes and its first group after any blank lines and 999
+// comments (of any length): from memory, or read from the file's current position.
 int32_t KitClassifyVectData(const char* data, uint32_t size);
+int32_t KitClassifyVectFile(std::FILE* file);
 
 struct FileBuff;
 

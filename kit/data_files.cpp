@@ -6,6 +6,12 @@
 #include <mutex>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#if !defined(_WIN32)
+#include <unistd.h>
+#endif
+
 #include "kit/KitInternal.h"
 #include "platform/LargeBlocks.h"
 #include "plugin/GvzCom.h"
@@ -54,14 +60,35 @@ long long SizeOf(std::FILE* f) {
   return size > INT32_MAX ? INT32_MAX : size;
 }
 
-bool IsDirectory(const char* name) {
-  // fopen succeeds on a directory on Linux; reading it then fails.
+// Opens a regular file for reading, or gives null for anything else: a directory, a FIFO
+// (whose open and reads would wait for a writer), a device such as /dev/zero (endless,
+// and of no size). On Linux the open itself does not wait: O_NONBLOCK, dropped once the
+// file is known to be regular.
+std::FILE* OpenRegularFile(const char* name) {
+  if (name == nullptr) return nullptr;
+#if defined(_WIN32)
   std::FILE* f = std::fopen(name, "rb");
-  if (f == nullptr) return false;
-  char probe;
-  bool dir = std::fread(&probe, 1, 1, f) == 0 && std::ferror(f) != 0;
-  std::fclose(f);
-  return dir;
+  if (f == nullptr) return nullptr;
+  struct _stat64 st;
+  if (_fstat64(_fileno(f), &st) != 0 || (st.st_mode & _S_IFMT) != _S_IFREG) {
+    std::fclose(f);
+    return nullptr;
+  }
+  return f;
+#else
+  int fd = open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat st;
+  int flags = fcntl(fd, F_GETFL);
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || flags < 0 ||
+      fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    close(fd);
+    return nullptr;
+  }
+  std::FILE* f = fdopen(fd, "rb");
+  if (f == nullptr) close(fd);
+  return f;
+#endif
 }
 
 }  // namespace
@@ -86,8 +113,7 @@ void FreeFileData(void* data, uint32_t size) {
 extern "C" {
 
 int32_t GVAPI DataFileNameSize(const char* fileName) {
-  if (fileName == nullptr || IsDirectory(fileName)) return 0;
-  std::FILE* f = std::fopen(fileName, "rb");
+  std::FILE* f = OpenRegularFile(fileName);
   if (f == nullptr) return 0;
   long long size = SizeOf(f);
   std::fclose(f);
@@ -95,8 +121,7 @@ int32_t GVAPI DataFileNameSize(const char* fileName) {
 }
 
 int32_t GVAPI DataFileReadOpen(const char* fileName) {
-  if (fileName == nullptr || IsDirectory(fileName)) return -1;
-  std::FILE* f = std::fopen(fileName, "rb");
+  std::FILE* f = OpenRegularFile(fileName);
   if (f == nullptr) return -1;
   FileTable& t = Files();
   std::lock_guard<std::mutex> hold(t.mutex);
@@ -124,11 +149,9 @@ int32_t GVAPI DataFileSize(int32_t handle) {
 int32_t GVAPI GetVectFileType(int32_t handle) {
   std::FILE* f = FileOf(handle);
   if (f == nullptr || SeekTo(f, 0, SEEK_SET) != 0) return kVectFileUnknown;
-  // The first group follows at most a few blank lines and comments.
-  std::vector<char> head(64 * 1024);
-  size_t got = std::fread(head.data(), 1, head.size(), f);
+  int32_t type = KitClassifyVectFile(f);
   SeekTo(f, 0, SEEK_SET);
-  return KitClassifyVectData(head.data(), static_cast<uint32_t>(got));
+  return type;
 }
 
 int32_t GVAPI ReadDataFile(int32_t handle, FileBuff* buff, int32_t size) {

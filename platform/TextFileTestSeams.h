@@ -7,11 +7,13 @@
 #include "platform/GvzCall.h"
 
 struct GvzTextFileStats {
-  int32_t openFiles;  // files created and not yet closed
-  int32_t creates;    // TextFileCreate calls since the last reset
-  int32_t writes;     // TextFileWrite calls since the last reset
-  int32_t closes;     // TextFileClose calls since the last reset
-  int32_t replaces;   // TextFileReplace calls since the last reset
+  int32_t openFiles;    // files created and not yet closed
+  int32_t creates;      // TextFileCreate and TextFileCreateReplacement calls since the reset
+  int32_t writes;       // TextFileWrite calls since the last reset
+  int32_t closes;       // closes (TextFileClose, and the close of a commit) since the reset
+  int32_t replaces;     // moves of a committed replacement over its target since the reset
+  int32_t syncs;        // flushes of a replacement's data to the disk since the reset
+  int32_t folderSyncs;  // flushes of a target's folder after the move since the reset
 };
 
 // Operation kinds that fault injection can make fail.
@@ -20,7 +22,8 @@ enum GvzTextFileOp : uint32_t {
   kGvzFileWrite = 2,
   kGvzFileClose = 4,  // the file is closed, but the close reports an error
   kGvzFileReplace = 8,
-  kGvzFileAll = 15,
+  kGvzFileSync = 16,  // the replacement's data do not reach the disk
+  kGvzFileAll = 31,
 };
 
 extern "C" {
@@ -31,4 +34,6 @@ GVZCOM_API void GVAPI GvzTextFileResetStats(void);
 GVZCOM_API void GVAPI GvzTextFileFailNth(uint32_t opMask, int32_t n);
 // 1 when the armed fault has fired since GvzTextFileFailNth.
 GVZCOM_API int32_t GVAPI GvzTextFileFaultFired(void);
+// The path of the last replacement created on this process (for tests of its name).
+GVZCOM_API void GVAPI GvzTextFileLastReplacement(char* path, uint32_t size);
 }

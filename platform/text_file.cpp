@@ -1,18 +1,140 @@
-// File output for the writer: create a new file, write bytes, close with its error, and
-// replace a target by a finished file. Windows uses its own file API (MoveFileExA replaces
-// the target); Linux uses POSIX calls (rename replaces the target in one step). On Linux
-// every operation passes a fault-injection point, so that tests can make any one fail.
+// File output for the writer: new files, and replacements committed over their targets.
+// Windows uses its own file API (FlushFileBuffers, MoveFileExA with write-through); Linux
+// uses POSIX calls (fsync of the file and of its folder around rename, which replaces the
+// target in one step). On Linux every operation passes a fault-injection point, so that
+// tests can make any one fail.
 #include "platform/TextFile.h"
 
-#if defined(_WIN32)
-
+#include <atomic>
+#include <chrono>
+#include <cstring>
 #include <new>
+#include <string>
+
+namespace {
+
+// A replacement's name: a point and base-36 digits, twelve characters, in the target's
+// folder. Where the folder's path leaves no room for twelve beside a shorter target name,
+// the name is as long as the target's, so the replacement's path is never the longer.
+constexpr size_t kReplacementName = 12;
+// Names tried before giving up: enough that only a folder full of them stops a save.
+constexpr uint32_t kMaxAttempts = 1u << 20;
+
+#if defined(_WIN32)
+constexpr size_t kMaxPathLength = 259;  // MAX_PATH less the terminating NUL
+#else
+constexpr size_t kMaxPathLength = 4095;  // PATH_MAX less the terminating NUL
+#endif
+
+bool IsSeparator(char c) {
+#if defined(_WIN32)
+  return c == '/' || c == '\\' || c == ':';
+#else
+  return c == '/';
+#endif
+}
+
+// Length of the folder part of `path`, with its last separator.
+size_t FolderLength(const std::string& path) {
+  size_t n = path.size();
+  while (n > 0 && !IsSeparator(path[n - 1])) --n;
+  return n;
+}
+
+// A start for this call's names that differs between processes, threads and calls.
+uint64_t NameSeed(uint64_t process) {
+  static std::atomic<uint64_t> calls{0};
+  uint64_t x = process * 0x9E3779B97F4A7C15ull ^
+               static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+               (calls.fetch_add(1) + 1) * 0xBF58476D1CE4E5B9ull;
+  x ^= x >> 31;
+  x *= 0x94D049BB133111EBull;
+  return x ^ (x >> 29);
+}
+
+// The name of attempt `k` for a name of `length` characters.
+std::string ReplacementName(size_t length, uint64_t seed, uint32_t k) {
+  static const char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+  std::string name(length, '.');
+  uint64_t v = seed + k;
+  for (size_t i = length > 1 ? 1 : 0; i < length; ++i) {
+    name[i] = kDigits[v % 36];
+    v /= 36;
+  }
+  return name;
+}
+
+// How many distinct names of `length` characters there are, up to kMaxAttempts.
+uint32_t NameSpace(size_t length) {
+  uint64_t n = 1;
+  for (size_t i = length > 1 ? 1 : 0; i < length && n < kMaxAttempts; ++i) n *= 36;
+  return n < kMaxAttempts ? static_cast<uint32_t>(n) : kMaxAttempts;
+}
+
+// The length of the replacement's name beside `target` (the path of the file itself).
+size_t NameLength(const std::string& target) {
+  size_t folder = FolderLength(target);
+  size_t own = target.size() - folder;
+  if (own >= kReplacementName || folder + kReplacementName <= kMaxPathLength) {
+    return kReplacementName;
+  }
+  return own;
+}
+
+}  // namespace
+
+#if defined(_WIN32)
 
 #include "platform/GlobalMemory.h"  // windows.h
 
 struct GvzTextFile {
   HANDLE handle;
+  std::string replacement;  // empty for TextFileCreate
+  std::string target;
 };
+
+namespace {
+
+// The file a path names, through any symbolic link or junction.
+std::string FinalPath(const char* path) {
+  DWORD attributes = GetFileAttributesA(path);
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+    return path;
+  }
+  HANDLE h = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return path;
+  char buffer[MAX_PATH + 8];
+  DWORD n = GetFinalPathNameByHandleA(h, buffer, sizeof buffer, FILE_NAME_NORMALIZED);
+  CloseHandle(h);
+  if (n == 0 || n >= sizeof buffer) return path;
+  std::string result(buffer, n);
+  if (result.compare(0, 8, "\\\\?\\UNC\\") == 0) return "\\\\" + result.substr(8);
+  if (result.compare(0, 4, "\\\\?\\") == 0) return result.substr(4);
+  return result;
+}
+
+// Whether the existing target may be replaced: a regular file, not read-only, not open in
+// another process without sharing, with one name only.
+bool MayReplace(const std::string& target, DWORD* attributes) {
+  *attributes = GetFileAttributesA(target.c_str());
+  if (*attributes == INVALID_FILE_ATTRIBUTES) {
+    DWORD error = GetLastError();
+    *attributes = FILE_ATTRIBUTE_NORMAL;
+    return error == ERROR_FILE_NOT_FOUND;  // a new file
+  }
+  if ((*attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0) return false;
+  HANDLE h = CreateFileA(target.c_str(), GENERIC_WRITE,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;  // in use, or not ours to write
+  BY_HANDLE_FILE_INFORMATION info;
+  bool single = GetFileInformationByHandle(h, &info) && info.nNumberOfLinks <= 1;
+  CloseHandle(h);
+  return single;
+}
+
+}  // namespace
 
 extern "C" {
 
@@ -21,7 +143,7 @@ GvzTextFile* GVAPI TextFileCreate(const char* path) {
   HANDLE h =
       CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return nullptr;
-  auto* file = new (std::nothrow) GvzTextFile{h};
+  auto* file = new (std::nothrow) GvzTextFile{h, {}, {}};
   if (file == nullptr) {
     CloseHandle(h);
     DeleteFileA(path);
@@ -48,9 +170,68 @@ int32_t GVAPI TextFileClose(GvzTextFile* file) {
   return closed ? 1 : 0;
 }
 
-int32_t GVAPI TextFileReplace(const char* from, const char* to) {
-  if (from == nullptr || to == nullptr) return 0;
-  return MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING) ? 1 : 0;
+GvzTextFile* GVAPI TextFileCreateReplacement(const char* target) {
+  if (target == nullptr || target[0] == '\0') return nullptr;
+  try {
+    std::string named = FinalPath(target);
+    DWORD attributes = 0;
+    if (!MayReplace(named, &attributes)) return nullptr;
+    // The new file keeps the target's hidden, system and archive attributes.
+    attributes &= FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
+    if (attributes == 0) attributes = FILE_ATTRIBUTE_NORMAL;
+    std::string folder = named.substr(0, FolderLength(named));
+    std::string own = named.substr(folder.size());
+    size_t length = NameLength(named);
+    uint64_t seed = NameSeed(GetCurrentProcessId() * 0x10000ull + GetCurrentThreadId());
+    uint32_t names = NameSpace(length);
+    for (uint32_t k = 0; k < names; ++k) {
+      std::string name = ReplacementName(length, seed, k);
+      if (name == own) continue;
+      std::string path = folder + name;
+      HANDLE h =
+          CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, attributes, nullptr);
+      if (h == INVALID_HANDLE_VALUE) {
+        DWORD error = GetLastError();
+        if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) continue;
+        return nullptr;
+      }
+      auto* file = new (std::nothrow) GvzTextFile{h, {}, {}};
+      if (file == nullptr) {
+        CloseHandle(h);
+        DeleteFileA(path.c_str());
+        return nullptr;
+      }
+      try {
+        file->replacement = path;
+        file->target = named;
+      } catch (...) {
+        TextFileDiscard(file);
+        DeleteFileA(path.c_str());
+        return nullptr;
+      }
+      return file;
+    }
+  } catch (...) {
+  }
+  return nullptr;
+}
+
+int32_t GVAPI TextFileCommit(GvzTextFile* file) {
+  if (file == nullptr) return 0;
+  bool ok = FlushFileBuffers(file->handle) != 0;
+  ok = CloseHandle(file->handle) != 0 && ok;
+  ok = ok && MoveFileExA(file->replacement.c_str(), file->target.c_str(),
+                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+  if (!ok) DeleteFileA(file->replacement.c_str());
+  delete file;
+  return ok ? 1 : 0;
+}
+
+void GVAPI TextFileDiscard(GvzTextFile* file) {
+  if (file == nullptr) return;
+  CloseHandle(file->handle);
+  if (!file->replacement.empty()) DeleteFileA(file->replacement.c_str());
+  delete file;
 }
 
 }  // extern "C"
@@ -60,16 +241,18 @@ int32_t GVAPI TextFileReplace(const char* from, const char* to) {
 #include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <mutex>
-#include <new>
 
 #include "platform/FaultCountdown.h"
 #include "platform/TextFileTestSeams.h"
 
 struct GvzTextFile {
   int fd;
+  std::string replacement;  // empty for TextFileCreate
+  std::string target;
 };
 
 namespace {
@@ -78,6 +261,7 @@ struct Seams {
   std::mutex mutex;
   GvzTextFileStats stats{};
   FaultCountdown fault;
+  std::string lastReplacement;
 };
 
 Seams& TheSeams() {
@@ -93,10 +277,119 @@ bool CountAndFault(uint32_t op, int32_t GvzTextFileStats::*counter) {
   return s.fault.Fires(op);
 }
 
-void CountOpenFiles(int32_t delta) {
+void Count(int32_t GvzTextFileStats::*counter, int32_t delta) {
   Seams& s = TheSeams();
   std::lock_guard<std::mutex> hold(s.mutex);
-  s.stats.openFiles += delta;
+  s.stats.*counter += delta;
+}
+
+void NoteReplacement(const std::string& path) {
+  Seams& s = TheSeams();
+  std::lock_guard<std::mutex> hold(s.mutex);
+  try {
+    s.lastReplacement = path;
+  } catch (...) {
+    s.lastReplacement.clear();
+  }
+}
+
+// The file a path names: every symbolic link on the way to it followed (a relative link
+// from the folder that holds it). The named file need not exist. False after too many
+// links (a loop).
+bool FinalPath(const char* path, std::string* named) {
+  std::string p = path;
+  for (int links = 0; links < 40; ++links) {
+    struct stat st;
+    if (lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+      *named = p;
+      return true;
+    }
+    std::string link(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
+    ssize_t n = readlink(p.c_str(), &link[0], link.size());
+    if (n < 0 || static_cast<size_t>(n) >= link.size()) return false;
+    link.resize(static_cast<size_t>(n));
+    p = link[0] == '/' ? link : p.substr(0, FolderLength(p)) + link;
+  }
+  return false;
+}
+
+// Whether the target may be replaced; *existing tells whether it is there, with its
+// status in *st. A target is refused when it is not a regular file, when no one may
+// write it (mode without any write bit, as for root too) or this process may not, or
+// when it has other hard links.
+bool MayReplace(const std::string& target, struct stat* st, bool* existing) {
+  if (stat(target.c_str(), st) != 0) {
+    *existing = false;
+    return errno == ENOENT;
+  }
+  *existing = true;
+  return S_ISREG(st->st_mode) && (st->st_mode & 0222) != 0 && access(target.c_str(), W_OK) == 0 &&
+         st->st_nlink <= 1;
+}
+
+// Gives the new file the target's owner and group where this process may, then its mode
+// (after the owner, since a change of owner clears the set-id bits).
+void TakeIdentity(int fd, const struct stat& st) {
+  if (fchown(fd, st.st_uid, st.st_gid) != 0) {
+    static_cast<void>(fchown(fd, static_cast<uid_t>(-1), st.st_gid));
+  }
+  static_cast<void>(fchmod(fd, st.st_mode & 07777));
+}
+
+// Flushes the folder's entries (the move) to the disk; a file system that cannot is not
+// an error, since the move itself has happened.
+void SyncFolder(const std::string& target) {
+  std::string folder = target.substr(0, FolderLength(target));
+  if (folder.empty()) folder = ".";
+  Count(&GvzTextFileStats::folderSyncs, 1);
+  int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  static_cast<void>(fsync(fd));
+  close(fd);
+}
+
+GvzTextFile* CreateReplacement(const char* target) {
+  std::string named;
+  if (!FinalPath(target, &named)) return nullptr;
+  struct stat st;
+  bool existing = false;
+  if (!MayReplace(named, &st, &existing)) return nullptr;
+  std::string folder = named.substr(0, FolderLength(named));
+  std::string own = named.substr(folder.size());
+  size_t length = NameLength(named);
+  uint64_t seed = NameSeed(static_cast<uint64_t>(getpid()));
+  uint32_t names = NameSpace(length);
+  for (uint32_t k = 0; k < names; ++k) {
+    std::string name = ReplacementName(length, seed, k);
+    if (name == own) continue;
+    std::string path = folder + name;
+    // Private until it has the target's identity; a new target gets what the umask gives.
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, existing ? 0600 : 0666);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      return nullptr;
+    }
+    if (existing) TakeIdentity(fd, st);
+    auto* file = new (std::nothrow) GvzTextFile{fd, {}, {}};
+    if (file == nullptr) {
+      close(fd);
+      unlink(path.c_str());
+      return nullptr;
+    }
+    Count(&GvzTextFileStats::openFiles, 1);
+    try {
+      file->replacement = path;
+      file->target = named;
+    } catch (...) {
+      file->replacement.clear();
+      TextFileDiscard(file);
+      unlink(path.c_str());
+      return nullptr;
+    }
+    NoteReplacement(path);
+    return file;
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -108,13 +401,13 @@ GvzTextFile* GVAPI TextFileCreate(const char* path) {
   if (CountAndFault(kGvzFileCreate, &GvzTextFileStats::creates)) return nullptr;
   int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) return nullptr;
-  auto* file = new (std::nothrow) GvzTextFile{fd};
+  auto* file = new (std::nothrow) GvzTextFile{fd, {}, {}};
   if (file == nullptr) {
     close(fd);
     unlink(path);
     return nullptr;
   }
-  CountOpenFiles(1);
+  Count(&GvzTextFileStats::openFiles, 1);
   return file;
 }
 
@@ -135,17 +428,51 @@ int32_t GVAPI TextFileWrite(GvzTextFile* file, const void* data, uint32_t size) 
 int32_t GVAPI TextFileClose(GvzTextFile* file) {
   if (file == nullptr) return 0;
   bool fault = CountAndFault(kGvzFileClose, &GvzTextFileStats::closes);
-  CountOpenFiles(-1);
+  Count(&GvzTextFileStats::openFiles, -1);
   // close is not retried on EINTR: the descriptor is released either way.
   int closed = close(file->fd);
   delete file;
   return closed == 0 && !fault ? 1 : 0;
 }
 
-int32_t GVAPI TextFileReplace(const char* from, const char* to) {
-  if (from == nullptr || to == nullptr) return 0;
-  if (CountAndFault(kGvzFileReplace, &GvzTextFileStats::replaces)) return 0;
-  return rename(from, to) == 0 ? 1 : 0;
+GvzTextFile* GVAPI TextFileCreateReplacement(const char* target) {
+  if (target == nullptr || target[0] == '\0') return nullptr;
+  if (CountAndFault(kGvzFileCreate, &GvzTextFileStats::creates)) return nullptr;
+  try {
+    return CreateReplacement(target);
+  } catch (...) {  // out of memory for a path
+    return nullptr;
+  }
+}
+
+int32_t GVAPI TextFileCommit(GvzTextFile* file) {
+  if (file == nullptr) return 0;
+  bool ok = !CountAndFault(kGvzFileSync, &GvzTextFileStats::syncs);
+  while (ok && fsync(file->fd) != 0) {
+    if (errno != EINTR) ok = false;
+  }
+  bool closeFault = CountAndFault(kGvzFileClose, &GvzTextFileStats::closes);
+  Count(&GvzTextFileStats::openFiles, -1);
+  ok = close(file->fd) == 0 && !closeFault && ok;
+  if (ok) {
+    ok = !CountAndFault(kGvzFileReplace, &GvzTextFileStats::replaces) &&
+         rename(file->replacement.c_str(), file->target.c_str()) == 0;
+  }
+  if (ok) {
+    SyncFolder(file->target);
+  } else {
+    unlink(file->replacement.c_str());
+  }
+  delete file;
+  return ok ? 1 : 0;
+}
+
+void GVAPI TextFileDiscard(GvzTextFile* file) {
+  if (file == nullptr) return;
+  Count(&GvzTextFileStats::openFiles, -1);
+  close(file->fd);
+  if (!file->replacement.empty()) unlink(file->replacement.c_str());
+  delete file;
 }
 
 GvzTextFileStats GVAPI GvzTextFileGetStats(void) {
@@ -157,7 +484,9 @@ GvzTextFileStats GVAPI GvzTextFileGetStats(void) {
 void GVAPI GvzTextFileResetStats(void) {
   Seams& s = TheSeams();
   std::lock_guard<std::mutex> hold(s.mutex);
-  s.stats = GvzTextFileStats{s.stats.openFiles, 0, 0, 0, 0};
+  GvzTextFileStats fresh{};
+  fresh.openFiles = s.stats.openFiles;
+  s.stats = fresh;
 }
 
 void GVAPI GvzTextFileFailNth(uint32_t opMask, int32_t n) {
@@ -170,6 +499,15 @@ int32_t GVAPI GvzTextFileFaultFired(void) {
   Seams& s = TheSeams();
   std::lock_guard<std::mutex> hold(s.mutex);
   return s.fault.fired;
+}
+
+void GVAPI GvzTextFileLastReplacement(char* path, uint32_t size) {
+  if (path == nullptr || size == 0) return;
+  Seams& s = TheSeams();
+  std::lock_guard<std::mutex> hold(s.mutex);
+  size_t n = s.lastReplacement.size() < size - 1 ? s.lastReplacement.size() : size - 1;
+  std::memcpy(path, s.lastReplacement.data(), n);
+  path[n] = '\0';
 }
 
 }  // extern "C"

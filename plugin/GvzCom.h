@@ -11,10 +11,12 @@
 extern "C" {
 
 // Files.
-GVZCOM_API int32_t GVAPI DataFileNameSize(const char* fileName);  // 0 when missing or empty
-GVZCOM_API int32_t GVAPI DataFileReadOpen(const char* fileName);  // -1 on failure
-GVZCOM_API int32_t GVAPI DataFileSize(int32_t handle);            // 0 when empty
-GVZCOM_API int32_t GVAPI GetVectFileType(int32_t handle);         // kVectFileDxf for ASCII DXF
+GVZCOM_API int32_t GVAPI
+DataFileNameSize(const char* fileName);  // 0 when missing, empty or not a regular file
+GVZCOM_API int32_t GVAPI
+DataFileReadOpen(const char* fileName);                    // -1 on failure or not a regular file
+GVZCOM_API int32_t GVAPI DataFileSize(int32_t handle);     // 0 when empty
+GVZCOM_API int32_t GVAPI GetVectFileType(int32_t handle);  // kVectFileDxf for ASCII DXF
 GVZCOM_API int32_t GVAPI ReadDataFile(int32_t handle, FileBuff* buff, int32_t size);
 GVZCOM_API void GVAPI FreeFileBuff(FileBuff* buff);
 GVZCOM_API void GVAPI DataFileClose(int32_t handle);

@@ -37,7 +37,13 @@ struct DxfReadVisitor {
   DxfReadState* state;
   FileBuff* buffer;
   const DxfInsert* placement;
-  int Entity(const DxfNameRow& row) { return row.read(state, buffer, placement); }
+  int Entity(const DxfNameRow& row) {
+    const int32_t first = state->entityCount;
+    if (!row.read(state, buffer, placement)) return 0;
+    // Checked while the line where reading stopped is the entity's own; what an INSERT
+    // expands is checked once, back at the INSERT in the ENTITIES section.
+    return state->insertDepth != 0 || CheckEntitiesFinite(state, first);
+  }
   int Step() { return 1; }
 };
 

@@ -7,6 +7,7 @@
 #include "reader/EntityGroups.h"
 #include "reader/Ocs.h"
 #include "reader/Placement.h"
+#include "reader/TextEncoding.h"
 #include "reader/TextEntity.h"
 
 namespace {
@@ -18,7 +19,26 @@ void CopyIfFits(char* field, size_t size, const char* value) {
   if (length < size) std::memcpy(field, value, length + 1);
 }
 
-void ApplyTextGroup(const DxfGroup& group, DxfTextData* text, Pnt3d points[2], int attribute) {
+// Copies the text of group 1, cut to the field (its first 1023 bytes) when it is longer;
+// the cut falls before a character of the drawing's code page that would not fit whole.
+void CopyText(char* field, size_t size, const char* value, int32_t codePage) {
+  size_t length = strnlen(value, kDxfValueSize);
+  if (length >= size) {
+    size_t whole = 0;
+    while (whole < size - 1) {
+      size_t next = whole + static_cast<size_t>(
+                                DxfCharLength(codePage, static_cast<unsigned char>(value[whole])));
+      if (next > size - 1) break;
+      whole = next;
+    }
+    length = whole;
+  }
+  std::memcpy(field, value, length);
+  field[length] = '\0';
+}
+
+void ApplyTextGroup(const DxfGroup& group, DxfTextData* text, Pnt3d points[2], int attribute,
+                    int32_t codePage) {
   if (ApplyPointGroup(group, points, 2, kPointsXYZ)) return;
   if (attribute && (group.code == 73 || group.code == 74)) {
     // An ATTRIB's 73 is its field length; its vertical justification is 74.
@@ -26,7 +46,7 @@ void ApplyTextGroup(const DxfGroup& group, DxfTextData* text, Pnt3d points[2], i
     return;
   }
   switch (group.code) {
-    case 1: CopyIfFits(text->text, sizeof text->text, group.value); break;
+    case 1: CopyText(text->text, sizeof text->text, group.value, codePage); break;
     case 7: CopyIfFits(text->styleName, sizeof text->styleName, group.value); break;
     case 39: text->thickness = DxfToReal(group.value); break;
     case 40: text->height = DxfToReal(group.value); break;
@@ -91,13 +111,14 @@ int ReadTextBlock(DxfReadState* state, FileBuff* buffer, const DxfInsert* placem
   Pnt3d points[2] = {text->firstPoint, text->secondPoint};
   Pnt3d extrusion = kDxfDefaultExtrusion;
   int embedded = 0;  // an ATTRIB's groups after 101 belong to its embedded MTEXT
+  const int32_t codePage = DxfTextCodePage(state);
   int result = ReadEntityGroups(state, buffer, [&](const DxfGroup& group) {
     if (attribute && group.code == kDxfEmbeddedObjectCode) embedded = 1;
     if (embedded) return;
     // A text has no line type: its group 6 is passed over.
     if (ApplyAttributeGroup(state, &attributes, kNoLineType)) return;
     if (ApplyExtrusionGroup(group, &extrusion)) return;
-    ApplyTextGroup(group, text, points, attribute);
+    ApplyTextGroup(group, text, points, attribute, codePage);
   });
   text->colour = static_cast<int32_t>(attributes.colour);
   if (result) {

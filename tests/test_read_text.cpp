@@ -101,28 +101,62 @@ TEST(ReadText, ExtentsEstimate) {
   }
 }
 
-TEST(ReadText, LongValuesAreSkipped) {
+TEST(ReadText, LongValuesAreCutOrSkipped) {
   const std::string t1023(1023, 'a');
   const std::string t1024(1024, 'b');
   const std::string s31(31, 'c');
   const std::string s32(32, 'd');
+  // U+00E9 is two bytes, U+20AC three, U+1F600 four: each straddles byte 1023 here.
+  const std::string e2 = std::string(1022, 'e') + "\xC3\xA9" + "tail";
+  const std::string e3 = std::string(1021, 'e') + "\xE2\x82\xAC" + "tail";
+  const std::string e4 = std::string(1020, 'e') + "\xF0\x9F\x98\x80" + "tail";
+  const std::string fits = std::string(1021, 'e') + "\xC3\xA9" + "tail";  // ends at 1023
+  const std::string sjis = std::string(1022, 'e') + "\x82\xA0" + "tail";  // hiragana A
+  // The drawing's encoding: UTF-8 by its version, Western European, or, when the header
+  // names none, Shift-JIS.
+  const int32_t kUtf8 = 1, kWestern = 2, kShiftJis = 0;
   const struct {
     const char* name;
     std::initializer_list<std::string> groups;
     std::string text;
     std::string style;
+    int32_t encoding;
   } cases[] = {
-      {"1023 characters stored", {"1", t1023}, t1023, "STANDARD"},
-      {"1024 characters skipped", {"1", t1024}, "", "STANDARD"},
-      {"1024 after an earlier value", {"1", "first", "1", t1024}, "first", "STANDARD"},
-      {"a later value replaces", {"1", t1023, "1", "x"}, "x", "STANDARD"},
-      {"31-character style stored", {"7", s31}, "", s31},
-      {"32-character style skipped", {"7", s32}, "", "STANDARD"},
-      {"short style after STANDARD", {"7", "A"}, "", "A"},
+      {"1023 characters stored", {"1", t1023}, t1023, "STANDARD", 0},
+      {"1024 characters keep their first 1023", {"1", t1024}, t1024.substr(0, 1023), "STANDARD", 0},
+      {"4095 characters keep their first 1023",
+       {"1", std::string(4095, 'b')},
+       t1024.substr(0, 1023),
+       "STANDARD",
+       0},
+      {"a later value replaces", {"1", t1023, "1", "x"}, "x", "STANDARD", 0},
+      {"a single-byte page is cut at 1023", {"1", e2}, e2.substr(0, 1023), "STANDARD", kWestern},
+      {"UTF-8: a two-byte character is left out whole",
+       {"1", e2},
+       e2.substr(0, 1022),
+       "STANDARD",
+       kUtf8},
+      {"UTF-8: a three-byte character", {"1", e3}, e3.substr(0, 1021), "STANDARD", kUtf8},
+      {"UTF-8: a four-byte character", {"1", e4}, e4.substr(0, 1020), "STANDARD", kUtf8},
+      {"UTF-8: a character that ends at the cut stays",
+       {"1", fits},
+       fits.substr(0, 1023),
+       "STANDARD",
+       kUtf8},
+      {"Shift-JIS: a double-byte character is left out whole",
+       {"1", sjis},
+       sjis.substr(0, 1022),
+       "STANDARD",
+       kShiftJis},
+      {"31-character style stored", {"7", s31}, "", s31, 0},
+      {"32-character style skipped", {"7", s32}, "", "STANDARD", 0},
+      {"short style after STANDARD", {"7", "A"}, "", "A", 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EntityReading r(TextEntity(c.groups));
+    if (c.encoding == kUtf8) r.state()->acadVersion = 1021;
+    if (c.encoding == kWestern) r.state()->dwgCodePage = 1252;
     ASSERT_EQ(r.Read(ReadText), 1);
     const auto* t = static_cast<const DxfTextData*>(r.Record(0).attachData);
     EXPECT_EQ(std::string(t->text), c.text);

@@ -230,7 +230,7 @@ TEST(SvgRenderer, ManyPointsComeFromParameterMemory) {
 }
 
 TEST(SvgRenderer, WildRecordsGiveAValidPicture) {
-  HandImage image(3);
+  HandImage image(4);
   // More points than the record can hold and no parameter memory; NaN coordinates.
   MetaBlock* r = image.Record(0, kMetaPolyline, kEmrPolyline, 0, {{0, 0, 0}});
   r->pointCount = 1000;
@@ -239,7 +239,10 @@ TEST(SvgRenderer, WildRecordsGiveAValidPicture) {
   MetaBlock* text = image.Text(2, {1, 1, 0}, "abc", 0, 1.0);
   int32_t longer = 100000;  // a length past the inline block
   std::memcpy(text->params, &longer, sizeof longer);
+  // The most negative escapement turns the other way, as every other negative one does.
+  image.Text(3, {2, 2, 0}, "turned", 0, 1.0)->drawInfo.font.escapement = INT32_MIN;
   std::string svg = Render(&image);
+  ExpectHas(svg, "transform=\"rotate(10000000 20 80)\">turned</text>");  // clamped, but positive
   EXPECT_EQ(svg.find("<polyline"), std::string::npos);
   EXPECT_EQ(svg.find("<line"), std::string::npos);
   EXPECT_EQ(svg.find("nan"), std::string::npos);

@@ -44,14 +44,17 @@ std::string CrLf(const std::string& text) {
   return out;
 }
 
+// printf's "%f", but a value that rounds to zero is written without its minus sign.
 std::string PrintfReal(double v) {
   char buf[512];
   std::snprintf(buf, sizeof buf, " 10\n%f\n", v);
-  return buf;
+  std::string text = buf;
+  if (text == " 10\n-0.000000\n") text = " 10\n0.000000\n";
+  return text;
 }
 
 // Ordinary values, signed zeros, values that round at the sixth decimal (up, down, and
-// carried into the integer part), tiny and huge magnitudes, and the non-finite ones.
+// carried into the integer part), tiny and huge magnitudes.
 std::vector<double> RealCases() {
   std::vector<double> v = {0.0,
                            -0.0,
@@ -92,11 +95,7 @@ std::vector<double> RealCases() {
                            -DBL_MAX,
                            DBL_MIN,
                            5e-324,
-                           DBL_EPSILON,
-                           std::numeric_limits<double>::infinity(),
-                           -std::numeric_limits<double>::infinity(),
-                           std::numeric_limits<double>::quiet_NaN(),
-                           -std::numeric_limits<double>::quiet_NaN()};
+                           DBL_EPSILON};
   // A deterministic sweep over magnitudes 1e-9 to 1e18, with both signs.
   uint32_t state = 12345;
   for (int i = 0; i < 20000; ++i) {
@@ -140,6 +139,31 @@ TEST(TextOut, RealsAreFormattedAsPrintfDoes) {
       ASSERT_EQ(got.substr(at, one.size()), one) << "value " << v;
       at += one.size();
     }
+  }
+}
+
+// A value that is not finite fails the write and the output, and puts nothing of its line.
+TEST(TextOut, NonFiniteRealsFailTheOutput) {
+  const double values[] = {
+      std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+      std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::quiet_NaN()};
+  for (double v : values) {
+    SCOPED_TRACE(v);
+    bool raised = false;
+    int finished = 1;
+    std::string got = Output(
+        [&](DxfTextOut& out) {
+          out.Write("  0\nLINE\n");
+          try {
+            out.Write(" 10\n%f\n", v);
+          } catch (const DxfWriteError&) {
+            raised = true;
+          }
+        },
+        &finished);
+    EXPECT_TRUE(raised);
+    EXPECT_EQ(finished, 0);
+    EXPECT_EQ(got, "");  // what was buffered is not written either
   }
 }
 

@@ -9,8 +9,13 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <limits>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/TextFileTestSeams.h"
 #include "plugin/DxfPlugin.h"
@@ -500,7 +505,8 @@ TEST(SaveDxf, FailureAtAnyStepLeavesTheTargetAsItWas) {
     uint32_t op;
     int32_t count;
   };
-  const Fault faults[] = {{kGvzFileWrite, clean.writes}, {kGvzFileClose, 1}, {kGvzFileReplace, 1}};
+  const Fault faults[] = {
+      {kGvzFileWrite, clean.writes}, {kGvzFileSync, 1}, {kGvzFileClose, 1}, {kGvzFileReplace, 1}};
   for (const Fault& f : faults) {
     for (int32_t k = 1; k <= f.count; ++k) {
       SCOPED_TRACE(testing::Message() << "operation " << f.op << ", call " << k);
@@ -521,6 +527,157 @@ TEST(SaveDxf, FailureAtAnyStepLeavesTheTargetAsItWas) {
   ASSERT_EQ(_GVDxfFileSave(target.c_str(), image.handle(), 0, 0, 0, 0), 1);
   EXPECT_TRUE(ReadFileBytes(target) == saved);
   EXPECT_EQ(ReadFileBytes(target + ".~0"), "stale");
+}
+
+struct stat StatOf(const std::string& path) {
+  struct stat st {};
+  EXPECT_EQ(lstat(path.c_str(), &st), 0) << path;
+  return st;
+}
+
+// A one-line image and a target of old bytes in a folder of its own.
+struct OneLineSave {
+  TestImage image{1};
+  TempDir dir;
+  std::string target = dir.File("drawing.dxf");
+  OneLineSave() {
+    image.Record(0, kMetaLine, {{0, 0, 0}, {1, 1, 0}});
+    WriteBytes(target, "old drawing");
+  }
+};
+
+// A save replaces the file a target names and keeps what it was: its mode (and owner and
+// group, where the process may set them), and a symbolic link stays a link to it. The data
+// are flushed before the move and the folder after it.
+TEST(SaveDxf, TheReplacementKeepsTheTargetsIdentity) {
+  OneLineSave s;
+  TestImage& image = s.image;
+  TempDir& dir = s.dir;
+  const std::string& target = s.target;
+  for (mode_t mode : {0600, 0640, 0754, 0666}) {
+    SCOPED_TRACE(mode);
+    WriteBytes(target, "old drawing");
+    ASSERT_EQ(chmod(target.c_str(), mode), 0);
+    GvzTextFileResetStats();
+    ASSERT_EQ(_GVDxfFileSave(target.c_str(), image.handle(), 0, 0, 0, 0), 1);
+    EXPECT_EQ(StatOf(target).st_mode & 07777, mode);
+    EXPECT_EQ(GvzTextFileGetStats().syncs, 1);
+    EXPECT_EQ(GvzTextFileGetStats().folderSyncs, 1);
+    EXPECT_NE(ReadFileBytes(target), "old drawing");
+  }
+  if (geteuid() == 0) {  // only a privileged process may give a file to another owner
+    WriteBytes(target, "old drawing");
+    ASSERT_EQ(chown(target.c_str(), 4321, 4322), 0);
+    ASSERT_EQ(_GVDxfFileSave(target.c_str(), image.handle(), 0, 0, 0, 0), 1);
+    EXPECT_EQ(StatOf(target).st_uid, 4321u);
+    EXPECT_EQ(StatOf(target).st_gid, 4322u);
+  }
+  // A relative link to a file in another folder, and a link to a link: the file at the end
+  // is replaced, the links stay, and nothing is left beside either.
+  fs::create_directory(dir.File("sub"));
+  std::string real = dir.File("sub/real.dxf");
+  WriteBytes(real, "old drawing");
+  ASSERT_EQ(chmod(real.c_str(), 0640), 0);
+  ASSERT_EQ(symlink("sub/real.dxf", dir.File("link.dxf").c_str()), 0);
+  ASSERT_EQ(symlink("link.dxf", dir.File("chain.dxf").c_str()), 0);
+  for (const char* via : {"link.dxf", "chain.dxf"}) {
+    SCOPED_TRACE(via);
+    WriteBytes(real, "old drawing");
+    ASSERT_EQ(_GVDxfFileSave(dir.File(via).c_str(), image.handle(), 0, 0, 0, 0), 1);
+    EXPECT_TRUE(S_ISLNK(StatOf(dir.File("link.dxf")).st_mode));
+    EXPECT_TRUE(S_ISLNK(StatOf(dir.File("chain.dxf")).st_mode));
+    EXPECT_EQ(fs::read_symlink(dir.File("link.dxf")).string(), "sub/real.dxf");
+    EXPECT_EQ(ReadFileBytes(real), ReadFileBytes(target));
+    EXPECT_EQ(StatOf(real).st_mode & 07777, 0640u);
+    EXPECT_EQ(fs::directory_entry(real).path().parent_path(), fs::path(dir.File("sub")));
+    size_t inSub = 0;
+    for (const auto& e : fs::directory_iterator(dir.File("sub"))) inSub += e.path() == real ? 0 : 1;
+    EXPECT_EQ(inSub, 0u);
+  }
+  // A link to a file that is not there yet makes that file.
+  ASSERT_EQ(symlink("sub/new.dxf", dir.File("dangling.dxf").c_str()), 0);
+  ASSERT_EQ(_GVDxfFileSave(dir.File("dangling.dxf").c_str(), image.handle(), 0, 0, 0, 0), 1);
+  EXPECT_EQ(ReadFileBytes(dir.File("sub/new.dxf")), ReadFileBytes(target));
+  EXPECT_TRUE(S_ISLNK(StatOf(dir.File("dangling.dxf")).st_mode));
+}
+
+// A target that cannot be replaced whole is refused with error 6 before anything is made:
+// read-only (for every user, root included), with other hard links (replacing it would
+// split it from them), or a loop of links.
+TEST(SaveDxf, TargetsThatCannotBeReplacedWholeAreRefused) {
+  OneLineSave s;
+  TestImage& image = s.image;
+  TempDir& dir = s.dir;
+  const std::string& target = s.target;
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    std::string path;
+  };
+  const Case cases[] = {
+      {"read-only", [&] { chmod(target.c_str(), 0444); }, target},
+      {"hard-linked", [&] { link(target.c_str(), dir.File("other.dxf").c_str()); }, target},
+      {"a loop of links", [&] { symlink("loop.dxf", dir.File("loop.dxf").c_str()); },
+       dir.File("loop.dxf")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.make();
+    std::vector<std::string> names = dir.Names();
+    SetErrorStatus(0);
+    EXPECT_EQ(_GVDxfFileSave(c.path.c_str(), image.handle(), 0, 0, 0, 0), 0);
+    EXPECT_EQ(GetErrorStatus(), 6);
+    EXPECT_TRUE(ReadFileBytes(target) == "old drawing");
+    EXPECT_EQ(dir.Names(), names);
+    EXPECT_EQ(GvzTextFileGetStats().openFiles, 0);
+    chmod(target.c_str(), 0644);
+    fs::remove(dir.File("other.dxf"));
+    fs::remove(dir.File("loop.dxf"));
+  }
+}
+
+// The replacement's name is short, unique and in the target's folder: stale files of any
+// earlier naming never block a save, and a target path at the platform's limit saves, with
+// a long name or a short one.
+TEST(SaveDxf, ReplacementNamesNeitherBlockNorOverflow) {
+  OneLineSave s;
+  TestImage& image = s.image;
+  TempDir& dir = s.dir;
+  const std::string& target = s.target;
+  for (int n = 0; n < 16; ++n) WriteBytes(target + ".~" + std::to_string(n), "stale");
+  ASSERT_EQ(_GVDxfFileSave(target.c_str(), image.handle(), 0, 0, 0, 0), 1);
+  EXPECT_EQ(dir.Names().size(), 17u);
+  EXPECT_EQ(ReadFileBytes(target + ".~15"), "stale");
+  char replacement[4200];
+  GvzTextFileLastReplacement(replacement, sizeof replacement);
+  fs::path used(replacement);
+  EXPECT_EQ(used.parent_path(), fs::path(dir.path()));
+  EXPECT_EQ(used.filename().string().size(), 12u);
+  EXPECT_EQ(used.filename().string()[0], '.');
+
+  // Folders nested until the target's path is exactly PATH_MAX - 1 characters.
+  for (size_t nameLength : {size_t{200}, size_t{5}}) {
+    SCOPED_TRACE(nameLength);
+    std::string folder = dir.File("deep");
+    const size_t kLongest = 4095;
+    while (folder.size() + 1 + nameLength < kLongest) {
+      size_t room = kLongest - nameLength - folder.size() - 2;  // the slash before the name too
+      folder += "/" + std::string(room < 200 ? room : 200, 'f');
+      if (room < 200) break;
+    }
+    ASSERT_TRUE(fs::create_directories(folder));
+    std::string longTarget = folder + "/" + std::string(nameLength - 4, 'n') + ".dxf";
+    ASSERT_EQ(longTarget.size(), kLongest);
+    WriteBytes(longTarget, "old drawing");
+    SetErrorStatus(0);
+    EXPECT_EQ(_GVDxfFileSave(longTarget.c_str(), image.handle(), 0, 0, 0, 0), 1);
+    EXPECT_EQ(GetErrorStatus(), 0);
+    EXPECT_EQ(ReadFileBytes(longTarget), ReadFileBytes(target));
+    size_t entries = 0;
+    for (const auto& e : fs::directory_iterator(folder)) entries += e.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(entries, 1u);
+    fs::remove_all(dir.File("deep"));
+  }
 }
 
 TEST(SaveDxf, StopLeavesTheTargetAsItWas) {
@@ -591,6 +748,69 @@ TEST(SaveDxf, ReadsNothingOutsideTheBlocksOfARecord) {
   EXPECT_EQ(texts[1], "ABCDEFGHIJ" + std::string(40, 'y'));  // to the end of its block
   EXPECT_EQ(texts[2], std::string(kMetaParamsSize - 12, 'x'));
   EXPECT_EQ(Values(bytes, "  7")[2], std::string(sizeof style->styleName, 'N'));
+}
+
+// Every value a save writes must be finite: an image holding inf or nan anywhere it would
+// be written (or values whose circle overflows) is refused with error 6 before any file
+// is made, and the target stays as it was.
+TEST(SaveDxf, NonFiniteValuesAreRefusedBeforeAnythingIsWritten) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    const char* what;
+    std::function<void(TestImage&)> spoil;
+  };
+  const Case cases[] = {
+      {"extents", [&](TestImage& im) { im.header()->extMax.x = inf; }},
+      {"a line's point", [&](TestImage& im) { MetaBlockAt(im.header(), 0)->points[1].y = nan; }},
+      {"a thickness", [&](TestImage& im) { MetaBlockAt(im.header(), 0)->thickness = -inf; }},
+      {"a circle that overflows",
+       [&](TestImage& im) {
+         im.Record(1, kMetaCircle, {{-1e308, 1e308, 0}, {1e308, -1e308, 0}});
+       }},
+      {"a text's rotation",
+       [&](TestImage& im) {
+         im.Text(1, {0, 0, 0}, {1, 1, 0}, "T", 1.0, 0)->rotation = nan;
+       }},
+      {"a text's height",
+       [&](TestImage& im) {
+         im.Text(1, {0, 0, 0}, {1, 1, 0}, "T", 1.0, 0);
+         MetaBlockAt(im.header(), 1)->drawInfo.textHeight = -inf;
+       }},
+      {"a vertex bulge",
+       [&](TestImage& im) {
+         MetaBlock* poly = im.Record(1, kMetaPolyline, {{0, 0, 0}, {1, 1, 0}});
+         TestImage::VertexOf(im.AttachPolyline(poly, 2), 1)->bulge = inf;
+       }},
+      {"points in parameter memory",
+       [&](TestImage& im) {
+         std::vector<Pnt3d> many(30, Pnt3d{1, 2, 3});
+         many[29].z = nan;
+         im.AttachPolyline(im.Record(1, kMetaPolyline, many), 30);
+       }},
+  };
+  TempDir dir;
+  std::string target = dir.File("drawing.dxf");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestImage image(2);
+    image.Record(0, kMetaLine, {{0, 0, 0}, {1, 1, 0}});
+    c.spoil(image);
+    WriteBytes(target, "old drawing");
+    GvzTextFileResetStats();
+    SetErrorStatus(0);
+    EXPECT_EQ(_GVDxfFileSave(target.c_str(), image.handle(), 0, 0, 0, 0), 0);
+    EXPECT_EQ(GetErrorStatus(), 6);
+    EXPECT_EQ(GvzTextFileGetStats().creates, 0);
+    EXPECT_TRUE(ReadFileBytes(target) == "old drawing");
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"drawing.dxf"});
+  }
+  // Negative zero, and values that round to it, are written without a sign.
+  TestImage image(1);
+  image.Record(0, kMetaLine, {{-0.0, -1e-9, -0.0000004}, {0, 0, 0}})->thickness = -0.0;
+  std::string bytes = Save(image.handle());
+  EXPECT_EQ(bytes.find("-0.000000"), std::string::npos);
+  EXPECT_EQ(Values(bytes, " 10").back(), "0.000000");
 }
 
 TEST(ArcAngles, AnglesComeBackWhateverTheMapsSigns) {

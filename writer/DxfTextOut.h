@@ -1,6 +1,9 @@
 // The writer's buffered text output: formatted writes of one template each, with "\n"
 // written as CR LF on every platform and %f, %d and %s formatted as the C library's printf
-// formats them, but without the C locale (numbers go through std::to_chars).
+// formats them, but without the C locale (numbers go through std::to_chars). A value that
+// is not finite is never written: it fails the write, since every reader would take it for
+// 0; negative zero is written as 0.000000. An output without a file only checks the values,
+// so that a save can refuse an image before it creates anything.
 #pragma once
 
 #include <cstddef>
@@ -28,19 +31,23 @@ class DxfTextOut {
  public:
   static constexpr size_t kBufferSize = 16384;
 
-  // Writes into `file`, which stays the caller's to close.
+  // Writes into `file`, which stays the caller's to close; with a null file, nothing is
+  // written and only the values are checked.
   explicit DxfTextOut(GvzTextFile* file) : file_(file) {}
   DxfTextOut(const DxfTextOut&) = delete;
   DxfTextOut& operator=(const DxfTextOut&) = delete;
 
   // One formatted write: `format` with each %f, %d and %s replaced by the next value (a
   // double, an int32_t, a text); "%%" is a percent sign. Raises DxfWriteError when the
-  // output has failed, now or before.
+  // output has failed, now or before, or when a double is not finite.
   template <typename... Args>
   void Write(const char* format, Args... args) {
     const DxfOutArg values[] = {DxfOutArg(args)..., DxfOutArg(0)};
     WriteFormatted(format, values, sizeof...(Args));
   }
+
+  // False for an output that only checks values.
+  bool writes() const { return file_ != nullptr; }
 
   // Writes out what is buffered; 1 when every byte of every write reached the file.
   [[nodiscard]] int Finish();

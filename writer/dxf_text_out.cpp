@@ -1,5 +1,6 @@
 // Formatting and buffering of the writer's text output.
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -56,7 +57,7 @@ size_t FormatUsualReal(char* out, double value) {
     if (rest > half || (rest == half && (q & 1) != 0)) ++q;
   }
   char* p = out;
-  if (negative) *p++ = '-';
+  if (negative && q != 0) *p++ = '-';  // no minus zero
   p = PutDigits(p, q / 1000000u);
   uint32_t fraction = static_cast<uint32_t>(q % 1000000u);
   *p++ = '.';
@@ -67,13 +68,19 @@ size_t FormatUsualReal(char* out, double value) {
   return static_cast<size_t>(p + 6 - out);
 }
 
-// "%f": fixed notation, six digits after the point, as printf writes it (also "inf",
-// "-inf", "nan" and "-nan", and "-0.000000" for negative zero).
+// "%f": fixed notation, six digits after the point, as printf writes it, except that a
+// value that rounds to zero is never written with a minus sign. Finite values only.
 size_t FormatReal(char* out, double value) {
   if (size_t length = FormatUsualReal(out, value)) return length;
   std::to_chars_result r =
       std::to_chars(out, out + kNumberRoom, value, std::chars_format::fixed, 6);
-  return r.ec == std::errc() ? static_cast<size_t>(r.ptr - out) : 0;
+  if (r.ec != std::errc()) return 0;
+  size_t n = static_cast<size_t>(r.ptr - out);
+  if (n == 9 && std::memcmp(out, "-0.000000", 9) == 0) {
+    std::memmove(out, out + 1, 8);
+    n = 8;
+  }
+  return n;
 }
 
 // "%d": plain decimal.
@@ -86,6 +93,13 @@ size_t FormatInt(char* out, int32_t value) {
 
 void DxfTextOut::WriteFormatted(const char* format, const DxfOutArg* values, size_t count) {
   if (failed_) throw DxfWriteError{};
+  for (size_t i = 0; i < count; ++i) {
+    if (values[i].kind == DxfOutArg::kReal && !std::isfinite(values[i].real)) {
+      failed_ = true;
+      throw DxfWriteError{};
+    }
+  }
+  if (file_ == nullptr) return;  // checking only
   size_t next = 0;
   const char* literal = format;
   const char* p = format;
@@ -162,6 +176,7 @@ void DxfTextOut::PutRaw(const char* data, size_t size) {
 
 bool DxfTextOut::Flush() {
   if (failed_) return false;
+  if (file_ == nullptr) return true;
   if (used_ > 0 && TextFileWrite(file_, buffer_, static_cast<uint32_t>(used_)) == 0) {
     failed_ = true;
   }

@@ -1,6 +1,6 @@
 // The ENTITIES section: one DXF entity per record, in stored order, with progress after
-// every record; and the six entities whose values all lie in the record itself.
-// Coordinates are written as stored: the records hold drawing units.
+// every record written (not while the values are only checked); and the six entities whose values
+// all lie in the record itself. Coordinates are written as stored: the records hold drawing units.
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -116,7 +116,7 @@ int WriteDxfEntities(DxfTextOut& out, const VectImageHeader* header, int32_t rec
 #undef GVZ_DXF_WRITE_CASE
         default: break;  // not a type of ours: nothing is written
       }
-      if (PercentProgress(i, recordCount - 1, 0, 100, progress) == 0) {
+      if (out.writes() && PercentProgress(i, recordCount - 1, 0, 100, progress) == 0) {
         return DxfFail(kDxfStopped);
       }
     }

@@ -1,8 +1,8 @@
-// Save driver: checks and locks the image, writes HEADER, TABLES and ENTITIES into a new
-// file beside the target, and moves that file over the target only when all of it was
-// written and closed without error. On any failure the target stays as it was and the new
-// file is removed, so a failed save never costs the drawing it was meant to replace.
-#include <charconv>
+// Save driver: checks and locks the image, checks every value it would write, writes
+// HEADER, TABLES and ENTITIES into a replacement beside the target (platform/TextFile.h:
+// it keeps the target's identity), and commits it over the target only when all of it was
+// written without error. On any failure the target stays as it was and the replacement is
+// removed, so a failed save never costs the drawing it was meant to replace.
 #include <cstring>
 
 #include "writer/DxfWriter.h"
@@ -11,7 +11,6 @@
 namespace {
 
 constexpr size_t kMaxPath = 4096;
-constexpr int kTempAttempts = 16;
 
 // Locks an image for the time of the save.
 class ImageLock {
@@ -34,20 +33,6 @@ int32_t RecordsInBlock(HGLOBAL image, const VectImageHeader* header) {
   return RecordsThatFit(header->blockCount, GlobalSize(image));
 }
 
-// Creates a new file "<path>.~<n>" beside the target, for the first n that is free.
-GvzTextFile* CreateTempBeside(const char* path, char* tempPath) {
-  size_t length = std::strlen(path);
-  std::memcpy(tempPath, path, length);
-  std::memcpy(tempPath + length, ".~", 2);
-  for (int n = 0; n < kTempAttempts; ++n) {
-    char* end = std::to_chars(tempPath + length + 2, tempPath + length + 8, n).ptr;
-    *end = '\0';
-    GvzTextFile* file = TextFileCreate(tempPath);
-    if (file != nullptr) return file;
-  }
-  return nullptr;
-}
-
 }  // namespace
 
 int WriteDxfFile(const char* path, HGLOBAL image, uint32_t progress) {
@@ -62,8 +47,14 @@ int WriteDxfFile(const char* path, HGLOBAL image, uint32_t progress) {
   if (path == nullptr || path[0] == '\0' || std::strlen(path) > kMaxPath) {
     return DxfFail(kDxfBadFile);
   }
-  char tempPath[kMaxPath + 16];
-  GvzTextFile* file = CreateTempBeside(path, tempPath);
+  // Every value the file would hold is checked first: an image with a value that is not
+  // finite is refused before anything is created.
+  {
+    DxfTextOut check(nullptr);
+    int32_t records = RecordsInBlock(image, header);
+    if (!WriteDxfHeader(check, header) || !WriteDxfEntities(check, header, records, 0)) return 0;
+  }
+  GvzTextFile* file = TextFileCreateReplacement(path);
   if (file == nullptr) return DxfFail(kDxfBadFile);
 
   int written;
@@ -74,8 +65,9 @@ int WriteDxfFile(const char* path, HGLOBAL image, uint32_t progress) {
     // The last buffered bytes and the close can fail too; either is a failed write.
     if (written && out.Finish() == 0) written = DxfFail(kDxfBadFile);
   }
-  if (TextFileClose(file) == 0 && written) written = DxfFail(kDxfBadFile);
-  if (written && TextFileReplace(tempPath, path) == 0) written = DxfFail(kDxfBadFile);
-  if (!written) static_cast<void>(DataFileDelete(tempPath));
-  return written;
+  if (!written) {
+    TextFileDiscard(file);
+    return 0;
+  }
+  return TextFileCommit(file) ? 1 : DxfFail(kDxfBadFile);
 }

@@ -101,9 +101,49 @@ expect_in err "$TMP/empty.dxf: load failed: the file is empty (error 6)"
 expect 1 "$GVZ" dump "$TMP/note.dxf"
 expect_in err "$TMP/note.dxf: load failed: not a DXF file (error 6)"
 
+# What is not a regular file fails at once and says what it is (a FIFO without a writer
+# would otherwise wait forever: timeout turns that into a failure).
+mkfifo "$TMP/pipe.dxf"
+mkdir "$TMP/folder.dxf"
+for c in "pipe.dxf|a FIFO (named pipe)" "folder.dxf|a directory"; do
+  name=${c%%|*}
+  for command in info dump; do
+    expect 1 timeout 20 "$GVZ" $command "$TMP/$name"
+    expect_in err "$TMP/$name: "
+    expect_in err "failed: not a regular file: ${c#*|} (error 6)"
+  done
+done
+expect 1 timeout 20 "$GVZ" render /dev/zero "$TMP/zero.svg"
+expect_in err "/dev/zero: load failed: not a regular file: a device (error 6)"
+expect 1 timeout 20 "$GVZ" convert "$TMP/pipe.dxf" "$TMP/pipe.out.dxf"
+[ -e "$TMP/pipe.out.dxf" ] && fail "a failed convert of a FIFO left an output file"
+
 # A save that cannot write says so, with no line number of the load before it.
 expect 1 "$GVZ" convert "$EXAMPLES/mechanical.dxf" "$TMP/no/such/dir/out.dxf"
 expect_in err "gvzdxf: $TMP/no/such/dir/out.dxf: save failed: cannot write the file (error 6)"
+
+# A target that a save may not replace whole is refused, says why, and keeps its bytes.
+printf 'old drawing' > "$TMP/readonly.dxf"
+chmod 0444 "$TMP/readonly.dxf"
+printf 'old drawing' > "$TMP/linked.dxf"
+ln "$TMP/linked.dxf" "$TMP/linked-too.dxf"
+for c in "readonly.dxf|the file is read-only" \
+         "linked.dxf|the file has 1 other hard link(s), which a new file would split from it"; do
+  name=${c%%|*}
+  expect 1 "$GVZ" convert "$EXAMPLES/mechanical.dxf" "$TMP/$name"
+  expect_in err "gvzdxf: $TMP/$name: save failed: ${c#*|} (error 6)"
+  [ "$(cat "$TMP/$name")" = "old drawing" ] || fail "a refused save changed $name"
+done
+chmod 0644 "$TMP/readonly.dxf"
+
+# A picture replaces its target the way a save does: through a link, keeping the mode.
+printf 'old picture' > "$TMP/picture.svg"
+chmod 0600 "$TMP/picture.svg"
+ln -s picture.svg "$TMP/picture-link.svg"
+expect 0 "$GVZ" render "$EXAMPLES/mechanical.dxf" "$TMP/picture-link.svg"
+[ -L "$TMP/picture-link.svg" ] || fail "render replaced the link"
+[ "$(stat -c %a "$TMP/picture.svg")" = 600 ] || fail "render changed the picture's mode"
+grep -q '</svg>' "$TMP/picture.svg" || fail "render did not write through the link"
 
 # A drawing cut off inside its ENTITIES section: the line where reading stopped.
 head -n 700 "$EXAMPLES/floorplan.dxf" > "$TMP/cut.dxf"

@@ -47,4 +47,35 @@ expect_in err "$TMP/in/broken.dxf: line 300: load failed"
 [ -e "$TMP/mixed/broken.dxf" ] && fail "the broken file left an output"
 [ "$(ls "$TMP/mixed" | wc -l)" = 5 ] || fail "the good files of the batch were not all written"
 
+# Memory: four drawings that each convert within the process's memory but not all at once
+# (under an address-space limit that one job needs): --jobs 4 still converts every one,
+# the same as alone. Not under the sanitizers, whose shadow memory no such limit allows.
+if ! grep -q 'GVZ_SANITIZE:BOOL=ON' "$BUILD_DIR/CMakeCache.txt" 2>/dev/null; then
+  python3 - "$TMP/mem.dxf" <<'PY'
+import sys
+out = ["  0", "SECTION", "  2", "ENTITIES"]
+for i in range(100000):
+    out += ["  0", "LINE", "  8", "0", " 10", f"{i % 100}.5", " 20", f"{i // 100}.25",
+            " 11", f"{i % 100 + 1}.5", " 21", f"{i // 100}.75"]
+out += ["  0", "ENDSEC", "  0", "EOF"]
+open(sys.argv[1], "w").write("\n".join(out) + "\n")
+PY
+  mkdir -p "$TMP/mem"
+  for i in 1 2 3 4; do cp "$TMP/mem.dxf" "$TMP/mem/m$i.dxf"; done
+  limit=60000
+  until (ulimit -v $limit; "$GVZ" convert "$TMP/mem.dxf" "$TMP/mem-alone.dxf" >/dev/null 2>&1); do
+    limit=$((limit + 20000))
+    [ $limit -gt 2000000 ] && { fail "no memory limit lets one conversion through"; break; }
+  done
+  # Room for the threads' stacks and arenas too, far from what four at once need.
+  limit=$((limit + 60000))
+  (ulimit -v $limit; "$GVZ" convert --jobs 4 --out-dir "$TMP/mem-out" "$TMP"/mem/m*.dxf \
+    >"$TMP/out" 2>"$TMP/err")
+  status=$?
+  [ "$status" = 0 ] || fail "--jobs 4 within $limit KB exited $status: $(head -c 600 "$TMP/err")"
+  for i in 1 2 3 4; do
+    cmp -s "$TMP/mem-out/m$i.dxf" "$TMP/mem-alone.dxf" || fail "m$i.dxf differs from its conversion alone"
+  done
+fi
+
 finish

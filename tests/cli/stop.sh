@@ -1,5 +1,6 @@
-# Ctrl-C during a batch: the running load or save stops with error 1, no file is left
-# half written, the files not yet started are not converted, and the status is 1.
+# A stop during a batch: the running load or save stops with error 1, no file is left
+# half written, the files not yet started are not converted, and the status says which
+# signal stopped it.
 source "$(dirname "$0")/helpers.bash"
 
 # A drawing of 20000 lines, converted in about a tenth of a second; forty of them.
@@ -20,26 +21,37 @@ for i in $(seq 10 49); do
 done
 expect 0 "$GVZ" convert "$TMP/big.dxf" "$TMP/reference.dxf"
 
-"$GVZ" convert --out-dir "$TMP/converted" "${inputs[@]}" >"$TMP/out.txt" 2>"$TMP/err.txt" &
-pid=$!
-# Stop once the first file is done.
-for _ in $(seq 1 200); do
-  grep -q ' -> ' "$TMP/out.txt" 2>/dev/null && break
-  sleep 0.05
-done
-kill -INT "$pid"
-wait "$pid"
-status=$?
-[ "$status" = 1 ] || fail "a stopped batch exited $status, not 1: $(cat "$TMP/err.txt")"
-grep -qF "file(s) not converted" "$TMP/err.txt" || fail "no word of the files left out: $(cat "$TMP/err.txt")"
-written=$(ls "$TMP/converted" | wc -l)
-[ "$written" -ge 1 ] && [ "$written" -lt 40 ] || fail "$written files were written"
-# Every file there is whole: a stopped save leaves nothing behind.
-for f in "$TMP/converted"/*; do
-  case "$f" in
-    *.dxf) cmp -s "$f" "$TMP/reference.dxf" || fail "$(basename "$f") is not a whole conversion" ;;
-    *) fail "a stray file is left: $(basename "$f")" ;;
-  esac
+# Every stop signal, and a second Ctrl-C, stops the batch the same way: the status is
+# 128 and the first signal's number.
+for c in "INT|130" "TERM|143" "HUP|129" "INT INT|130"; do
+  signals=${c%|*}
+  want=${c#*|}
+  out="$TMP/converted-${signals// /-}"
+  "$GVZ" convert --out-dir "$out" "${inputs[@]}" >"$TMP/out.txt" 2>"$TMP/err.txt" &
+  pid=$!
+  # Stop once the first file is done.
+  for _ in $(seq 1 200); do
+    grep -q ' -> ' "$TMP/out.txt" 2>/dev/null && break
+    sleep 0.05
+  done
+  for s in $signals; do
+    kill -"$s" "$pid" 2>/dev/null  # the second may find it ended
+    sleep 0.02
+  done
+  wait "$pid"
+  status=$?
+  [ "$status" = "$want" ] || fail "a batch stopped by $signals exited $status, not $want: $(cat "$TMP/err.txt")"
+  grep -qF "file(s) not converted" "$TMP/err.txt" || fail "$signals: no word of the files left out: $(cat "$TMP/err.txt")"
+  written=$(ls "$out" | wc -l)
+  [ "$written" -ge 1 ] && [ "$written" -lt 40 ] || fail "$signals: $written files were written"
+  # Every file there is whole: a stopped save leaves nothing behind, hidden files included.
+  for f in "$out"/* "$out"/.[!.]*; do
+    [ -e "$f" ] || continue
+    case "$f" in
+      *.dxf) cmp -s "$f" "$TMP/reference.dxf" || fail "$signals: $(basename "$f") is not a whole conversion" ;;
+      *) fail "$signals: a stray file is left: $(basename "$f")" ;;
+    esac
+  done
 done
 
 finish

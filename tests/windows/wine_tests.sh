@@ -150,5 +150,49 @@ for f in examples/*.dxf; do
   fi
 done
 
+# A save keeps what its target was under Windows too: a read-only target and one with
+# another hard link are refused with error 6 and keep their bytes, and a target path of
+# 259 characters (MAX_PATH less its NUL) saves with nothing left beside it.
+sample=examples/mechanical.dxf
+mkdir -p "$work/keep"
+for c in "read-only" "hard-linked"; do
+  target="$work/keep/$c.dxf"
+  printf 'old drawing' > "$target"
+  case "$c" in
+    read-only) chmod 0444 "$target" ;;
+    hard-linked) ln "$target" "$work/keep/$c.other" ;;
+  esac
+  if GVZDXF_PLUGIN= wine "$mingw/tools/gvzdxf.exe" convert "$sample" "$target" >/dev/null 2>"$work/keep.err"; then
+    bad "gvzdxf.exe replaced a $c target"
+  elif [ "$(cat "$target")" != "old drawing" ]; then
+    bad "a refused $c target lost its bytes"
+  elif ! grep -q "error 6" "$work/keep.err"; then
+    bad "a $c target failed without error 6: $(cat "$work/keep.err")"
+  else
+    ok
+  fi
+  chmod 0644 "$target"
+done
+[ "$(ls -A "$work/keep" | wc -l)" = 3 ] || bad "refused saves left files: $(ls -A "$work/keep")"
+# Wine shows / as drive Z:, so the Windows path is the Linux one and two characters.
+deep="$work/deep"
+while [ $((${#deep} + 2 + 1 + 40)) -lt 259 ]; do
+  room=$((259 - 2 - 1 - 40 - ${#deep} - 1))
+  [ $room -gt 60 ] && room=60
+  [ $room -lt 1 ] && break
+  deep="$deep/$(printf 'd%.0s' $(seq 1 $room))"
+done
+mkdir -p "$deep"
+name=$(printf 'n%.0s' $(seq 1 $((259 - 2 - ${#deep} - 1 - 4)))).dxf
+long="$deep/$name"
+if [ $((${#long} + 2)) != 259 ]; then
+  bad "the long target path is $((${#long} + 2)) characters, not 259"
+elif GVZDXF_PLUGIN= wine "$mingw/tools/gvzdxf.exe" convert "$sample" "$long" >/dev/null 2>"$work/long.err" &&
+   cmp -s "$long" "$work/mechanical.cli-win.dxf" && [ "$(ls -A "$deep" | wc -l)" = 1 ]; then
+  ok
+else
+  bad "a target path of 259 characters did not save cleanly: $(cat "$work/long.err"; ls -A "$deep")"
+fi
+
 echo "wine: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -11,3 +11,7 @@ const char* DescribeError(int32_t code);
 // the file, the line where reading stopped when the reader failed, and the meaning of
 // this thread's error status. Call it on the thread that ran the failed operation.
 std::string DescribeFailure(const std::string& file, const char* what);
+
+// Why a file could not be replaced, when that can be seen from outside (not a regular file,
+// read-only, other hard links), else "cannot write the file".
+std::string WhyNotReplaceable(const std::string& file);

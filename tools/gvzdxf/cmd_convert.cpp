@@ -1,8 +1,10 @@
 // gvzdxf convert: load drawings and save them again, one or many, on N threads.
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <mutex>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -23,6 +25,7 @@ struct Job {
   std::string out;
   bool done = false;
   bool ok = false;
+  bool outOfMemory = false;  // failed with error 3
 };
 
 // True when both names reach the same file (an output must never replace its input).
@@ -40,9 +43,15 @@ std::string ConvertOne(const PluginApi& api, const CommandLine& line, Job* job) 
   }
   std::string message;
   HGLOBAL image = LoadDrawing(api, job->in, line.width, line.height, &message);
-  if (image == nullptr) return message;
+  if (image == nullptr) {
+    job->outOfMemory = GetErrorStatus() == 3;
+    return message;
+  }
   int32_t saved = api.fileSave(job->out.c_str(), image, 0, 0, 0, 0);
-  if (saved == 0) message = DescribeFailure(job->out, "save");
+  if (saved == 0) {
+    message = DescribeFailure(job->out, "save");
+    job->outOfMemory = GetErrorStatus() == 3;
+  }
   _GVFreeVectImage(image);
   if (saved == 0) return message;
   job->ok = true;
@@ -98,6 +107,17 @@ int RunConvert(PluginApi* plugin, const std::vector<std::string>& args) {
   if (threads > 1) GvzSetProgressBar(kGvzBarOff);
   BatchProgress progress(threads > 1 ? static_cast<int>(jobs.size()) : 0);
   progress.Start();
+  // A job that ran out of memory beside others is run again alone once they are done, so
+  // that --jobs never changes what a file gives: the memory of a 32-bit process is shared
+  // by all its threads.
+  std::vector<size_t> again;
+  std::mutex againMutex;
+  auto report = [&](const Job& job, const std::string& message) {
+    progress.FileDone([&]() {
+      std::fprintf(job.ok ? stdout : stderr, "%s\n", message.c_str());
+      std::fflush(job.ok ? stdout : stderr);
+    });
+  };
   std::atomic<size_t> next{0};
   auto work = [&]() {
     for (;;) {
@@ -105,12 +125,13 @@ int RunConvert(PluginApi* plugin, const std::vector<std::string>& args) {
       size_t i = next.fetch_add(1);
       if (i >= jobs.size()) return;
       std::string message = ConvertOne(api, line, &jobs[i]);
+      if (threads > 1 && jobs[i].outOfMemory) {
+        std::lock_guard<std::mutex> hold(againMutex);
+        again.push_back(i);
+        continue;
+      }
       jobs[i].done = true;
-      bool ok = jobs[i].ok;
-      progress.FileDone([&]() {
-        std::fprintf(ok ? stdout : stderr, "%s\n", message.c_str());
-        std::fflush(ok ? stdout : stderr);
-      });
+      report(jobs[i], message);
     }
   };
   if (threads <= 1) {
@@ -119,6 +140,13 @@ int RunConvert(PluginApi* plugin, const std::vector<std::string>& args) {
     std::vector<std::thread> pool;
     for (int t = 0; t < threads; ++t) pool.emplace_back(work);
     for (std::thread& t : pool) t.join();
+    std::sort(again.begin(), again.end());
+    for (size_t i : again) {
+      if (StopWasRequested()) break;
+      std::string message = ConvertOne(api, line, &jobs[i]);
+      jobs[i].done = true;
+      report(jobs[i], message);
+    }
   }
   if (threads > 1) GvzSetProgressBar(kGvzBarOn);
 

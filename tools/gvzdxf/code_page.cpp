@@ -1,8 +1,10 @@
 // Which code page a drawing's texts are in: UTF-8 from $ACADVER AC1021 on, else from
 // $DWGCODEPAGE, else from the font.
 #include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 
 #include "tools/gvzdxf/TextDecode.h"
 
@@ -74,6 +76,9 @@ int CodePageOfVersion(const std::string& version) {
 }
 
 int ReadDrawingCodePage(const std::string& fileName) {
+  // Only a regular file: a FIFO or a device could block or never end.
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(fileName, error)) return 0;
   std::ifstream in(fileName, std::ios::binary);
   if (!in) return 0;
   // Walk the groups (code line, value line) until the HEADER section ends.

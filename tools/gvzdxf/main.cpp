@@ -28,5 +28,8 @@ int main(int argc, char** argv) {
   PluginApi api;
   api.program = argv[0];
   InstallStopHandler();
-  return run(&api, args);
+  int status = run(&api, args);
+  NoteWorkEnded();
+  // A run that a stop cut short says so.
+  return StopWasRequested() && status != kExitOk ? StoppedStatus() : status;
 }

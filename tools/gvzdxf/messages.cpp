@@ -1,10 +1,15 @@
 // Error messages: the file, where reading stopped, and what the code means.
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "kit/GvzKitHost.h"
 #include "plugin/GvzCom.h"
+#include "tools/gvzdxf/LoadLimits.h"
 #include "tools/gvzdxf/Messages.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -12,9 +17,24 @@ namespace {
 constexpr int32_t kAsciiDxfType = 4;
 constexpr int32_t kBinaryDxfType = 5;
 
+// What a path names when it is there but is not a regular file, or "".
+std::string NotARegularFile(const std::string& file) {
+  std::error_code error;
+  fs::file_status status = fs::status(file, error);
+  if (error || !fs::exists(status) || fs::is_regular_file(status)) return "";
+  const char* what = fs::is_directory(status) ? "a directory"
+                     : fs::is_fifo(status)    ? "a FIFO (named pipe)"
+                     : fs::is_socket(status)  ? "a socket"
+                     : fs::is_character_file(status) || fs::is_block_file(status) ? "a device"
+                                                                                  : "not a file";
+  return std::string("not a regular file: ") + what;
+}
+
 // Error 6 covers every file the plug-in cannot read; says which case it is when the
 // whole file is the trouble, or "" when the reader stopped inside it.
 std::string WhyNotReadable(const std::string& file) {
+  std::string notAFile = NotARegularFile(file);
+  if (!notAFile.empty()) return notAFile;
   int32_t handle = DataFileReadOpen(file.c_str());
   if (handle == -1) return "cannot open the file";
   std::string reason;
@@ -51,15 +71,35 @@ std::string DescribeFailure(const std::string& file, const char* what) {
   int32_t code = GetErrorStatus();
   std::string reason;
   bool reading = std::strcmp(what, "save") != 0;
-  if (code == 6) reason = reading ? WhyNotReadable(file) : "cannot write the file";
+  if (code == 6) reason = reading ? WhyNotReadable(file) : WhyNotReplaceable(file);
   bool fileLevel = !reason.empty();  // the file itself is the trouble, not a line of it
+  int32_t line = GetLastLineNumber();
+  if (reason.empty() && reading && code == 6) reason = ExplainStoppedLoad(file, line);
   if (reason.empty()) reason = DescribeError(code);
   std::string message = "gvzdxf: " + file + ": ";
-  int32_t line = GetLastLineNumber();
   // The line counts only when the reader stopped on the file's content.
   if (reading && !fileLevel && (code == 2 || code == 6) && line > 0) {
     message += "line " + std::to_string(line) + ": ";
   }
   message += std::string(what) + " failed: " + reason + " (error " + std::to_string(code) + ")";
   return message;
+}
+
+std::string WhyNotReplaceable(const std::string& file) {
+  std::error_code error;
+  fs::file_status status = fs::status(file, error);
+  if (!error && fs::exists(status)) {
+    std::string notAFile = NotARegularFile(file);
+    if (!notAFile.empty()) return notAFile;
+    if ((status.permissions() & (fs::perms::owner_write | fs::perms::group_write |
+                                 fs::perms::others_write)) == fs::perms::none) {
+      return "the file is read-only";
+    }
+    uintmax_t links = fs::hard_link_count(file, error);
+    if (!error && links > 1) {
+      return "the file has " + std::to_string(links - 1) +
+             " other hard link(s), which a new file would split from it";
+    }
+  }
+  return "cannot write the file";
 }

@@ -1,34 +1,30 @@
-// Whole-file output through a temporary file beside the target.
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <filesystem>
+// Whole-file output through a replacement beside the target, as the plug-in's saves do
+// (platform/TextFile.h): the target keeps its identity and is never left half written.
 #include <string>
-#include <system_error>
 
+#include "platform/TextFile.h"
+#include "tools/gvzdxf/Messages.h"
 #include "tools/gvzdxf/OutputFile.h"
 
 bool WriteWholeFile(const std::string& path, const std::string& content, std::string* error) {
-  std::string temporary = path + ".part";
-  std::FILE* f = std::fopen(temporary.c_str(), "wb");
-  if (f == nullptr) {
-    *error = std::strerror(errno);
+  GvzTextFile* file = TextFileCreateReplacement(path.c_str());
+  if (file == nullptr) {
+    *error = WhyNotReplaceable(path);
     return false;
   }
-  bool ok = std::fwrite(content.data(), 1, content.size(), f) == content.size();
-  if (!ok) *error = std::strerror(errno);
-  if (std::fclose(f) != 0 && ok) {
-    ok = false;
-    *error = std::strerror(errno);
-  }
-  std::error_code code;
-  if (ok) {
-    std::filesystem::rename(temporary, path, code);
-    if (code) {
-      ok = false;
-      *error = code.message();
+  // Written in pieces that a 32-bit size holds.
+  constexpr size_t kPiece = size_t{1} << 30;
+  for (size_t at = 0; at < content.size(); at += kPiece) {
+    size_t n = content.size() - at < kPiece ? content.size() - at : kPiece;
+    if (TextFileWrite(file, content.data() + at, static_cast<uint32_t>(n)) == 0) {
+      TextFileDiscard(file);
+      *error = "cannot write the file";
+      return false;
     }
   }
-  if (!ok) std::filesystem::remove(temporary, code);
-  return ok;
+  if (TextFileCommit(file) == 0) {
+    *error = "cannot write the file";
+    return false;
+  }
+  return true;
 }

@@ -267,7 +267,8 @@ class Drawing {
     }
     std::string rotate;
     if (info.font.escapement != 0) {
-      rotate = " transform=\"rotate(" + Num(-info.font.escapement / 10.0) + " " + Num(p.x) + " " +
+      // Negated as a double: INT32_MIN has no negative as an int.
+      rotate = " transform=\"rotate(" + Num(-(info.font.escapement / 10.0)) + " " + Num(p.x) + " " +
                Num(p.y) + ")\"";
     }
     out_ += "<text x=\"" + Num(p.x) + "\" y=\"" + Num(p.y) + "\"" +
