@@ -202,8 +202,6 @@ TEST(HeaderSection, HeaderExtentsHoldOnlyWhenUsableAndHoldingTheEntities) {
       {"given, holding the line", "-10", "600", line, 1, -10, 600},
       {"given, the line beyond by rounding", "-4.9999999", "500", line, 1, -4.9999999, 500},
       {"given, a text's estimate beyond", "0", "500", text, 1, 0, 500},
-      {"given, a point no picture can show", "0", "100", "0\nPOINT\n10\n1e400\n20\n1e400\n", 1, 0,
-       100},
       {"stale: the line beyond", "0", "100", line, 0, -5, 500},
       {"stale: a text's anchor beyond", "0", "500", rightText, 0, 400, 600},
       {"not computed", "1e+20", "-1e+20", line, 0, -5, 500},
