@@ -209,6 +209,17 @@ TEST(TextOut, IntegersTextsAndLiteralsAsPrintf) {
   }
 }
 
+// A value is one line: a CR or LF inside a text (an image from any host may hold one)
+// is written as a space, so the groups after it keep their pairing; long values too.
+TEST(TextOut, LineEndsInsideTextValuesBecomeSpaces) {
+  std::string got = Output([&](DxfTextOut& out) { out.Write("  1\n%s\n", "a\rb\nc\r\nd"); });
+  EXPECT_EQ(got, "  1\r\na b c  d\r\n");
+  std::string longText(1000, 'x');
+  longText[999] = '\n';
+  got = Output([&](DxfTextOut& out) { out.Write("%s|\n", std::string_view(longText)); });
+  EXPECT_EQ(got, std::string(999, 'x') + " |\r\n");
+}
+
 TEST(TextOut, TextValuesAreBoundedByTheirLength) {
   const char raw[] = {'A', 'B', 'C', 'D'};  // no NUL
   std::string got = Output([&](DxfTextOut& out) { out.Write("%s|\n", std::string_view(raw, 3)); });

@@ -54,7 +54,8 @@ class DxfTextOut {
 
  private:
   void WriteFormatted(const char* format, const DxfOutArg* values, size_t count);
-  void PutText(std::string_view text);  // "\n" becomes CR LF
+  void PutText(std::string_view text);       // "\n" becomes CR LF
+  void PutValueText(std::string_view text);  // a CR or LF becomes a space
   void PutRaw(const char* data, size_t size);
   bool Flush();
 

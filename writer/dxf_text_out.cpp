@@ -122,7 +122,7 @@ void DxfTextOut::WriteFormatted(const char* format, const DxfOutArg* values, siz
       switch (v.kind) {
         case DxfOutArg::kReal: PutRaw(number, FormatReal(number, v.real)); break;
         case DxfOutArg::kInt: PutRaw(number, FormatInt(number, v.integer)); break;
-        case DxfOutArg::kText: PutText(v.text); break;
+        case DxfOutArg::kText: PutValueText(v.text); break;
       }
     } else {
       PutRaw(p + (conv == '%' ? 1 : 0), conv == '%' ? 1 : 2);  // "%%", or kept as it stands
@@ -155,6 +155,22 @@ void DxfTextOut::PutText(std::string_view text) {
     start = i + 1;
   }
   PutRaw(text.data() + start, text.size() - start);
+}
+
+void DxfTextOut::PutValueText(std::string_view text) {
+  // A value is one line of the file: a CR or LF inside it (an image from another host
+  // may hold one) would end the line early and shift every group after it, so it is
+  // written as a space.
+  char piece[256];
+  while (!text.empty()) {
+    const size_t n = text.size() < sizeof piece ? text.size() : sizeof piece;
+    for (size_t i = 0; i < n; ++i) {
+      const char c = text[i];
+      piece[i] = c == '\r' || c == '\n' ? ' ' : c;
+    }
+    PutRaw(piece, n);
+    text.remove_prefix(n);
+  }
 }
 
 void DxfTextOut::PutRaw(const char* data, size_t size) {
