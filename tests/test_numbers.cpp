@@ -83,7 +83,7 @@ TEST(DxfToReal, SameBitsAtTheEdgesOfTheShortReading) {
   for (int i = 0; i < 100000; ++i) {
     std::string text = random() % 4 == 0 ? "-" : "";
     text += std::string(random() % 3, '0');
-    int whole = static_cast<int>(random() % 11);   // 0..10
+    int whole = static_cast<int>(random() % 11);     // 0..10
     int fraction = static_cast<int>(random() % 25);  // 0..24
     text += digits(whole, true);
     if (fraction > 0 || whole == 0) {
