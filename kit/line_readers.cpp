@@ -96,7 +96,8 @@ inline bool TakeShortLine(FileBuff* buff, __m128i* bytes, uint32_t* start, uint3
   const char* data = buff->data;
   uint32_t size = buff->size;
   uint32_t pos = buff->readPos;
-  if (pos == 0 || size < 16 || pos > size - 16 || data == nullptr) return false;
+  if (size < 16 || pos - 1u >= size - 16u || data == nullptr)
+    return false;  // pos in [1, size - 16]
   __m128i line = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos));
   uint32_t crs =
       static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(line, _mm_set1_epi8('\r'))));
@@ -105,12 +106,10 @@ inline bool TakeShortLine(FileBuff* buff, __m128i* bytes, uint32_t* start, uint3
   uint32_t ends = crs | lfs;
   if (ends == 0) return false;
   uint32_t n = static_cast<uint32_t>(__builtin_ctz(ends));
-  uint32_t next = pos + n + 1;
   // A CR with an LF right after it is one line end; at the last of the sixteen bytes the
   // LF lies beyond them.
-  if ((crs >> n) & 1u) {
-    if (n < 15 ? ((lfs >> (n + 1)) & 1u) != 0 : (next < size && data[next] == '\n')) ++next;
-  }
+  uint32_t next = pos + n + 1 + (((crs & (lfs >> 1)) >> n) & 1u);
+  if (n == 15 && (crs >> 15) != 0 && next < size && data[next] == '\n') ++next;
   buff->readPos = next;
   if (KitLineTrack* track = TrackOf(buff)) track->lastLineStart = pos;
   *bytes = line;
@@ -159,7 +158,7 @@ inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 inline bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
 
 // The lenient number of the line [p, end): blanks, a sign, digits; saturated to 32 bits.
-inline int32_t ParseNumber(const char* p, const char* end) {
+__attribute__((noinline)) int32_t ParseNumber(const char* p, const char* end) {
   while (p < end && IsBlank(*p)) ++p;
   bool negative = false;
   if (p < end && (*p == '-' || *p == '+')) {
@@ -188,6 +187,29 @@ inline int32_t ParseNumber(const char* p, const char* end) {
   return result;
 }
 
+// The readers for any line: at the start of the data, near its end, or long.
+__attribute__((noinline)) int32_t ReadNumberLine(FileBuff* buff, int32_t* number) {
+  uint32_t start = 0;
+  uint32_t length = 0;
+  if (buff == nullptr || !TakeLine(buff, &start, &length)) return 0;
+  int32_t result = ParseNumber(buff->data + start, buff->data + start + length);
+  if (number != nullptr) *number = result;
+  return 1;
+}
+
+__attribute__((noinline)) int32_t ReadTextLine(FileBuff* buff, char* text, int32_t size) {
+  uint32_t start = 0;
+  uint32_t length = 0;
+  if (buff == nullptr || !TakeLine(buff, &start, &length)) return 0;
+  if (text != nullptr && size > 0) {
+    uint32_t keep =
+        length < static_cast<uint32_t>(size - 1) ? length : static_cast<uint32_t>(size - 1);
+    std::memcpy(text, buff->data + start, keep);
+    text[keep] = '\0';
+  }
+  return 1;
+}
+
 }  // namespace
 
 void KitAttachLineTrack(FileBuff* buff, KitLineTrack* track) {
@@ -208,12 +230,11 @@ void KitFinishLineTrack(const FileBuff* buff) {
 extern "C" {
 
 int32_t GVAPI GetNumberToRtn(FileBuff* buff, int32_t* number) {
-  if (buff == nullptr) return 0;
-  uint32_t start = 0;
-  uint32_t length = 0;
 #if defined(__SSE2__)
   __m128i line;
-  if (TakeShortLine(buff, &line, &start, &length)) {
+  uint32_t start = 0;
+  uint32_t length = 0;
+  if (buff != nullptr && TakeShortLine(buff, &line, &start, &length)) {
     // The usual group code: spaces, then one to nine digits, read without a test per byte.
     const __m128i shifted = _mm_sub_epi8(line, _mm_set1_epi8('0'));
     const uint32_t digits = static_cast<uint32_t>(
@@ -223,6 +244,7 @@ int32_t GVAPI GetNumberToRtn(FileBuff* buff, int32_t* number) {
     const uint32_t inLine = (1u << length) - 1u;  // length < 16
     const uint32_t afterSpaces = inLine & ~spaces;
     const char* p = buff->data + start;
+    int32_t result = 0;
     if (afterSpaces != 0) {
       const uint32_t first = static_cast<uint32_t>(__builtin_ctz(afterSpaces));
       const uint32_t tail = inLine & ~((1u << first) - 1u);
@@ -234,54 +256,28 @@ int32_t GVAPI GetNumberToRtn(FileBuff* buff, int32_t* number) {
         return 1;
       }
     }
-    int32_t result = ParseNumber(p, p + length);
+    result = ParseNumber(p, p + length);
     if (number != nullptr) *number = result;
     return 1;
   }
 #endif
-  if (!TakeLine(buff, &start, &length)) return 0;
-  int32_t result = ParseNumber(buff->data + start, buff->data + start + length);
-  if (number != nullptr) *number = result;
-  return 1;
+  return ReadNumberLine(buff, number);
 }
 
 int32_t GVAPI GetStringToRtn(FileBuff* buff, char* text, int32_t size) {
-  if (buff == nullptr) return 0;
-  uint32_t start = 0;
-  uint32_t length = 0;
 #if defined(__SSE2__)
   __m128i line;
-  if (TakeShortLine(buff, &line, &start, &length)) {
-    // The line is in the register: one 16-byte store where the caller's buffer holds it.
-    if (text != nullptr && size >= 16) {
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(text), line);
-      text[length] = '\0';
-      return 1;
-    }
-  } else if (!TakeLine(buff, &start, &length)) {
-    return 0;
+  uint32_t start = 0;
+  uint32_t length = 0;
+  // The line is in the register: one 16-byte store where the caller's buffer holds it.
+  if (text != nullptr && size >= 16 && buff != nullptr &&
+      TakeShortLine(buff, &line, &start, &length)) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(text), line);
+    text[length] = '\0';
+    return 1;
   }
-#else
-  if (!TakeLine(buff, &start, &length)) return 0;
 #endif
-  if (text != nullptr && size > 0) {
-    uint32_t keep =
-        length < static_cast<uint32_t>(size - 1) ? length : static_cast<uint32_t>(size - 1);
-    const char* from = buff->data + start;
-#if defined(__SSE2__)
-    // Most values are short: one 16-byte move, within the data and within the caller's
-    // buffer, instead of a memcpy call; the NUL then ends the text.
-    if (keep < 16 && size >= 16 && buff->size - start >= 16) {
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(text),
-                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(from)));
-      text[keep] = '\0';
-      return 1;
-    }
-#endif
-    std::memcpy(text, from, keep);
-    text[keep] = '\0';
-  }
-  return 1;
+  return ReadTextLine(buff, text, size);
 }
 
 int32_t GVAPI GetLastLineNumber(void) {
