@@ -25,8 +25,7 @@ Live LiveNow() {
 
 std::string Describe(const Live& live) {
   return std::to_string(live.blocks) + " blocks, " + std::to_string(live.locks) + " locks, " +
-         std::to_string(live.files) + " open files, " + std::to_string(live.heap) +
-         " heap blocks";
+         std::to_string(live.files) + " open files, " + std::to_string(live.heap) + " heap blocks";
 }
 
 bool InstallFaultSeams() {
@@ -39,16 +38,16 @@ bool InstallFaultSeams() {
 
 const std::vector<FaultKind>& FaultKinds() {
   static const std::vector<FaultKind> kinds = {
-      {"allocation", true, kGvzMemAlloc, 3, false},
-      {"reallocation", true, kGvzMemReAlloc, 3, false},
-      {"lock", true, kGvzMemLock, 3, false},
-      {"create", false, kGvzFileCreate, 6, false},
-      {"write", false, kGvzFileWrite, 6, false},
-      {"sync", false, kGvzFileSync, 6, false},
-      {"close", false, kGvzFileClose, 6, false},
-      {"replace", false, kGvzFileReplace, 6, false},
+    {"allocation", true, kGvzMemAlloc, 3, false},
+    {"reallocation", true, kGvzMemReAlloc, 3, false},
+    {"lock", true, kGvzMemLock, 3, false},
+    {"create", false, kGvzFileCreate, 6, false},
+    {"write", false, kGvzFileWrite, 6, false},
+    {"sync", false, kGvzFileSync, 6, false},
+    {"close", false, kGvzFileClose, 6, false},
+    {"replace", false, kGvzFileReplace, 6, false},
 #if defined(_WIN32)
-      {"query", false, kGvzFileQuery, 6, true},
+    {"query", false, kGvzFileQuery, 6, true},
 #endif
   };
   return kinds;
@@ -102,12 +101,11 @@ std::string NewScratchFolder(const char* what) {
   fs::path base = fs::temp_directory_path(ec);
   if (ec) return {};
   for (int tries = 0; tries < 1000; ++tries) {
-    fs::path folder = base / ("gvz-host-" + std::string(what) + "-" +
-                              std::to_string(fs::file_time_type::clock::now()
-                                                 .time_since_epoch()
-                                                 .count() %
-                                             1000000007) +
-                              "-" + std::to_string(made.fetch_add(1)));
+    fs::path folder =
+        base /
+        ("gvz-host-" + std::string(what) + "-" +
+         std::to_string(fs::file_time_type::clock::now().time_since_epoch().count() % 1000000007) +
+         "-" + std::to_string(made.fetch_add(1)));
     if (fs::create_directory(folder, ec)) return folder.string();
   }
   return {};

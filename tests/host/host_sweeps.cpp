@@ -34,14 +34,13 @@ struct Sweep {
     if (failures++ < kMaxReportedFailures) std::printf("FAILED: %s: %s\n", file, what.c_str());
   }
   void Count(const char* phase, const char* kind, int32_t n) {
-    counts += std::string(counts.empty() ? "" : ", ") + phase + " " + kind + " " +
-              std::to_string(n);
+    counts +=
+        std::string(counts.empty() ? "" : ", ") + phase + " " + kind + " " + std::to_string(n);
   }
 };
 
 std::string At(const char* phase, const char* kind, int32_t k, int32_t count) {
-  return std::string(phase) + " " + kind + " " + std::to_string(k) + " of " +
-         std::to_string(count);
+  return std::string(phase) + " " + kind + " " + std::to_string(k) + " of " + std::to_string(count);
 }
 
 HGLOBAL Load(const Exports& e, const char* file, uint32_t progress = 0) {
@@ -62,7 +61,8 @@ void ExpectLoadFails(const Exports& e, Sweep* s, const Live& before, int32_t cod
     s->Fail(where + ": error " + std::to_string(status) + ", want " + std::to_string(code));
   }
   Live after = LiveNow();
-  if (!(after == before)) s->Fail(where + ": left " + Describe(after) + ", was " + Describe(before));
+  if (!(after == before))
+    s->Fail(where + ": left " + Describe(after) + ", was " + Describe(before));
   ++s->points;
 }
 

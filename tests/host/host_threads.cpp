@@ -71,8 +71,7 @@ int RunThreads(const Exports& e, int argc, char** argv) {
   int failures = 0;
   for (size_t f = 0; f < files.size(); ++f) {
     for (int t = 0; t < threadCount; ++t) {
-      const Outcome& o = serial[{f, t}] =
-          LoadAndSave(e, files[f], dir + "/serial.dxf", widthOf(t));
+      const Outcome& o = serial[{f, t}] = LoadAndSave(e, files[f], dir + "/serial.dxf", widthOf(t));
       if (o.saveStatus != 0) {
         std::printf("FAILED: %s: the serial load and save gave errors %d and %d\n",
                     files[f].c_str(), static_cast<int>(o.loadStatus),
