@@ -10,6 +10,7 @@
 #include "kit/GvzKitHost.h"
 #include "platform/MemoryTestSeams.h"
 #include "platform/TextFileTestSeams.h"
+#include "tests/host/FaultPoints.h"
 #include "tests/host/HostExports.h"
 
 // What the plug-in and the kit hold between calls: global memory blocks and their locks,
@@ -28,6 +29,9 @@ std::string Describe(const Live& live);
 
 // Makes the seams watch the plug-in library just loaded; false when they cannot.
 bool InstallFaultSeams();
+// The seams installed and a new scratch folder for a command (in *dir); false, with a
+// message, when either fails.
+bool PrepareFaultRun(const char* what, std::string* dir);
 
 // An operation kind that can be made to fail, and the code a failed call must report.
 struct FaultKind {
@@ -41,25 +45,6 @@ struct FaultKind {
 const std::vector<FaultKind>& FaultKinds();
 void ArmFault(const FaultKind& kind, int32_t n);  // n = 0 disarms
 bool FaultFired(const FaultKind& kind);
-
-// The points 1..count to try: all of them up to `full`, else a stride that keeps the first
-// and the last 64.
-std::vector<int32_t> FaultPoints(int32_t count, int32_t full);
-
-// How many operations a call makes: the largest n whose fault fires. `call(n)` arms at n,
-// runs, disarms and tells whether the fault fired.
-template <typename Call>
-int32_t CountOperations(Call call) {
-  int32_t n = 1;
-  while (call(n)) n *= 2;
-  int32_t low = n / 2;  // fires at low (or low is 0), not at n
-  int32_t high = n;
-  while (high - low > 1) {
-    int32_t mid = low + (high - low) / 2;
-    (call(mid) ? low : high) = mid;
-  }
-  return low;
-}
 
 // A host progress that counts its reports and stops at report `stopAt` (0: never).
 struct StoppingProgress {

@@ -1,6 +1,7 @@
 #include "tests/host/HostFaults.h"
 
 #include <atomic>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -36,6 +37,19 @@ bool InstallFaultSeams() {
 #endif
 }
 
+bool PrepareFaultRun(const char* what, std::string* dir) {
+  if (!InstallFaultSeams()) {
+    std::printf("FAILED: the fault seams cannot watch the plug-in library\n");
+    return false;
+  }
+  *dir = NewScratchFolder(what);
+  if (dir->empty()) {
+    std::printf("FAILED: cannot make a scratch folder\n");
+    return false;
+  }
+  return true;
+}
+
 const std::vector<FaultKind>& FaultKinds() {
   static const std::vector<FaultKind> kinds = {
     {"allocation", true, kGvzMemAlloc, 3, false},
@@ -63,15 +77,6 @@ void ArmFault(const FaultKind& kind, int32_t n) {
 
 bool FaultFired(const FaultKind& kind) {
   return (kind.memory ? GvzMemFaultFired() : GvzTextFileFaultFired()) != 0;
-}
-
-std::vector<int32_t> FaultPoints(int32_t count, int32_t full) {
-  std::vector<int32_t> points;
-  int32_t stride = count <= full ? 1 : count / full + 1;
-  for (int32_t k = 1; k <= count; ++k) {
-    if (k <= 64 || k > count - 64 || k % stride == 0) points.push_back(k);
-  }
-  return points;
 }
 
 namespace {

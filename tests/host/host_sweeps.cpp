@@ -99,12 +99,7 @@ void SweepLoad(const Exports& e, Sweep* s, int32_t full) {
   }
 }
 
-void SweepSave(const Exports& e, Sweep* s, HGLOBAL image, int32_t full) {
-  const std::string dir = NewScratchFolder("sweep");
-  if (dir.empty()) {
-    s->Fail("cannot make a scratch folder");
-    return;
-  }
+void SweepSave(const Exports& e, Sweep* s, HGLOBAL image, int32_t full, const std::string& dir) {
   const std::string name = "drawing.dxf";
   const std::string target = dir + "/" + name;
   const std::string old = "old drawing";
@@ -132,7 +127,7 @@ void SweepSave(const Exports& e, Sweep* s, HGLOBAL image, int32_t full) {
   WriteBytes(target, old);
   if (save(0) != 1) {
     s->Fail("the save failed with error " + std::to_string(GetErrorStatus()));
-    RemoveFolder(dir);
+    std::remove(target.c_str());
     return;
   }
   const std::string saved = ReadBytes(target);
@@ -176,7 +171,7 @@ void SweepSave(const Exports& e, Sweep* s, HGLOBAL image, int32_t full) {
   if (save(0) != 1 || ReadBytes(target) != saved) {
     s->Fail("after the sweep the image no longer saves to the same bytes");
   }
-  RemoveFolder(dir);
+  std::remove(target.c_str());
 }
 
 // Takes "--full N" off the front of the arguments.
@@ -194,10 +189,8 @@ int32_t TakeFull(int* argc, char*** argv, int32_t fallback) {
 
 int RunSweep(const Exports& e, int argc, char** argv) {
   int32_t full = TakeFull(&argc, &argv, 400);
-  if (!InstallFaultSeams()) {
-    std::printf("FAILED: the fault seams cannot watch the plug-in library\n");
-    return 1;
-  }
+  std::string dir;
+  if (!PrepareFaultRun("sweep", &dir)) return 1;
   int failed = 0;
   for (int i = 0; i < argc; ++i) {
     Sweep s;
@@ -214,7 +207,7 @@ int RunSweep(const Exports& e, int argc, char** argv) {
       if (image == nullptr) {
         s.Fail("the load fails after the sweep");
       } else {
-        SweepSave(e, &s, image, full);
+        SweepSave(e, &s, image, full, dir);
         _GVFreeVectImage(image);
       }
     }
@@ -222,21 +215,15 @@ int RunSweep(const Exports& e, int argc, char** argv) {
                 s.failures == 0 ? "ok" : "FAILED");
     if (s.failures > 0) ++failed;
   }
+  RemoveFolder(dir);
   std::printf("sweep: %d passed, %d failed\n", argc - failed, failed);
   return failed == 0 ? 0 : 1;
 }
 
 int RunTruncate(const Exports& e, int argc, char** argv) {
   int32_t full = TakeFull(&argc, &argv, 8192);
-  if (!InstallFaultSeams()) {
-    std::printf("FAILED: the fault seams cannot watch the plug-in library\n");
-    return 1;
-  }
-  const std::string dir = NewScratchFolder("truncate");
-  if (dir.empty()) {
-    std::printf("FAILED: cannot make a scratch folder\n");
-    return 1;
-  }
+  std::string dir;
+  if (!PrepareFaultRun("truncate", &dir)) return 1;
   const std::string path = dir + "/prefix.dxf";
   int failed = 0;
   for (int i = 0; i < argc; ++i) {

@@ -14,19 +14,11 @@
 
 #include "plugin/DxfRecords.h"
 #include "tests/host/HostFaults.h"
+#include "tests/host/LoadSaveOutcome.h"
 
 namespace {
 
-struct Outcome {
-  int32_t loadStatus = -1;
-  int32_t saveStatus = -1;
-  int32_t records = -1;
-  std::string saved;
-  bool operator==(const Outcome& o) const {
-    return loadStatus == o.loadStatus && saveStatus == o.saveStatus && records == o.records &&
-           saved == o.saved;
-  }
-};
+using Outcome = LoadSaveOutcome;
 
 Outcome LoadAndSave(const Exports& e, const std::string& in, const std::string& out,
                     int32_t width) {
@@ -57,15 +49,8 @@ int RunThreads(const Exports& e, int argc, char** argv) {
     return 2;
   }
   std::vector<std::string> files(argv + 2, argv + argc);
-  if (!InstallFaultSeams()) {
-    std::printf("FAILED: the fault seams cannot watch the plug-in library\n");
-    return 1;
-  }
-  const std::string dir = NewScratchFolder("threads");
-  if (dir.empty()) {
-    std::printf("FAILED: cannot make a scratch folder\n");
-    return 1;
-  }
+  std::string dir;
+  if (!PrepareFaultRun("threads", &dir)) return 1;
   auto widthOf = [](int thread) { return 400 + 80 * thread; };
   std::map<std::pair<size_t, int>, Outcome> serial;
   int failures = 0;
