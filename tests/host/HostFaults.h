@@ -40,8 +40,10 @@ struct FaultKind {
   uint32_t op;
   int32_t code;
   bool mayPass;  // the call may ride it out, and must then give what it gives without it
+  bool load;     // swept in loads
+  bool save;     // swept in saves
 };
-// The memory kinds (allocation, reallocation, lock), then the file kinds of a save.
+// The memory kinds (allocation, reallocation, lock), then the file kinds.
 const std::vector<FaultKind>& FaultKinds();
 void ArmFault(const FaultKind& kind, int32_t n);  // n = 0 disarms
 bool FaultFired(const FaultKind& kind);

@@ -15,6 +15,9 @@
 // GetFinalPathNameByHandleA, and the opening and closing of an existing file for them). A
 // save may ride such a fault out when it can tell what it needs without that answer.
 constexpr uint32_t kGvzFileQuery = 32;
+// The kit's reads of a drawing through the C runtime: fopen, _fstat64, fgetpos, fsetpos,
+// getc, fread (Linux has no fault for them).
+constexpr uint32_t kGvzFileRead = 64;
 
 extern "C" {
 // Hooks the imports of GvzCom.dll and GvzDxf.dll, those loaded now (again after a later

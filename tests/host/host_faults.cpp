@@ -51,19 +51,22 @@ bool PrepareFaultRun(const char* what, std::string* dir) {
 }
 
 const std::vector<FaultKind>& FaultKinds() {
+  // clang-format off
   static const std::vector<FaultKind> kinds = {
-    {"allocation", true, kGvzMemAlloc, 3, false},
-    {"reallocation", true, kGvzMemReAlloc, 3, false},
-    {"lock", true, kGvzMemLock, 3, false},
-    {"create", false, kGvzFileCreate, 6, false},
-    {"write", false, kGvzFileWrite, 6, false},
-    {"sync", false, kGvzFileSync, 6, false},
-    {"close", false, kGvzFileClose, 6, false},
-    {"replace", false, kGvzFileReplace, 6, false},
+      {"allocation",   true,  kGvzMemAlloc,    3, false, true,  true},
+      {"reallocation", true,  kGvzMemReAlloc,  3, false, true,  true},
+      {"lock",         true,  kGvzMemLock,     3, false, true,  true},
+      {"create",       false, kGvzFileCreate,  6, false, false, true},
+      {"write",        false, kGvzFileWrite,   6, false, false, true},
+      {"sync",         false, kGvzFileSync,    6, false, false, true},
+      {"close",        false, kGvzFileClose,   6, false, false, true},
+      {"replace",      false, kGvzFileReplace, 6, false, false, true},
 #if defined(_WIN32)
-    {"query", false, kGvzFileQuery, 6, true},
+      {"query",        false, kGvzFileQuery,   6, true,  false, true},
+      {"read",         false, kGvzFileRead,    6, true,  true,  false},
 #endif
   };
+  // clang-format on
   return kinds;
 }
 

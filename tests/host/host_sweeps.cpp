@@ -2,9 +2,10 @@
 //
 //   sweep [--full N] FILE...  for each drawing, the k-th allocation, reallocation and lock
 //                             of its load fail, and of its save as well as the k-th file
-//                             operation of the save; the k-th progress report of either
-//                             stops it. Every k while there are at most N (default 400),
-//                             else a stride that keeps the first and last 64.
+//                             operation of the save (on Windows also of the kit's reads
+//                             of the drawing); the k-th progress report of either stops it. Every k
+//                             while there are at most N (default 400), else a stride that keeps the
+//                             first and last 64.
 //   truncate [--full B] FILE...  every prefix of a drawing of at most B bytes (default
 //                             8192) is loaded, of a longer one a stride of about B
 //                             prefixes and every one of the first and last 256.
@@ -18,6 +19,7 @@
 #include <cstring>
 #include <string>
 
+#include "plugin/DxfRecords.h"
 #include "tests/host/HostFaults.h"
 
 namespace {
@@ -48,28 +50,49 @@ HGLOBAL Load(const Exports& e, const char* file, uint32_t progress = 0) {
   return e.load(file, 0, 0, progress, 0, 0, 0);
 }
 
-// A load that must fail with `code` and leave what was live as it was.
-void ExpectLoadFails(const Exports& e, Sweep* s, const Live& before, int32_t code,
-                     const std::string& where, uint32_t progress = 0) {
-  HGLOBAL image = Load(e, s->file, progress);
+int32_t RecordCount(HGLOBAL image) {
+  const auto* header = static_cast<const VectImageHeader*>(GlobalLock(image));
+  int32_t records = header != nullptr ? header->blockCount : -1;
+  GlobalUnlock(image);
+  return records;
+}
+
+// What a load under a fault must do: fail with `code`, or, for a fault it may ride out
+// (`records` >= 0), give the clean load's records; and leave what was live as it was.
+struct LoadExpectation {
+  int32_t code;
+  int32_t records = -1;
+  uint32_t progress = 0;
+};
+
+void ExpectLoadFails(const Exports& e, Sweep* s, const Live& before, const LoadExpectation& want,
+                     const std::string& where) {
+  HGLOBAL image = Load(e, s->file, want.progress);
   int32_t status = GetErrorStatus();
   if (image != nullptr) {
-    s->Fail(where + ": loaded (error " + std::to_string(status) + "), want error " +
-            std::to_string(code));
+    int32_t records = RecordCount(image);
+    if (want.records < 0) {
+      s->Fail(where + ": loaded (error " + std::to_string(status) + "), want error " +
+              std::to_string(want.code));
+    } else if (status != 0 || records != want.records) {
+      s->Fail(where + ": loaded " + std::to_string(records) + " records with error " +
+              std::to_string(status) + ", want " + std::to_string(want.records) + " and 0");
+    }
     _GVFreeVectImage(image);
-  } else if (status != code) {
-    s->Fail(where + ": error " + std::to_string(status) + ", want " + std::to_string(code));
+  } else if (status != want.code) {
+    s->Fail(where + ": error " + std::to_string(status) + ", want " + std::to_string(want.code));
   }
   Live after = LiveNow();
-  if (!(after == before))
+  if (!(after == before)) {
     s->Fail(where + ": left " + Describe(after) + ", was " + Describe(before));
+  }
   ++s->points;
 }
 
-void SweepLoad(const Exports& e, Sweep* s, int32_t full) {
+void SweepLoad(const Exports& e, Sweep* s, int32_t full, int32_t records) {
   Live before = LiveNow();
   for (const FaultKind& kind : FaultKinds()) {
-    if (!kind.memory) continue;
+    if (!kind.load) continue;
     int32_t count = CountOperations([&](int32_t n) {
       ArmFault(kind, n);
       HGLOBAL image = Load(e, s->file);
@@ -82,7 +105,8 @@ void SweepLoad(const Exports& e, Sweep* s, int32_t full) {
     before = LiveNow();  // after the count, which took every failure path once
     for (int32_t k : FaultPoints(count, full)) {
       ArmFault(kind, k);
-      ExpectLoadFails(e, s, before, kind.code, At("load", kind.name, k, count));
+      LoadExpectation want{kind.code, kind.mayPass ? records : -1};
+      ExpectLoadFails(e, s, before, want, At("load", kind.name, k, count));
       ArmFault(kind, 0);
     }
   }
@@ -94,7 +118,7 @@ void SweepLoad(const Exports& e, Sweep* s, int32_t full) {
   for (int32_t k : FaultPoints(counting.calls, full)) {
     StoppingProgress progress(k);
     std::string where = At("load", "stop at report", k, counting.calls);
-    ExpectLoadFails(e, s, before, 1, where, progress.handle());
+    ExpectLoadFails(e, s, before, LoadExpectation{1, -1, progress.handle()}, where);
     if (progress.calls != k) s->Fail(where + ": reported " + std::to_string(progress.calls));
   }
 }
@@ -133,6 +157,7 @@ void SweepSave(const Exports& e, Sweep* s, HGLOBAL image, int32_t full, const st
   const std::string saved = ReadBytes(target);
   before = LiveNow();  // after a save, which warms what a save keeps
   for (const FaultKind& kind : FaultKinds()) {
+    if (!kind.save) continue;
     int32_t count = CountOperations([&](int32_t n) {
       ArmFault(kind, n);
       save(0);
@@ -201,8 +226,9 @@ int RunSweep(const Exports& e, int argc, char** argv) {
     if (image == nullptr) {
       s.Fail("the clean load failed with error " + std::to_string(GetErrorStatus()));
     } else {
+      int32_t records = RecordCount(image);
       _GVFreeVectImage(image);
-      SweepLoad(e, &s, full);
+      SweepLoad(e, &s, full, records);
       image = Load(e, s.file);
       if (image == nullptr) {
         s.Fail("the load fails after the sweep");

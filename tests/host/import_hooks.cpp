@@ -4,12 +4,17 @@
 // the C runtime's heap, reach the wrappers below; each wrapper counts, may fail (the n-th
 // operation of an armed kind fails once, the way platform/FaultCountdown.h does on Linux)
 // and otherwise calls the real function. The counts follow what is live: blocks, their
-// locks and bytes, open file handles, heap blocks.
+// locks and bytes, open file handles, heap blocks. The kit's reads of a drawing (the C
+// runtime's stdio) can fail too.
 #include "tests/host/ImportHooks.h"
 
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -75,6 +80,12 @@ struct Real {
   void* (*realloc)(void*, size_t);
   void (*free)(void*);
   char* (*strdup)(const char*);
+  FILE* (*fopen)(const char*, const char*);
+  int (*fstat64)(int, struct _stat64*);
+  int (*fgetpos)(FILE*, fpos_t*);
+  int (*fsetpos)(FILE*, const fpos_t*);
+  int (*getc)(FILE*);
+  size_t (*fread)(void*, size_t, size_t, FILE*);
 };
 Real gReal;
 
@@ -105,11 +116,18 @@ bool ResolveReal() {
   Resolve(&gReal.realloc, c, "realloc");
   Resolve(&gReal.free, c, "free");
   Resolve(&gReal.strdup, c, "_strdup");
+  Resolve(&gReal.fopen, c, "fopen");
+  Resolve(&gReal.fstat64, c, "_fstat64");
+  Resolve(&gReal.fgetpos, c, "fgetpos");
+  Resolve(&gReal.fsetpos, c, "fsetpos");
+  Resolve(&gReal.getc, c, "getc");
+  Resolve(&gReal.fread, c, "fread");
   return gReal.globalAlloc && gReal.globalReAlloc && gReal.globalLock && gReal.globalUnlock &&
          gReal.globalFree && gReal.createFile && gReal.writeFile && gReal.flushFileBuffers &&
          gReal.closeHandle && gReal.moveFileEx && gReal.getFileAttributes &&
          gReal.getFileInformation && gReal.getFinalPathName && gReal.malloc && gReal.calloc &&
-         gReal.realloc && gReal.free && gReal.strdup;
+         gReal.realloc && gReal.free && gReal.strdup && gReal.fopen && gReal.fstat64 &&
+         gReal.fgetpos && gReal.fsetpos && gReal.getc && gReal.fread;
 }
 
 // ---- global memory
@@ -323,6 +341,56 @@ DWORD WINAPI HookGetFinalPathNameByHandleA(HANDLE file, LPSTR path, DWORD size, 
   return gReal.getFinalPathName(file, path, size, flags);
 }
 
+// ---- the kit's reads of a drawing through the C runtime
+
+FILE* __cdecl HookFopen(const char* path, const char* mode) {
+  if (FileFaultNow(kGvzFileRead, nullptr)) {
+    errno = EACCES;
+    return nullptr;
+  }
+  return gReal.fopen(path, mode);
+}
+
+int __cdecl HookFstat64(int fd, struct _stat64* st) {
+  if (FileFaultNow(kGvzFileRead, nullptr)) {
+    errno = EIO;
+    return -1;
+  }
+  return gReal.fstat64(fd, st);
+}
+
+int __cdecl HookFgetpos(FILE* f, fpos_t* pos) {
+  if (FileFaultNow(kGvzFileRead, nullptr)) {
+    errno = EIO;
+    return -1;
+  }
+  return gReal.fgetpos(f, pos);
+}
+
+int __cdecl HookFsetpos(FILE* f, const fpos_t* pos) {
+  if (FileFaultNow(kGvzFileRead, nullptr)) {
+    errno = EIO;
+    return -1;
+  }
+  return gReal.fsetpos(f, pos);
+}
+
+int __cdecl HookGetc(FILE* f) {
+  if (FileFaultNow(kGvzFileRead, nullptr)) {
+    errno = EIO;
+    return EOF;
+  }
+  return gReal.getc(f);
+}
+
+size_t __cdecl HookFread(void* data, size_t size, size_t count, FILE* f) {
+  if (FileFaultNow(kGvzFileRead, nullptr)) {
+    errno = EIO;
+    return 0;
+  }
+  return gReal.fread(data, size, count, f);
+}
+
 // ---- the C runtime heap: counted, never failed
 
 void NoteHeap(void* added, void* removed) {
@@ -429,6 +497,12 @@ const Hook kHooks[] = {
     {"msvcrt.dll", "realloc", Address(HookRealloc)},
     {"msvcrt.dll", "free", Address(HookFree)},
     {"msvcrt.dll", "_strdup", Address(HookStrdup)},
+    {"msvcrt.dll", "fopen", Address(HookFopen)},
+    {"msvcrt.dll", "_fstat64", Address(HookFstat64)},
+    {"msvcrt.dll", "fgetpos", Address(HookFgetpos)},
+    {"msvcrt.dll", "fsetpos", Address(HookFsetpos)},
+    {"msvcrt.dll", "getc", Address(HookGetc)},
+    {"msvcrt.dll", "fread", Address(HookFread)},
 };
 
 }  // namespace
