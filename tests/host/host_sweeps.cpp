@@ -3,9 +3,9 @@
 //   sweep [--full N] FILE...  for each drawing, the k-th allocation, reallocation and lock
 //                             of its load fail, and of its save as well as the k-th file
 //                             operation of the save (on Windows also of the kit's reads
-//                             of the drawing); the k-th progress report of either stops it. Every k
-//                             while there are at most N (default 400), else a stride that keeps the
-//                             first and last 64.
+//                             of the drawing); the k-th progress report of either stops
+//                             it. Every k while there are at most N (default 400), else
+//                             a stride that keeps the first and last 64.
 //   truncate [--full B] FILE...  every prefix of a drawing of at most B bytes (default
 //                             8192) is loaded, of a longer one a stride of about B
 //                             prefixes and every one of the first and last 256.
