@@ -89,12 +89,6 @@ const std::string& InputFile(const uint8_t* data, size_t size) {
   return path;
 }
 
-const std::string& ScratchOutputPath(const char* suffix) {
-  static std::string path;
-  path = ScratchFolder() + "/out" + suffix;
-  return path;
-}
-
 bool FileExists(const std::string& path) {
   std::error_code ec;
   return fs::exists(fs::symlink_status(path, ec));
@@ -152,12 +146,6 @@ const std::string& ScratchFolder() {
 }
 }  // namespace
 
-const std::string& ScratchOutputPath(const char* suffix) {
-  static std::string path;
-  path = ScratchFolder() + "/out" + suffix;
-  return path;
-}
-
 bool FileExists(const std::string& path) {
   struct stat st;
   return lstat(path.c_str(), &st) == 0;
@@ -176,6 +164,12 @@ void AbortOnStrayFiles(const char* what) {
 }
 
 #endif
+
+const std::string& ScratchOutputPath(const char* suffix) {
+  static std::string path;
+  path = ScratchFolder() + "/out" + suffix;
+  return path;
+}
 
 void AbortOnLeak(const GvzMemStats& baseline, const char* what) {
   GvzMemStats now = GvzMemGetStats();
