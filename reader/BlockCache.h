@@ -45,8 +45,7 @@ struct DxfBlockCache {
   uint32_t valueStart;   // offset of the lowest value byte in use
   uint32_t cursor;       // the group expected next
   // The kit notes the last line its readers took, and a replayed group does not pass
-  // through it: 1 while the last group taken (the one at groupStart) was not the last
-  // the kit read.
+  // through it: 1 while the last group taken was not the last the kit read.
   int32_t kitBehind;
 };
 
@@ -95,9 +94,11 @@ int32_t FindCachedGroup(const DxfBlockCache* cache, const DxfCachedBlock& block,
 }
 
 // Brings the kit to the line it would have noted last had every group been read through
-// it: when the kit is behind, the group at groupStart is read through the kit once more.
-// readPos, groupStart and the current group are kept.
-void SyncKitWithCache(DxfReadState* state, FileBuff* buffer);
+// it: when the kit is behind, the group taken last, which began at `last`, is read through
+// the kit once more. readPos, groupStart and the current group are kept. Whatever ends a
+// load after replayed groups calls it: a failed expansion, or a read that meets the end
+// of the data (every other read through the kit moves its last line on by itself).
+void SyncKitWithCache(DxfReadState* state, FileBuff* buffer, uint32_t last);
 
 // Frees the cache; afterwards every group is read through the kit.
 void ReleaseBlockCache(DxfReadState* state);

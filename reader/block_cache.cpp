@@ -96,7 +96,7 @@ void PrepareBlockCache(DxfReadState* state, FileBuff* buffer, int32_t index) {
           ? 1
           : 2;
   buffer->readPos = readPos;
-  cache->kitBehind = 1;  // the kit read the block after the group at groupStart
+  cache->kitBehind = 1;  // the kit read the block after the group taken last
 }
 
 int32_t FindCachedGroup(const DxfBlockCache* cache, const DxfCachedBlock& block, uint32_t pos) {
@@ -116,11 +116,11 @@ int32_t FindCachedGroup(const DxfBlockCache* cache, const DxfCachedBlock& block,
   return static_cast<int32_t>(low);
 }
 
-void SyncKitWithCache(DxfReadState* state, FileBuff* buffer) {
+void SyncKitWithCache(DxfReadState* state, FileBuff* buffer, uint32_t last) {
   DxfBlockCache* cache = state->blockCache;
   if (cache == nullptr || !cache->kitBehind) return;
   const uint32_t readPos = buffer->readPos;
-  buffer->readPos = buffer->groupStart;
+  buffer->readPos = last;
   int32_t code = 0;
   char value[kDxfValueSize];
   // The group was read whole before, so both reads succeed.

@@ -13,16 +13,18 @@ int ReadGroup(DxfReadState* state, FileBuff* buffer) {
   // Comments may stand anywhere; they are passed over, so that a comment between a
   // "0"/"SECTION" and its name group cannot hide the section.
   do {
-    if (cache != nullptr) {
-      // Within an expansion the block's groups come from the cache when it holds them.
-      if (state->insertDepth > 0 && ReplayCachedGroup(state, buffer)) continue;
-      // Before the kit reads on after replayed groups (or fails at the end of the data),
-      // it must stand where it would stand had it read them.
-      if (cache->kitBehind) SyncKitWithCache(state, buffer);
-    }
+    // Within an expansion the block's groups come from the cache when it holds them.
+    if (cache != nullptr && state->insertDepth > 0 && ReplayCachedGroup(state, buffer)) continue;
+    const uint32_t previous = buffer->groupStart;
     buffer->groupStart = buffer->readPos;
     group.realKnown = 0;
-    if (!GetNumberToRtn(buffer, &group.code)) return DxfFail(kDxfCannotGoOn);
+    if (!GetNumberToRtn(buffer, &group.code)) {
+      // The data ended: the kit's last line must be that of the group taken before, which
+      // it may not have read when that group was replayed.
+      if (cache != nullptr) SyncKitWithCache(state, buffer, previous);
+      return DxfFail(kDxfCannotGoOn);
+    }
+    if (cache != nullptr) cache->kitBehind = 0;
     if (!GetStringToRtn(buffer, group.value, kDxfValueSize)) return DxfFail(kDxfCannotGoOn);
   } while (group.code == kDxfCommentCode);
   return 1;

@@ -19,8 +19,9 @@ int ExpandDxfBlock(DxfReadState* state, FileBuff* buffer, int32_t index,
   state->group.code = -1;
   DxfReadVisitor visitor{state, buffer, placement};
   const int result = WalkEntities(state, buffer, "ENDBLK", visitor);
-  // Whatever follows, success or failure, finds the kit where the file's reading left it.
-  SyncKitWithCache(state, buffer);
+  // A failure ends the load here: the kit must stand at the group taken last. After a
+  // success the next read through the kit moves it on.
+  if (!result) SyncKitWithCache(state, buffer, buffer->groupStart);
   LeaveDxfBlock(state);
   return result;
 }
