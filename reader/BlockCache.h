@@ -19,11 +19,11 @@ constexpr uint32_t kDxfCachePad = 16;  // after the last value: a short value is
 
 // One group as the kit read it.
 struct DxfCachedGroup {
-  uint32_t start;   // readPos at which its code line begins
-  uint32_t next;    // readPos after its value line
-  int32_t code;     // the code as GetNumberToRtn gave it
-  uint32_t value;   // offset of its value (NUL-terminated) in the cache block
-  uint32_t length;  // characters of the value
+  uint32_t start;     // readPos at which its code line begins
+  uint32_t next;      // readPos after its value line
+  int32_t code;       // the code as GetNumberToRtn gave it
+  uint32_t value;     // offset of its value (NUL-terminated) in the cache block
+  uint32_t length;    // characters of the value
   int32_t realKnown;  // 1 for a code of a real (10-59, 110-149, 210-239, 1010-1059)
   double real;        // then DxfToReal of the value
 };
@@ -41,9 +41,9 @@ struct DxfBlockCache {
   uint32_t capacity;      // bytes of the block
   int32_t blockCount;     // records of the block table
   uint32_t groupsOffset;  // where the groups begin
-  uint32_t groupCount;   // groups noted
-  uint32_t valueStart;   // offset of the lowest value byte in use
-  uint32_t cursor;       // the group expected next
+  uint32_t groupCount;    // groups noted
+  uint32_t valueStart;    // offset of the lowest value byte in use
+  uint32_t cursor;        // the group expected next
   // The kit notes the last line its readers took, and a replayed group does not pass
   // through it: 1 while the last group taken was not the last the kit read.
   int32_t kitBehind;

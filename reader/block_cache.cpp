@@ -30,8 +30,8 @@ int32_t IsRealCode(int32_t code) {
 // and its value, about twice the bytes it has in the file, so twice the file is room
 // enough for every block of nearly any drawing; null when it cannot be had.
 DxfBlockCache* MakeCache(int32_t blockCount, uint32_t fileSize) {
-  const uint64_t head =
-      sizeof(DxfBlockCache) + static_cast<uint64_t>(blockCount) * sizeof(DxfCachedBlock) + kDxfCachePad;
+  const uint64_t head = sizeof(DxfBlockCache) +
+                        static_cast<uint64_t>(blockCount) * sizeof(DxfCachedBlock) + kDxfCachePad;
   uint64_t capacity = 2 * static_cast<uint64_t>(fileSize);
   if (capacity < kCacheMin) capacity = kCacheMin;
   if (capacity > kDxfBlockCacheMax) capacity = kDxfBlockCacheMax;
@@ -64,8 +64,12 @@ int FillBlock(DxfBlockCache* cache, FileBuff* buffer, uint32_t start, DxfCachedB
     cache->valueStart -= length + 1;
     std::memcpy(CacheBytes(cache) + cache->valueStart, value, length + 1);
     const int32_t realKnown = IsRealCode(code);
-    CachedGroups(cache)[cache->groupCount++] = {groupStart, buffer->readPos, code,
-                                                cache->valueStart, length, realKnown,
+    CachedGroups(cache)[cache->groupCount++] = {groupStart,
+                                                buffer->readPos,
+                                                code,
+                                                cache->valueStart,
+                                                length,
+                                                realKnown,
                                                 realKnown ? DxfToReal(value) : 0.0};
     if (code == 0 && std::strcmp(value, "ENDBLK") == 0) {
       block->first = first;

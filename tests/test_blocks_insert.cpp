@@ -635,8 +635,7 @@ struct ReplayStopCase {
 TEST(BlockCache, AFailureAmongReplayedGroupsStopsWhereTheFileReadingWould) {
   // A comment within the block's groups is replayed and passed over as read.
   const std::string a =
-      Block("A", 0, 0,
-            Line(0, 0, 1, 0) + "999\na comment\n" + Line(0, 1, 1, 1) + Line(0, 2, 1, 2));
+      Block("A", 0, 0, Line(0, 0, 1, 0) + "999\na comment\n" + Line(0, 1, 1, 1) + Line(0, 2, 1, 2));
   const std::string b = Block("B", 0, 0, Insert("A") + Line(5, 5, 6, 6));
   const ReplayStopCase cases[] = {
       {"first cell, second LINE", a, Grid("A", {}, 2, 1, 10, 10), 1, 2},
@@ -676,8 +675,8 @@ TEST(BlockCache, ABlockTooLargeForTheCacheIsReadFromTheFileEachTime) {
   // twice the file's size.
   std::string filler;
   for (int i = 0; i < 40000; ++i) filler += "5\nA\n";
-  const std::string blocks = Block("BIG", 0, 0, filler + Line(0, 0, 1, 0)) +
-                             Block("SMALL", 0, 0, Line(0, 0, 0, 1));
+  const std::string blocks =
+      Block("BIG", 0, 0, filler + Line(0, 0, 1, 0)) + Block("SMALL", 0, 0, Line(0, 0, 0, 1));
   const std::string top = Insert("BIG", {10, 0, 1, 1, 0}) + Insert("SMALL", {20, 0, 1, 1, 0}) +
                           Insert("BIG", {30, 0, 1, 1, 0}) + Insert("SMALL", {40, 0, 1, 1, 0});
   StateHolder state;
