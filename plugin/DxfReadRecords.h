@@ -85,6 +85,8 @@ struct DxfBlock {
   int32_t records;     // entity records of one expansion, nested INSERTs included
   int32_t expansions;  // INSERTs expanded within one expansion, nested ones included
   int32_t height;      // deepest nesting of INSERTs within it; 0 when it holds none
+  // 1 once the reading pass expanded the block: a block expanded again is worth caching.
+  int32_t expanded;
 };
 
 // An affine map of the plane: x' = xx*x + xy*y + tx, y' = yx*x + yy*y + ty.

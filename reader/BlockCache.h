@@ -1,12 +1,13 @@
-// The block cache of the reading pass: the groups of a block's body are read from the file
-// data once, at the block's first expansion, and every expansion then takes them from the
-// cache. ReadGroup replays a cached group exactly as the kit read would leave it (code,
-// value, groupStart, readPos), so the entity readers, their push-backs and their jumps to
-// remembered positions run unchanged on the same groups and give the same results.
+// The block cache of the reading pass: a block's first expansion reads its body from the
+// file data as any entity is read; its second reads the body's groups into the cache once
+// more, and that and every later expansion take them from the cache. ReadGroup replays a cached
+// group exactly as the kit read would leave it (code, value, groupStart, readPos), so the entity
+// readers, their push-backs and their jumps to remembered positions run unchanged on the same
+// groups and give the same results.
 //
-// The cache is one locked block of at most kDxfBlockCacheMax bytes, made at the first
-// expansion and freed with the state (or when the file data goes). A cache that cannot be
-// had, or a block that does not fit, is read from the file data as before: no error.
+// The cache is one locked block of at most kDxfBlockCacheMax bytes, made when a block is
+// expanded the second time and freed with the state (or when the file data goes). A cache that
+// cannot be had, or a block that does not fit, is read from the file data as before: no error.
 #pragma once
 
 #include <cstdint>
@@ -49,8 +50,9 @@ struct DxfBlockCache {
   int32_t kitBehind;
 };
 
-// Makes the cache when there is none yet and reads block `index` (entered: on top of the
-// insert stack) into it when it is not yet read. Reads through the kit but leaves
+// For an expansion of block `index` (entered: on top of the insert stack): at its first,
+// notes that it was expanded; at a later one makes the cache when there is none yet and
+// reads the block into it when it is not yet read. Reads through the kit but leaves
 // readPos, groupStart and the current group as they were. Never fails.
 void PrepareBlockCache(DxfReadState* state, FileBuff* buffer, int32_t index);
 

@@ -85,6 +85,13 @@ int FillBlock(DxfBlockCache* cache, FileBuff* buffer, uint32_t start, DxfCachedB
 }  // namespace
 
 void PrepareBlockCache(DxfReadState* state, FileBuff* buffer, int32_t index) {
+  // A block expanded once is read as it stands: reading it into the cache costs about as
+  // much again, which only the replays of later expansions repay.
+  DxfBlock& dxfBlock = state->dxfBlocks[index];
+  if (!dxfBlock.expanded) {
+    dxfBlock.expanded = 1;
+    return;
+  }
   if (state->blockCache == nullptr) {
     if (state->blockCacheTried) return;
     state->blockCacheTried = 1;
@@ -96,9 +103,7 @@ void PrepareBlockCache(DxfReadState* state, FileBuff* buffer, int32_t index) {
   if (block.status != 0) return;
   const uint32_t readPos = buffer->readPos;
   block.status =
-      FillBlock(cache, buffer, static_cast<uint32_t>(state->dxfBlocks[index].entityPos), &block)
-          ? 1
-          : 2;
+      FillBlock(cache, buffer, static_cast<uint32_t>(dxfBlock.entityPos), &block) ? 1 : 2;
   buffer->readPos = readPos;
   cache->kitBehind = 1;  // the kit read the block after the group taken last
 }

@@ -627,23 +627,25 @@ struct ReplayStopCase {
   std::string top;   // one INSERT (or grid) of the ENTITIES section
   int32_t capacity;  // records the table has room for: the next one fails with error 2
   int lineOfBlock;   // where reading stops: at this "LINE" of the drawing
+  bool replayed;     // whether the failing entity's groups came from the cache
 };
 
 // The reading pass alone on a table too small, so that the entity after the last that
-// fits fails: inside the first expansion of a block or among groups the cache replays,
-// reading stops at the same line, the one where the failing entity begins.
+// fits fails: in the first expansion of a block, read from the file data, or among the
+// groups the cache replays in a later one, reading stops at the same line, the one where
+// the failing entity begins.
 TEST(BlockCache, AFailureAmongReplayedGroupsStopsWhereTheFileReadingWould) {
   // A comment within the block's groups is replayed and passed over as read.
   const std::string a =
       Block("A", 0, 0, Line(0, 0, 1, 0) + "999\na comment\n" + Line(0, 1, 1, 1) + Line(0, 2, 1, 2));
   const std::string b = Block("B", 0, 0, Insert("A") + Line(5, 5, 6, 6));
   const ReplayStopCase cases[] = {
-      {"first cell, second LINE", a, Grid("A", {}, 2, 1, 10, 10), 1, 2},
-      {"second cell, second LINE", a, Grid("A", {}, 2, 1, 10, 10), 4, 2},
-      {"third cell, third LINE", a, Grid("A", {}, 3, 1, 10, 10), 8, 3},
-      {"second cell of B, in its A", a + b, Grid("B", {}, 2, 1, 10, 10), 4, 1},
-      {"second cell of B, in its A again", a + b, Grid("B", {}, 2, 1, 10, 10), 5, 2},
-      {"second cell of B, after its A", a + b, Grid("B", {}, 2, 1, 10, 10), 7, 4},
+      {"first cell, second LINE", a, Grid("A", {}, 2, 1, 10, 10), 1, 2, false},
+      {"second cell, second LINE", a, Grid("A", {}, 2, 1, 10, 10), 4, 2, true},
+      {"third cell, third LINE", a, Grid("A", {}, 3, 1, 10, 10), 8, 3, true},
+      {"second cell of B, in its A", a + b, Grid("B", {}, 2, 1, 10, 10), 4, 1, true},
+      {"second cell of B, in its A again", a + b, Grid("B", {}, 2, 1, 10, 10), 5, 2, true},
+      {"second cell of B, after its A", a + b, Grid("B", {}, 2, 1, 10, 10), 7, 4, true},
   };
   for (const ReplayStopCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -663,7 +665,7 @@ TEST(BlockCache, AFailureAmongReplayedGroupsStopsWhereTheFileReadingWould) {
     EXPECT_EQ(ReadInsert(state.get(), &buffer, &identity), 0);
     EXPECT_EQ(GetErrorStatus(), 2);
     EXPECT_EQ(state->entityCount, c.capacity);
-    EXPECT_NE(state->blockCache, nullptr);
+    EXPECT_EQ(state->blockCache != nullptr, c.replayed);
     EXPECT_EQ(kit.StopLine(), NumberOfLine(drawing, "LINE", c.lineOfBlock));
   }
 }
