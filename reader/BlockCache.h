@@ -102,5 +102,6 @@ int32_t FindCachedGroup(const DxfBlockCache* cache, const DxfCachedBlock& block,
 // of the data (every other read through the kit moves its last line on by itself).
 void SyncKitWithCache(DxfReadState* state, FileBuff* buffer, uint32_t last);
 
-// Frees the cache; afterwards every group is read through the kit.
+// Frees the cache; afterwards every group is read through the kit. While there is no
+// cache, the current group's realKnown stays 0.
 void ReleaseBlockCache(DxfReadState* state);

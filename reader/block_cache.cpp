@@ -141,4 +141,5 @@ void SyncKitWithCache(DxfReadState* state, FileBuff* buffer, uint32_t last) {
 void ReleaseBlockCache(DxfReadState* state) {
   DxfFreeLocked(state->blockCache);
   state->blockCache = nullptr;
+  state->group.realKnown = 0;  // without a cache no group comes with its real
 }
