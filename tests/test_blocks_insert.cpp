@@ -434,6 +434,17 @@ std::string Fan(int levels) {
   return blocks;
 }
 
+// Readies the reading pass without the count pass: the BLOCKS section read, the first
+// group of the ENTITIES section current, and a table with room for `capacity` records.
+void StartReadingPassAlone(DxfReadState* state, FileBuff* buffer, int32_t capacity) {
+  ASSERT_EQ(FindSection(state, "BLOCKS", buffer), 1);
+  ASSERT_EQ(ReadBlocksSection(state, buffer), 1);
+  ASSERT_EQ(FindSection(state, "ENTITIES", buffer), 1);
+  ASSERT_EQ(ReadGroup(state, buffer), 1);
+  state->entityCapacity = capacity;
+  state->entityTable = GlobalAlloc(kDxfMemFlags, static_cast<uint32_t>(capacity) * kDxfEntitySize);
+}
+
 struct RunawayCase {
   const char* name;
   std::string blocks;
@@ -471,12 +482,7 @@ TEST(InsertExpansion, RunawayExpansionFailsInBothPasses) {
     StateHolder state;
     KitBuff kit(drawing);
     FileBuff& b = *kit.get();
-    ASSERT_EQ(FindSection(state.get(), "BLOCKS", &b), 1);
-    ASSERT_EQ(ReadBlocksSection(state.get(), &b), 1);
-    ASSERT_EQ(FindSection(state.get(), "ENTITIES", &b), 1);
-    ASSERT_EQ(ReadGroup(state.get(), &b), 1);
-    state->entityCapacity = 100;
-    state->entityTable = GlobalAlloc(kDxfMemFlags, 100 * kDxfEntitySize);
+    StartReadingPassAlone(state.get(), &b, 100);
     state->insertCount = c.expansionsBefore;
     DxfInsert identity;
     InitInsert(&identity);
@@ -653,12 +659,7 @@ TEST(BlockCache, AFailureAmongReplayedGroupsStopsWhereTheFileReadingWould) {
     StateHolder state;
     KitBuff kit(drawing);
     FileBuff& buffer = *kit.get();
-    ASSERT_EQ(FindSection(state.get(), "BLOCKS", &buffer), 1);
-    ASSERT_EQ(ReadBlocksSection(state.get(), &buffer), 1);
-    ASSERT_EQ(FindSection(state.get(), "ENTITIES", &buffer), 1);
-    ASSERT_EQ(ReadGroup(state.get(), &buffer), 1);
-    state->entityCapacity = c.capacity;
-    state->entityTable = GlobalAlloc(kDxfMemFlags, 8 * kDxfEntitySize);
+    StartReadingPassAlone(state.get(), &buffer, c.capacity);
     DxfInsert identity;
     InitInsert(&identity);
     SetErrorStatus(0);
