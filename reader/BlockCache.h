@@ -1,13 +1,14 @@
 // The block cache of the reading pass: a block's first expansion reads its body from the
 // file data as any entity is read; its second reads the body's groups into the cache once
-// more, and that and every later expansion take them from the cache. ReadGroup replays a cached
-// group exactly as the kit read would leave it (code, value, groupStart, readPos), so the entity
-// readers, their push-backs and their jumps to remembered positions run unchanged on the same
-// groups and give the same results.
+// more, and that and every later expansion take them from the cache. ReadGroup replays a
+// cached group exactly as the kit's read would leave it (code, value, groupStart, readPos),
+// so the entity readers, their push-backs and their jumps to remembered positions run
+// unchanged on the same groups and give the same results.
 //
 // The cache is one locked block of at most kDxfBlockCacheMax bytes, made when a block is
-// expanded the second time and freed with the state (or when the file data goes). A cache that
-// cannot be had, or a block that does not fit, is read from the file data as before: no error.
+// expanded the second time and freed with the state (or when the file data goes). A cache
+// that cannot be had, or a block that does not fit, is read from the file data as before:
+// no error.
 #pragma once
 
 #include <cstdint>

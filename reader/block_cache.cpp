@@ -30,12 +30,13 @@ int32_t IsRealCode(int32_t code) {
 // and its value, about twice the bytes it has in the file, so twice the file is room
 // enough for every block of nearly any drawing; null when it cannot be had.
 DxfBlockCache* MakeCache(int32_t blockCount, uint32_t fileSize) {
+  if (blockCount <= 0) return nullptr;
   const uint64_t head = sizeof(DxfBlockCache) +
                         static_cast<uint64_t>(blockCount) * sizeof(DxfCachedBlock) + kDxfCachePad;
   uint64_t capacity = 2 * static_cast<uint64_t>(fileSize);
   if (capacity < kCacheMin) capacity = kCacheMin;
   if (capacity > kDxfBlockCacheMax) capacity = kDxfBlockCacheMax;
-  if (blockCount <= 0 || head + sizeof(DxfCachedGroup) > capacity) return nullptr;
+  if (head + sizeof(DxfCachedGroup) > capacity) return nullptr;
   auto* cache = static_cast<DxfBlockCache*>(DxfAllocLocked(static_cast<uint32_t>(capacity)));
   if (cache == nullptr) return nullptr;
   cache->capacity = static_cast<uint32_t>(capacity);
