@@ -18,6 +18,7 @@
 #include "platform/MemoryTestSeams.h"
 #include "platform/TextFileTestSeams.h"
 #include "plugin/DxfPlugin.h"
+#include "tests/host/FaultPoints.h"
 #include "tests/support/TestSupport.h"
 #include "tools/gvzdxf/ImageJson.h"
 #include "tools/gvzdxf/ImageRecords.h"
@@ -40,30 +41,7 @@ std::vector<std::string> Samples() {
   return paths;
 }
 
-// The points 1..count to try: all of them, or a stride with the first and last ones.
-std::vector<int32_t> Points(int32_t count) {
-  std::vector<int32_t> points;
-  int32_t stride = count <= kFullSweep ? 1 : count / kFullSweep + 1;
-  for (int32_t k = 1; k <= count; ++k) {
-    if (k <= 64 || k > count - 64 || k % stride == 0) points.push_back(k);
-  }
-  return points;
-}
-
-// How many operations of a kind a call makes: the largest n whose fault fires. `call`
-// arms the fault at n (0: none), runs, disarms and tells whether it fired.
-template <typename Call>
-int32_t CountOperations(Call call) {
-  int32_t n = 1;
-  while (call(n)) n *= 2;
-  int32_t low = n / 2;  // fires at low (or low is 0), not at n
-  int32_t high = n;
-  while (high - low > 1) {
-    int32_t mid = low + (high - low) / 2;
-    (call(mid) ? low : high) = mid;
-  }
-  return low;
-}
+std::vector<int32_t> Points(int32_t count) { return FaultPoints(count, kFullSweep); }
 
 class Sample : public testing::TestWithParam<std::string> {
  protected:
