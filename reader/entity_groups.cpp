@@ -59,7 +59,7 @@ int ApplyPointGroup(const DxfGroup& group, Pnt3d* points, int count, DxfPointAxe
   int32_t axis = group.code / 10;  // 1 x, 2 y, 3 z
   int32_t k = group.code % 10;
   if (group.code < 10 || k >= count || axis > (axes == kPointsXYZ ? 3 : 2)) return 0;
-  double value = DxfToReal(group.value);
+  double value = DxfGroupReal(group);
   if (axis == 1) {
     points[k].x = value;
   } else if (axis == 2) {

@@ -20,6 +20,8 @@
 #include "plugin/DxfPlugin.h"
 #include "tests/host/FaultPoints.h"
 #include "tests/support/TestSupport.h"
+#include "tools/gvzdxf/ImageJson.h"
+#include "tools/gvzdxf/ImageRecords.h"
 
 namespace fs = std::filesystem;
 
@@ -55,10 +57,18 @@ const struct {
 } kMemoryOps[] = {
     {kGvzMemAlloc, "allocation"}, {kGvzMemReAlloc, "reallocation"}, {kGvzMemLock, "lock"}};
 
+// The image as JSON text; the image is freed.
+std::string ImageText(HGLOBAL handle) {
+  LockedImage image(handle);
+  return image.header() != nullptr ? ImageJson(image.header(), image.recordCount(), 0) : "";
+}
+
+// Every failed memory operation fails the load with error 3, except the allocation or the
+// lock of the block cache, which the load can do without: it then gives the same image.
 TEST_P(Sample, LoadFailsWithError3AtEveryFailedMemoryOperation) {
   HGLOBAL clean = Load();
   ASSERT_NE(clean, nullptr) << GetErrorStatus();
-  _GVFreeVectImage(clean);
+  const std::string cleanImage = ImageText(clean);
   for (const auto& op : kMemoryOps) {
     int32_t count = CountOperations([&](int32_t n) {
       GvzMemFailNth(op.op, n);
@@ -68,15 +78,20 @@ TEST_P(Sample, LoadFailsWithError3AtEveryFailedMemoryOperation) {
       if (image != nullptr) _GVFreeVectImage(image);
       return fired;
     });
+    int32_t doneWithout = 0;  // loads that did without the failed operation
     for (int32_t k : Points(count)) {
       SCOPED_TRACE(testing::Message() << op.name << " " << k << " of " << count);
       GvzMemFailNth(op.op, k);
       HGLOBAL image = Load();
       GvzMemFailNth(0, 0);
-      EXPECT_EQ(image, nullptr);
-      EXPECT_EQ(GetErrorStatus(), 3);
-      if (image != nullptr) _GVFreeVectImage(image);
+      if (image != nullptr) {
+        ++doneWithout;
+        EXPECT_TRUE(ImageText(image) == cleanImage);
+      } else {
+        EXPECT_EQ(GetErrorStatus(), 3);
+      }
     }
+    EXPECT_LE(doneWithout, 1) << op.name;
   }
 }
 

@@ -11,9 +11,10 @@
 //                             prefixes and every one of the first and last 256.
 //
 // Each failure must report its code (3 memory, 6 file, 1 stopped), leave nothing live, no
-// file beside the target and the target with its old bytes; after all of it the image
-// still saves to the same bytes. One line per drawing says how many operations of each
-// kind there were and how many points were tried.
+// file beside the target and the target with its old bytes (a load may ride out the one
+// failed allocation or lock of its block cache, with the clean load's records); after all
+// of it the image still saves to the same bytes. One line per drawing says how many
+// operations of each kind there were and how many points were tried.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -65,10 +66,12 @@ struct LoadExpectation {
   uint32_t progress = 0;
 };
 
-void ExpectLoadFails(const Exports& e, Sweep* s, const Live& before, const LoadExpectation& want,
+// Returns whether the load gave an image.
+bool ExpectLoadFails(const Exports& e, Sweep* s, const Live& before, const LoadExpectation& want,
                      const std::string& where) {
   HGLOBAL image = Load(e, s->file, want.progress);
   int32_t status = GetErrorStatus();
+  const bool loaded = image != nullptr;
   if (image != nullptr) {
     int32_t records = RecordCount(image);
     if (want.records < 0) {
@@ -87,6 +90,7 @@ void ExpectLoadFails(const Exports& e, Sweep* s, const Live& before, const LoadE
     s->Fail(where + ": left " + Describe(after) + ", was " + Describe(before));
   }
   ++s->points;
+  return loaded;
 }
 
 void SweepLoad(const Exports& e, Sweep* s, int32_t full, int32_t records) {
@@ -103,11 +107,19 @@ void SweepLoad(const Exports& e, Sweep* s, int32_t full, int32_t records) {
     });
     s->Count("load", kind.name, count);
     before = LiveNow();  // after the count, which took every failure path once
+    // The block cache's allocation and its lock are the memory operations a load can do
+    // without (it reads the blocks from the file data instead): once at the most.
+    const bool cacheOp = kind.memory && (kind.op == kGvzMemAlloc || kind.op == kGvzMemLock);
+    int32_t riddenOut = 0;
     for (int32_t k : FaultPoints(count, full)) {
       ArmFault(kind, k);
-      LoadExpectation want{kind.code, kind.mayPass ? records : -1};
-      ExpectLoadFails(e, s, before, want, At("load", kind.name, k, count));
+      LoadExpectation want{kind.code, kind.mayPass || cacheOp ? records : -1};
+      if (ExpectLoadFails(e, s, before, want, At("load", kind.name, k, count))) ++riddenOut;
       ArmFault(kind, 0);
+    }
+    if (cacheOp && riddenOut > 1) {
+      s->Fail(std::string(s->file) + ": load " + kind.name + ": " + std::to_string(riddenOut) +
+              " failed operations ridden out, want 1 at the most");
     }
   }
   StoppingProgress counting;
