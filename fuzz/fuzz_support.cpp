@@ -6,11 +6,17 @@
 #include <fstream>
 #include <string>
 
+#if defined(_WIN32)
+#include <process.h>
+
+#include <filesystem>
+#else
 #include <dirent.h>
 #include <errno.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include "kit/GvzKitHost.h"
 #include "platform/MemoryTestSeams.h"
@@ -38,6 +44,66 @@ FuzzMode TakeFuzzMode(const uint8_t** data, size_t* size) {
   }
   return mode;
 }
+
+#if defined(_WIN32)
+
+// Windows (the replay of the shipped DLL): the input is a file in a folder of its own, the
+// outputs go to another, both under the temporary folder and removed at exit.
+namespace {
+namespace fs = std::filesystem;
+
+std::string ProcessFolder(const char* what) {
+  fs::path folder = fs::temp_directory_path() /
+                    ("gvzdxf-fuzz-" + std::string(what) + "-" + std::to_string(_getpid()));
+  std::error_code ec;
+  fs::create_directory(folder, ec);
+  if (ec) std::abort();
+  return folder.string();
+}
+
+const std::string& ScratchFolder() {
+  static const std::string folder = ProcessFolder("out");
+  return folder;
+}
+
+const std::string& InputFolder() {
+  static const std::string folder = ProcessFolder("in");
+  return folder;
+}
+
+void RemoveFolders() {
+  std::error_code ec;
+  fs::remove_all(ScratchFolder(), ec);
+  fs::remove_all(InputFolder(), ec);
+}
+}  // namespace
+
+const std::string& InputFile(const uint8_t* data, size_t size) {
+  static const std::string path = [] {
+    std::atexit(RemoveFolders);
+    return InputFolder() + "/input.dxf";
+  }();
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  if (!out.flush()) std::abort();
+  return path;
+}
+
+bool FileExists(const std::string& path) {
+  std::error_code ec;
+  return fs::exists(fs::symlink_status(path, ec));
+}
+
+void AbortOnStrayFiles(const char* what) {
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(ScratchFolder(), ec)) {
+    std::fprintf(stderr, "%s left %s behind\n", what, entry.path().filename().string().c_str());
+    std::abort();
+  }
+  if (ec) std::abort();
+}
+
+#else
 
 const std::string& InputFile(const uint8_t* data, size_t size) {
   static int fd = -1;
@@ -80,25 +146,9 @@ const std::string& ScratchFolder() {
 }
 }  // namespace
 
-const std::string& ScratchOutputPath(const char* suffix) {
-  static std::string path;
-  path = ScratchFolder() + "/out" + suffix;
-  return path;
-}
-
 bool FileExists(const std::string& path) {
   struct stat st;
   return lstat(path.c_str(), &st) == 0;
-}
-
-void AbortOnLeak(const GvzMemStats& baseline, const char* what) {
-  GvzMemStats now = GvzMemGetStats();
-  if (now.liveBlocks != baseline.liveBlocks || now.liveLocks != baseline.liveLocks) {
-    std::fprintf(stderr, "%s left %d blocks and %d locks behind\n", what,
-                 static_cast<int>(now.liveBlocks - baseline.liveBlocks),
-                 static_cast<int>(now.liveLocks - baseline.liveLocks));
-    std::abort();
-  }
 }
 
 void AbortOnStrayFiles(const char* what) {
@@ -111,6 +161,24 @@ void AbortOnStrayFiles(const char* what) {
     }
   }
   closedir(dir);
+}
+
+#endif
+
+const std::string& ScratchOutputPath(const char* suffix) {
+  static std::string path;
+  path = ScratchFolder() + "/out" + suffix;
+  return path;
+}
+
+void AbortOnLeak(const GvzMemStats& baseline, const char* what) {
+  GvzMemStats now = GvzMemGetStats();
+  if (now.liveBlocks != baseline.liveBlocks || now.liveLocks != baseline.liveLocks) {
+    std::fprintf(stderr, "%s left %d blocks and %d locks behind\n", what,
+                 static_cast<int>(now.liveBlocks - baseline.liveBlocks),
+                 static_cast<int>(now.liveLocks - baseline.liveLocks));
+    std::abort();
+  }
 }
 
 namespace {

@@ -16,8 +16,12 @@ constexpr int kDxfValueSize = 4096;  // a group value: 4095 characters and a NUL
 struct DxfGroup {
   int32_t code;               // group code
   char value[kDxfValueSize];  // value line as the kit returned it, NUL-terminated
+  // 1 when `real` is DxfToReal(value), converted before (a group replayed from the block
+  // cache); 0 when the value was not converted.
+  int32_t realKnown;
+  double real;
 };
-static_assert(sizeof(DxfGroup) == 4100, "DxfGroup");
+static_assert(sizeof(DxfGroup) == 4112, "DxfGroup");
 
 // The kit's in-memory copy of a file: six 32-bit words. A byte copy reads the same data
 // with a read position of its own.
@@ -81,6 +85,8 @@ struct DxfBlock {
   int32_t records;     // entity records of one expansion, nested INSERTs included
   int32_t expansions;  // INSERTs expanded within one expansion, nested ones included
   int32_t height;      // deepest nesting of INSERTs within it; 0 when it holds none
+  // 1 once the reading pass expanded the block: a block expanded again is worth caching.
+  int32_t expanded;
 };
 
 // An affine map of the plane: x' = xx*x + xy*y + tx, y' = yx*x + yy*y + ty.
@@ -137,6 +143,10 @@ struct DxfSectionIndex {
   uint32_t start[kDxfIndexedSections];  // groupStart of its "0"/"SECTION" group
 };
 
+// The groups of the inserted blocks' bodies, read once from the file data and replayed
+// for every later expansion (reader/BlockCache.h).
+struct DxfBlockCache;
+
 // A box of the plane grown point by point; `points` is 0 until the first point sets it.
 struct DxfBox {
   int32_t points;
@@ -168,6 +178,10 @@ struct DxfReadState {
   int32_t insertCount;                      // INSERTs expanded so far in this pass
   int32_t insertDepth;                      // INSERTs being expanded right now
   int32_t insertStack[kDxfMaxInsertDepth];  // block index of each of them, outermost first
+  // The reading pass's block cache: one locked block, or null (none yet, or none to be
+  // had: the blocks are then read from the file data every time).
+  DxfBlockCache* blockCache;
+  int32_t blockCacheTried;  // 1 once the cache was asked for
   // What the header says of the texts' encoding (0 when it does not say).
   int32_t acadVersion;  // $ACADVER as a number: 1009 for AC1009
   int32_t dwgCodePage;  // the Windows code page $DWGCODEPAGE names: 1252 for ANSI_1252

@@ -4,6 +4,7 @@
 #include "builder/DxfBuilder.h"
 #include "plugin/DxfErrors.h"
 #include "plugin/DxfPlugin.h"
+#include "reader/BlockCache.h"
 #include "reader/DxfReader.h"
 
 namespace {
@@ -35,7 +36,9 @@ HGLOBAL ReadAndBuild(DxfReadState* state, FileBuff* buffer, int32_t width, int32
   if (!ReadEntitiesSection(state, buffer, progress)) return nullptr;
   // The builder needs nothing of the file: freeing it first lowers the peak address space
   // of a load by the file's size, before the largest block, the image, is asked for.
+  // The block cache holds groups of the file and goes with it.
   FreeFileBuff(buffer);
+  ReleaseBlockCache(state);
   // A failed build leaves in the table only the attached blocks that the image did not
   // take (and freed), so the release frees those: `built` is set on success alone.
   HGLOBAL image = BuildVectImage(state, width, height, progress);

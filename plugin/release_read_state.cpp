@@ -1,11 +1,13 @@
 // Frees what a load's state owns, then the state.
 #include "plugin/DxfMemory.h"
 #include "plugin/DxfPlugin.h"
+#include "reader/BlockCache.h"
 
 void ReleaseReadState(DxfReadState* state, int built) {
   if (state == nullptr) return;
   DxfFreeLocked(state->layers);
   DxfFreeLocked(state->dxfBlocks);
+  ReleaseBlockCache(state);
   if (state->entityTable != nullptr) {
     // The records stay locked from the table's making to here, so this walk cannot be
     // refused a lock and leak the attached blocks.

@@ -19,6 +19,10 @@
 // Value conversions: leading blanks skipped, longest valid prefix, no number gives 0.
 // Never fail and never overflow (saturating for integers, +-inf for huge reals).
 double DxfToReal(const char* text);
+// DxfToReal of the group's value, converted once for a group of a cached block.
+inline double DxfGroupReal(const DxfGroup& group) {
+  return group.realKnown ? group.real : DxfToReal(group.value);
+}
 int32_t DxfToInt(const char* text);
 
 // --- entity table (entity_table.cpp, drawing_extents.cpp, placement.cpp)

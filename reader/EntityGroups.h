@@ -47,7 +47,7 @@ inline int ApplyPointGroup(const DxfGroup& group, Pnt3d* points, int count, DxfP
   const int32_t axis = code / 10;  // 1 x, 2 y, 3 z
   const int32_t k = code - 10 * axis;
   if (k >= count) return 0;
-  const double value = DxfToReal(group.value);
+  const double value = DxfGroupReal(group);
   Pnt3d& p = points[k];
   if (axis == 1) {
     p.x = value;

@@ -25,16 +25,16 @@ int ReadInsertGroups(DxfReadState* state, FileBuff* buffer, DxfInsert* insert,
       case 8:
         if (std::strlen(group.value) > kDxfMaxBlockName) return DxfFail(kDxfBadFile);
         break;
-      case 10: insert->insertPoint.x = DxfToReal(group.value); break;
-      case 20: insert->insertPoint.y = DxfToReal(group.value); break;
-      case 41: insert->xScale = DxfToReal(group.value); break;
-      case 42: insert->yScale = DxfToReal(group.value); break;
-      case 50: insert->rotation = DxfToReal(group.value); break;
-      case 30: insert->insertZ = DxfToReal(group.value); break;
+      case 10: insert->insertPoint.x = DxfGroupReal(group); break;
+      case 20: insert->insertPoint.y = DxfGroupReal(group); break;
+      case 41: insert->xScale = DxfGroupReal(group); break;
+      case 42: insert->yScale = DxfGroupReal(group); break;
+      case 50: insert->rotation = DxfGroupReal(group); break;
+      case 30: insert->insertZ = DxfGroupReal(group); break;
       case 70: insert->columns = DxfToInt(group.value); break;
       case 71: insert->rows = DxfToInt(group.value); break;
-      case 44: insert->columnSpacing = DxfToReal(group.value); break;
-      case 45: insert->rowSpacing = DxfToReal(group.value); break;
+      case 44: insert->columnSpacing = DxfGroupReal(group); break;
+      case 45: insert->rowSpacing = DxfGroupReal(group); break;
       default: ApplyExtrusionGroup(group, &insert->extrusion); break;
     }
   }

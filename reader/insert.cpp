@@ -1,7 +1,9 @@
-// INSERT expansion: the block's entities are read again from the file data for every cell
-// of the INSERT's grid (one for a plain INSERT), placed by the cell and by every INSERT
-// around it.
+// INSERT expansion: the block's entities are read again for every cell of the INSERT's
+// grid (one for a plain INSERT), placed by the cell and by every INSERT around it. The
+// block's groups are taken from the file data at its first expansion and from the block
+// cache at every later one.
 #include "plugin/DxfErrors.h"
+#include "reader/BlockCache.h"
 #include "reader/BlockLookup.h"
 #include "reader/DxfReader.h"
 #include "reader/EntityGroups.h"
@@ -10,12 +12,16 @@
 int ExpandDxfBlock(DxfReadState* state, FileBuff* buffer, int32_t index,
                    const DxfInsert* placement) {
   if (!EnterDxfBlock(state, index)) return 0;
+  PrepareBlockCache(state, buffer, index);
   // The BLOCK entity's own groups come first; none has code 0, so the walk passes over
   // them before it meets the first entity.
   buffer->readPos = static_cast<uint32_t>(state->dxfBlocks[index].entityPos);
   state->group.code = -1;
   DxfReadVisitor visitor{state, buffer, placement};
   const int result = WalkEntities(state, buffer, "ENDBLK", visitor);
+  // A failure ends the load here: the kit must stand at the group taken last. After a
+  // success the next read through the kit moves it on.
+  if (!result) SyncKitWithCache(state, buffer, buffer->groupStart);
   LeaveDxfBlock(state);
   return result;
 }

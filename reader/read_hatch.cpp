@@ -41,6 +41,12 @@ struct HatchGroups {
     if (!At(code)) return fallback;
     return g[i++].value;
   }
+  // An integer group, saturated as DxfToInt saturates: a value read as a real may lie
+  // beyond int32 (an edge type of -21474836480), where a plain conversion is undefined.
+  int32_t TakeInt(int32_t code, int32_t fallback) {
+    double v = Take(code, fallback);
+    return v >= 2147483647.0 ? INT32_MAX : v <= -2147483648.0 ? INT32_MIN : static_cast<int32_t>(v);
+  }
   int32_t TakeCount(int32_t code) {
     double v = Take(code, 0.0);
     if (!(v > 0.0)) return 0;
@@ -140,7 +146,7 @@ EdgeValues TakeEdgeValues(HatchGroups* h) {
 // knots (40), the control points (10, 20, and 42 weights when rational), then maybe 97 fit
 // points (11, 21) and 12, 22, 13, 23 tangents.
 int AddSplineEdge(HatchGroups* h, Pnt2d* curve, PointList* out) {
-  int32_t degree = static_cast<int32_t>(h->Take(94, 3));
+  int32_t degree = h->TakeInt(94, 3);
   int rational = h->Take(73, 0) != 0.0;
   int periodic = h->Take(74, 0) != 0.0;
   int32_t knots = h->TakeCount(95);
@@ -189,7 +195,7 @@ int AddSplineEdge(HatchGroups* h, Pnt2d* curve, PointList* out) {
 int AddEdgePath(HatchGroups* h, Pnt2d* curve, PointList* out) {
   int32_t edges = h->TakeCount(93);
   for (int32_t k = 0; k < edges && h->At(72); ++k) {
-    int32_t type = static_cast<int32_t>(h->Take(72, 0));
+    int32_t type = h->TakeInt(72, 0);
     if (type == 4) {
       if (!AddSplineEdge(h, curve, out)) return 0;
       continue;
@@ -276,7 +282,7 @@ int ReadBoundaryPath(HatchGroups* h, Pnt2d* curve, PointList* out) {
   out->Clear();
   while (h->i < h->n && h->g[h->i].code != 92 && h->g[h->i].code != 75) ++h->i;
   if (!h->At(92)) return 1;
-  int32_t flags = static_cast<int32_t>(h->Take(92, 0));
+  int32_t flags = h->TakeInt(92, 0);
   int result = (flags & kPolylinePath) != 0 ? AddPolylinePath(h, out) : AddEdgePath(h, curve, out);
   if (!result) return 0;
   // The source objects of the path: 97 and their handles (330).

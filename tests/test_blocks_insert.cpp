@@ -8,6 +8,7 @@
 
 #include "platform/MemoryTestSeams.h"
 #include "plugin/DxfMemory.h"
+#include "reader/BlockCache.h"
 #include "reader/DxfReader.h"
 #include "tests/support/DrawingRecords.h"
 #include "tests/support/TestSupport.h"
@@ -433,6 +434,17 @@ std::string Fan(int levels) {
   return blocks;
 }
 
+// Readies the reading pass without the count pass: the BLOCKS section read, the first
+// group of the ENTITIES section current, and a table with room for `capacity` records.
+void StartReadingPassAlone(DxfReadState* state, FileBuff* buffer, int32_t capacity) {
+  ASSERT_EQ(FindSection(state, "BLOCKS", buffer), 1);
+  ASSERT_EQ(ReadBlocksSection(state, buffer), 1);
+  ASSERT_EQ(FindSection(state, "ENTITIES", buffer), 1);
+  ASSERT_EQ(ReadGroup(state, buffer), 1);
+  state->entityCapacity = capacity;
+  state->entityTable = GlobalAlloc(kDxfMemFlags, static_cast<uint32_t>(capacity) * kDxfEntitySize);
+}
+
 struct RunawayCase {
   const char* name;
   std::string blocks;
@@ -470,12 +482,7 @@ TEST(InsertExpansion, RunawayExpansionFailsInBothPasses) {
     StateHolder state;
     KitBuff kit(drawing);
     FileBuff& b = *kit.get();
-    ASSERT_EQ(FindSection(state.get(), "BLOCKS", &b), 1);
-    ASSERT_EQ(ReadBlocksSection(state.get(), &b), 1);
-    ASSERT_EQ(FindSection(state.get(), "ENTITIES", &b), 1);
-    ASSERT_EQ(ReadGroup(state.get(), &b), 1);
-    state->entityCapacity = 100;
-    state->entityTable = GlobalAlloc(kDxfMemFlags, 100 * kDxfEntitySize);
+    StartReadingPassAlone(state.get(), &b, 100);
     state->insertCount = c.expansionsBefore;
     DxfInsert identity;
     InitInsert(&identity);
@@ -601,6 +608,94 @@ TEST(InsertExpansion, TheLimitsThemselvesAreAccepted) {
                                                Grid("E", {}, 1280, 1000, 1, 1) + Line(0, 0, 1, 1))),
               1);
     EXPECT_EQ(state->insertCount, 1280000);
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// The block cache: every expansion after a block's first takes its groups from the cache.
+
+// The 1-based number of the n-th line of `text` that reads `line`.
+int32_t NumberOfLine(const std::string& text, const std::string& line, int n) {
+  int32_t number = 1;
+  for (size_t at = 0; at <= text.size();) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    if (text.compare(at, end - at, line) == 0 && --n == 0) return number;
+    at = end + 1;
+    ++number;
+  }
+  return 0;
+}
+
+struct ReplayStopCase {
+  const char* name;
+  std::string blocks;
+  std::string top;   // one INSERT (or grid) of the ENTITIES section
+  int32_t capacity;  // records the table has room for: the next one fails with error 2
+  int lineOfBlock;   // where reading stops: at this "LINE" of the drawing
+  bool replayed;     // whether the failing entity's groups came from the cache
+};
+
+// The reading pass alone on a table too small, so that the entity after the last that
+// fits fails: in the first expansion of a block, read from the file data, or among the
+// groups the cache replays in a later one, reading stops at the same line, the one where
+// the failing entity begins.
+TEST(BlockCache, AFailureAmongReplayedGroupsStopsWhereTheFileReadingWould) {
+  // A comment within the block's groups is replayed and passed over as read.
+  const std::string a =
+      Block("A", 0, 0, Line(0, 0, 1, 0) + "999\na comment\n" + Line(0, 1, 1, 1) + Line(0, 2, 1, 2));
+  const std::string b = Block("B", 0, 0, Insert("A") + Line(5, 5, 6, 6));
+  const ReplayStopCase cases[] = {
+      {"first cell, second LINE", a, Grid("A", {}, 2, 1, 10, 10), 1, 2, false},
+      {"second cell, second LINE", a, Grid("A", {}, 2, 1, 10, 10), 4, 2, true},
+      {"third cell, third LINE", a, Grid("A", {}, 3, 1, 10, 10), 8, 3, true},
+      {"second cell of B, in its A", a + b, Grid("B", {}, 2, 1, 10, 10), 4, 1, true},
+      {"second cell of B, in its A again", a + b, Grid("B", {}, 2, 1, 10, 10), 5, 2, true},
+      {"second cell of B, after its A", a + b, Grid("B", {}, 2, 1, 10, 10), 7, 4, true},
+  };
+  for (const ReplayStopCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string drawing = Drawing(c.blocks, c.top);
+    StateHolder state;
+    KitBuff kit(drawing);
+    FileBuff& buffer = *kit.get();
+    StartReadingPassAlone(state.get(), &buffer, c.capacity);
+    DxfInsert identity;
+    InitInsert(&identity);
+    SetErrorStatus(0);
+    EXPECT_EQ(ReadInsert(state.get(), &buffer, &identity), 0);
+    EXPECT_EQ(GetErrorStatus(), 2);
+    EXPECT_EQ(state->entityCount, c.capacity);
+    EXPECT_EQ(state->blockCache != nullptr, c.replayed);
+    EXPECT_EQ(kit.StopLine(), NumberOfLine(drawing, "LINE", c.lineOfBlock));
+  }
+}
+
+// A block whose groups do not fit in the cache is read from the file data at every
+// expansion, next to blocks that the cache holds, to the same records.
+TEST(BlockCache, ABlockTooLargeForTheCacheIsReadFromTheFileEachTime) {
+  // 40,000 groups of four bytes each take some 34 bytes each in the cache: more than
+  // twice the file's size.
+  std::string filler;
+  for (int i = 0; i < 40000; ++i) filler += "5\nA\n";
+  const std::string blocks =
+      Block("BIG", 0, 0, filler + Line(0, 0, 1, 0)) + Block("SMALL", 0, 0, Line(0, 0, 0, 1));
+  const std::string top = Insert("BIG", {10, 0, 1, 1, 0}) + Insert("SMALL", {20, 0, 1, 1, 0}) +
+                          Insert("BIG", {30, 0, 1, 1, 0}) + Insert("SMALL", {40, 0, 1, 1, 0});
+  StateHolder state;
+  ASSERT_EQ(ReadDrawing(state.get(), Drawing(blocks, top)), 1);
+  ASSERT_NE(state->blockCache, nullptr);
+  const auto* cached = reinterpret_cast<const DxfCachedBlock*>(
+      reinterpret_cast<const char*>(state->blockCache) + sizeof(DxfBlockCache));
+  EXPECT_EQ(cached[0].status, 2);  // BIG: read from the file data
+  EXPECT_EQ(cached[1].status, 1);  // SMALL: in the cache
+  Entities e(state.get());
+  ASSERT_EQ(e.count(), 4);
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    const double x = 10.0 * (i + 1);
+    ExpectXY(e.lineStart(i), x, 0);
+    ExpectXY(e.lineEnd(i), i % 2 == 0 ? x + 1 : x, i % 2 == 0 ? 0 : 1);
   }
 }
 

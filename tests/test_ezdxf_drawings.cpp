@@ -107,18 +107,11 @@ void CheckEntity(const DxfEntity& e, std::istringstream& line, const std::string
 
 class EzdxfDrawing : public ::testing::TestWithParam<const char*> {};
 
-TEST_P(EzdxfDrawing, LoadsAsItsWriterExplodesIt) {
-  const std::string base = std::string(GVZ_TEST_DATA) + "/ezdxf/" + GetParam();
-  const std::string drawing = ReadFileBytes(base + ".dxf");
-  std::istringstream expected(ReadFileBytes(base + ".expected"));
-  ASSERT_FALSE(drawing.empty());
-
-  StateHolder state;
-  SetErrorStatus(0);
-  ASSERT_EQ(ReadDrawing(state.get(), drawing), 1) << "error " << GetErrorStatus();
-  // A new drawing's header says its extents were never computed: the entities make them.
-  EXPECT_EQ(state->extentsFixed, 0);
-
+// The layers and entities of a read drawing against what ezdxf's writer made of it
+// (`drawing`.expected).
+void ExpectAsExploded(const DxfReadState* state, const std::string& drawing) {
+  std::istringstream expected(
+      ReadFileBytes(std::string(GVZ_TEST_DATA) + "/ezdxf/" + drawing + ".expected"));
   DxfLockGuard lock(state->entityTable);
   const auto* table = static_cast<const unsigned char*>(lock.get());
   int layers = 0;
@@ -158,11 +151,26 @@ TEST_P(EzdxfDrawing, LoadsAsItsWriterExplodesIt) {
   EXPECT_EQ(index, state->entityCount);
 }
 
+TEST_P(EzdxfDrawing, LoadsAsItsWriterExplodesIt) {
+  const std::string drawing =
+      ReadFileBytes(std::string(GVZ_TEST_DATA) + "/ezdxf/" + GetParam() + ".dxf");
+  ASSERT_FALSE(drawing.empty());
+
+  StateHolder state;
+  SetErrorStatus(0);
+  ASSERT_EQ(ReadDrawing(state.get(), drawing), 1) << "error " << GetErrorStatus();
+  // A new drawing's header says its extents were never computed: the entities make them.
+  EXPECT_EQ(state->extentsFixed, 0);
+  ExpectAsExploded(state.get(), GetParam());
+}
+
 // Whichever allocation or lock fails, the load fails with error 3 and leaves nothing
-// behind (the leak check of every test sees to the latter).
+// behind (the leak check of every test sees to the latter); only the block cache may be
+// refused, and the drawing is then read without it, to the same entities.
 TEST_P(EzdxfDrawing, EveryFailedAllocationIsOutOfMemory) {
   const std::string drawing =
       ReadFileBytes(std::string(GVZ_TEST_DATA) + "/ezdxf/" + GetParam() + ".dxf");
+  int32_t withoutCache = 0;  // the cache's allocation and its lock
   for (int32_t n = 1;; ++n) {
     SCOPED_TRACE(n);
     StateHolder state;
@@ -174,13 +182,20 @@ TEST_P(EzdxfDrawing, EveryFailedAllocationIsOutOfMemory) {
     if (!fired) {
       EXPECT_EQ(result, 1);
       // Allocations and locks of the whole read, which depend on the drawing.
-      const int32_t operations = std::string(GetParam()) == "planes_r2000" ? 81 : 79;
+      const int32_t operations = std::string(GetParam()) == "planes_r2000" ? 83 : 81;
       EXPECT_EQ(n - 1, operations) << "every operation of the read failed once";
       break;
+    }
+    if (state->blockCacheTried && state->blockCache == nullptr) {
+      EXPECT_EQ(result, 1);
+      ExpectAsExploded(state.get(), GetParam());
+      ++withoutCache;
+      continue;
     }
     EXPECT_EQ(result, 0);
     EXPECT_EQ(GetErrorStatus(), 3);
   }
+  EXPECT_EQ(withoutCache, 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, EzdxfDrawing,

@@ -18,7 +18,10 @@
 #include "platform/MemoryTestSeams.h"
 #include "platform/TextFileTestSeams.h"
 #include "plugin/DxfPlugin.h"
+#include "tests/host/FaultPoints.h"
 #include "tests/support/TestSupport.h"
+#include "tools/gvzdxf/ImageJson.h"
+#include "tools/gvzdxf/ImageRecords.h"
 
 namespace fs = std::filesystem;
 
@@ -38,30 +41,7 @@ std::vector<std::string> Samples() {
   return paths;
 }
 
-// The points 1..count to try: all of them, or a stride with the first and last ones.
-std::vector<int32_t> Points(int32_t count) {
-  std::vector<int32_t> points;
-  int32_t stride = count <= kFullSweep ? 1 : count / kFullSweep + 1;
-  for (int32_t k = 1; k <= count; ++k) {
-    if (k <= 64 || k > count - 64 || k % stride == 0) points.push_back(k);
-  }
-  return points;
-}
-
-// How many operations of a kind a call makes: the largest n whose fault fires. `call`
-// arms the fault at n (0: none), runs, disarms and tells whether it fired.
-template <typename Call>
-int32_t CountOperations(Call call) {
-  int32_t n = 1;
-  while (call(n)) n *= 2;
-  int32_t low = n / 2;  // fires at low (or low is 0), not at n
-  int32_t high = n;
-  while (high - low > 1) {
-    int32_t mid = low + (high - low) / 2;
-    (call(mid) ? low : high) = mid;
-  }
-  return low;
-}
+std::vector<int32_t> Points(int32_t count) { return FaultPoints(count, kFullSweep); }
 
 class Sample : public testing::TestWithParam<std::string> {
  protected:
@@ -77,10 +57,18 @@ const struct {
 } kMemoryOps[] = {
     {kGvzMemAlloc, "allocation"}, {kGvzMemReAlloc, "reallocation"}, {kGvzMemLock, "lock"}};
 
+// The image as JSON text; the image is freed.
+std::string ImageText(HGLOBAL handle) {
+  LockedImage image(handle);
+  return image.header() != nullptr ? ImageJson(image.header(), image.recordCount(), 0) : "";
+}
+
+// Every failed memory operation fails the load with error 3, except the allocation or the
+// lock of the block cache, which the load can do without: it then gives the same image.
 TEST_P(Sample, LoadFailsWithError3AtEveryFailedMemoryOperation) {
   HGLOBAL clean = Load();
   ASSERT_NE(clean, nullptr) << GetErrorStatus();
-  _GVFreeVectImage(clean);
+  const std::string cleanImage = ImageText(clean);
   for (const auto& op : kMemoryOps) {
     int32_t count = CountOperations([&](int32_t n) {
       GvzMemFailNth(op.op, n);
@@ -90,15 +78,20 @@ TEST_P(Sample, LoadFailsWithError3AtEveryFailedMemoryOperation) {
       if (image != nullptr) _GVFreeVectImage(image);
       return fired;
     });
+    int32_t doneWithout = 0;  // loads that did without the failed operation
     for (int32_t k : Points(count)) {
       SCOPED_TRACE(testing::Message() << op.name << " " << k << " of " << count);
       GvzMemFailNth(op.op, k);
       HGLOBAL image = Load();
       GvzMemFailNth(0, 0);
-      EXPECT_EQ(image, nullptr);
-      EXPECT_EQ(GetErrorStatus(), 3);
-      if (image != nullptr) _GVFreeVectImage(image);
+      if (image != nullptr) {
+        ++doneWithout;
+        EXPECT_TRUE(ImageText(image) == cleanImage);
+      } else {
+        EXPECT_EQ(GetErrorStatus(), 3);
+      }
     }
+    EXPECT_LE(doneWithout, 1) << op.name;
   }
 }
 

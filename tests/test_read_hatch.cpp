@@ -177,4 +177,39 @@ TEST(ReadHatch, SplineEdgesAndTheCountInBlocks) {
   EXPECT_EQ(p.back().y, 0.0);
 }
 
+TEST(ReadHatch, IntegerGroupsBeyondInt32AreSaturated) {
+  // A path type, an edge type and a spline degree far beyond int32 (read as reals first):
+  // each is taken as the nearest int32, as an integer group is anywhere, not converted
+  // out of range. The edge of unknown type draws nothing; the line after it is kept.
+  std::string drawing = Entities(Dxf({"0",  "HATCH",
+                                      "70", "0",
+                                      "91", "2",
+                                      "92", "-21474836480",
+                                      "93", "2",
+                                      "72", "-21474836480",
+                                      "72", "1",
+                                      "10", "0",
+                                      "20", "0",
+                                      "11", "5",
+                                      "21", "5",
+                                      "97", "0",
+                                      "92", "21474836480",
+                                      "93", "1",
+                                      "72", "4",
+                                      "94", "99999999999",
+                                      "73", "0",
+                                      "74", "0",
+                                      "95", "0",
+                                      "96", "0",
+                                      "97", "0",
+                                      "75", "0",
+                                      "98", "0"}));
+  StateHolder state;
+  ASSERT_EQ(ReadDrawing(state.get(), drawing), 1);
+  std::vector<Record> records = Records(state.get());
+  ASSERT_FALSE(records.empty());
+  EXPECT_EQ(records[0].points.front().x, 0.0);
+  EXPECT_EQ(records[0].points.back().x, 5.0);
+}
+
 }  // namespace

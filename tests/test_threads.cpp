@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "plugin/DxfPlugin.h"
+#include "tests/host/LoadSaveOutcome.h"
 #include "tests/support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -21,16 +22,7 @@ namespace {
 constexpr int kThreads = 8;
 constexpr int kRounds = 4;
 
-struct Outcome {
-  int32_t loadStatus = -1;
-  int32_t saveStatus = -1;
-  int32_t records = -1;
-  std::string saved;
-  bool operator==(const Outcome& o) const {
-    return loadStatus == o.loadStatus && saveStatus == o.saveStatus && records == o.records &&
-           saved == o.saved;
-  }
-};
+using Outcome = LoadSaveOutcome;
 
 // Loads `in` and saves it as `out`: what each step reported and what was written.
 Outcome LoadAndSave(const std::string& in, const std::string& out, int32_t width) {

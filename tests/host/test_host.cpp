@@ -9,6 +9,10 @@
 //   gvz_test_host digest FILE...      the same, one hash of that dump per file
 //   gvz_test_host save IN OUT         loads IN and saves it as OUT
 //   gvz_test_host saves DIR FILE...   loads and saves each file as DIR/<n>-<name>
+//   gvz_test_host sweep FILE...       fault sweeps of each file's load and save
+//   gvz_test_host truncate FILE...    loads of the prefixes of each file
+//   gvz_test_host threads N ROUNDS FILE...  N threads loading and saving them at once
+//                                     (the last three: host_sweeps.cpp, host_threads.cpp)
 //
 // A FILE argument @LIST stands for the files named in LIST, one a line (a Windows command
 // line holds at most 32767 characters). Before the command, `--x87 24|53|64` sets the precision of
@@ -36,19 +40,10 @@
 #include "plugin/DxfAttachData.h"
 #include "plugin/DxfRecords.h"
 #include "plugin/GvzCom.h"
+#include "tests/host/HostExports.h"
+#include "tests/host/HostFaults.h"
 
 namespace {
-
-using InfoFn = int32_t(GVAPI*)(const char*, FileInfo*);
-using LoadFn = HGLOBAL(GVAPI*)(const char*, int32_t, int32_t, uint32_t, uint32_t, uint32_t,
-                               uint32_t);
-using SaveFn = int32_t(GVAPI*)(const char*, HGLOBAL, uint32_t, uint32_t, uint32_t, uint32_t);
-
-struct Exports {
-  InfoFn info = nullptr;
-  LoadFn load = nullptr;
-  SaveFn save = nullptr;
-};
 
 int gFailures = 0;
 
@@ -57,46 +52,14 @@ void Check(bool ok, const char* what) {
   if (!ok) ++gFailures;
 }
 
-#if defined(_WIN32)
-HMODULE gLibrary = nullptr;
-void* ByName(const char* name) { return reinterpret_cast<void*>(GetProcAddress(gLibrary, name)); }
-void* ByOrdinal(int ordinal) {
-  return reinterpret_cast<void*>(
-      GetProcAddress(gLibrary, reinterpret_cast<LPCSTR>(static_cast<uintptr_t>(ordinal))));
-}
-bool OpenLibrary() {
-  gLibrary = LoadLibraryA("GvzDxf.dll");
-  return gLibrary != nullptr;
-}
-#else
-void* gLibrary = nullptr;
-void* ByName(const char* name) { return dlsym(gLibrary, name); }
-bool OpenLibrary() {
-  const char* path = std::getenv("GVZDXF_PLUGIN");
-  gLibrary = dlopen(path != nullptr ? path : "libGvzDxf.so", RTLD_NOW | RTLD_LOCAL);
-  return gLibrary != nullptr;
-}
-#endif
-
-bool FindExports(Exports* e) {
-  if (!OpenLibrary()) {
-    std::printf("FAILED: cannot load the plug-in library\n");
-    return false;
-  }
-  e->info = reinterpret_cast<InfoFn>(ByName("_GVDxfFileInfo"));
-  e->load = reinterpret_cast<LoadFn>(ByName("_GVDxfFileLoad"));
-  e->save = reinterpret_cast<SaveFn>(ByName("_GVDxfFileSave"));
-  return e->info != nullptr && e->load != nullptr && e->save != nullptr;
-}
-
 int RunCheck(const Exports& e, const char* sample) {
   Check(e.info != nullptr && e.load != nullptr && e.save != nullptr, "exports found by name");
 #if defined(_WIN32)
-  Check(ByOrdinal(1) == reinterpret_cast<void*>(e.info), "_GVDxfFileInfo is ordinal 1");
-  Check(ByOrdinal(2) == reinterpret_cast<void*>(e.load), "_GVDxfFileLoad is ordinal 2");
-  Check(ByOrdinal(3) == reinterpret_cast<void*>(e.save), "_GVDxfFileSave is ordinal 3");
-  Check(ByOrdinal(4) == nullptr, "no ordinal 4");
-  Check(ByName("_GVDxfFileInfo@8") == nullptr, "no decorated names exported");
+  Check(ExportByOrdinal(1) == reinterpret_cast<void*>(e.info), "_GVDxfFileInfo is ordinal 1");
+  Check(ExportByOrdinal(2) == reinterpret_cast<void*>(e.load), "_GVDxfFileLoad is ordinal 2");
+  Check(ExportByOrdinal(3) == reinterpret_cast<void*>(e.save), "_GVDxfFileSave is ordinal 3");
+  Check(ExportByOrdinal(4) == nullptr, "no ordinal 4");
+  Check(ExportByName("_GVDxfFileInfo@8") == nullptr, "no decorated names exported");
 #endif
   unsigned char raw[sizeof(FileInfo)];
   std::memset(raw, 0xAB, sizeof raw);
@@ -307,7 +270,8 @@ std::vector<char*> ExpandLists(int argc, char** argv, std::vector<std::string>* 
 
 constexpr char kUsage[] =
     "usage: gvz_test_host [--x87 24|53|64] check SAMPLE | load FILE... | dump FILE... |\n"
-    "       digest FILE... | save IN OUT | saves DIR FILE...\n";
+    "       digest FILE... | save IN OUT | saves DIR FILE... | sweep [--full N] FILE... |\n"
+    "       truncate [--full BYTES] FILE... | threads N ROUNDS FILE...\n";
 
 }  // namespace
 
@@ -339,6 +303,9 @@ int main(int argc, char** argv) {
   if (std::strcmp(command, "save") == 0 && argc == 4) return RunSave(e, argv[2], argv[3]);
   if (std::strcmp(command, "saves") == 0 && argc >= 3)
     return RunSaves(e, argv[2], argc - 3, argv + 3);
+  if (std::strcmp(command, "sweep") == 0) return RunSweep(e, argc - 2, argv + 2);
+  if (std::strcmp(command, "truncate") == 0) return RunTruncate(e, argc - 2, argv + 2);
+  if (std::strcmp(command, "threads") == 0) return RunThreads(e, argc - 2, argv + 2);
   std::printf("%s", kUsage);
   return 2;
 }

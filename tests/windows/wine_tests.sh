@@ -2,7 +2,8 @@
 # Tests the Windows build under Wine: the DLL's exports by name and ordinal, no maths of
 # the C runtime or the x87 in it, and that every drawing loads to the same image, bit for
 # bit, and saves to the same bytes as on the Linux build, also when the host set the x87
-# to 53 or 24 bits of precision first.
+# to 53 or 24 bits of precision first. Then the proofs of the Linux build's ctest, on the
+# shipped DLLs: fault sweeps, truncations, the thread test and the fuzz replays.
 # Usage: wine_tests.sh LINUX_BUILD_DIR MINGW_BUILD_DIR SOURCE_DIR
 set -euo pipefail
 linux=$1
@@ -11,7 +12,7 @@ src=$3
 
 export WINEDEBUG=-all
 export WINEPREFIX=${WINEPREFIX:-$mingw/wineprefix}
-export WINEPATH=$mingw
+export WINEPATH="$mingw;$mingw/tests/host"  # the DLLs, and GvzTestSeams.dll
 export GVZDXF_PLUGIN=$linux/libGvzDxf.so
 if [ ! -d "$WINEPREFIX" ]; then
   wineboot -i >/dev/null 2>&1 || true
@@ -193,6 +194,39 @@ elif GVZDXF_PLUGIN= wine "$mingw/tools/gvzdxf.exe" convert "$sample" "$long" >/d
 else
   bad "a target path of 259 characters did not save cleanly: $(cat "$work/long.err"; ls -A "$deep")"
 fi
+
+# The proofs of the Linux build's ctest, on the shipped DLLs, whose imports of global
+# memory, file output and the C heap the test host hooks (tests/host/ImportHooks.h): every
+# allocation, reallocation and lock of each sample's load and save, every file operation
+# of its save and every progress report of either fails in turn (a stride beyond 400);
+# every prefix of each sample loads or fails with a code (a stride beyond 8192 bytes);
+# 8 threads load and save them all at once, 4 rounds, as a serial run does; each fuzz
+# target replays its seeds and the kept regressions. Nothing may stay live, no file is
+# left beside a target, a refused target keeps its bytes.
+samples=()
+while IFS= read -r f; do samples+=("$f"); done < <(
+  { ls examples/*.dxf; find tests/data -name '*.dxf'; echo "$work/generated/placed_short.dxf"; } | sort)
+proof() {  # NAME COMMAND...: runs a proof under Wine; its last line is its summary
+  local name=$1
+  shift
+  local start=$SECONDS
+  if wine "$@" >"$work/$name.txt" 2>&1; then
+    ok
+  else
+    bad "$name under Wine:"; grep -a FAILED "$work/$name.txt" | head -20
+  fi
+  echo "wine $name ($((SECONDS - start)) s): $(tail -n 1 "$work/$name.txt" | tr -d '\r')"
+}
+proof sweep "$whost" sweep "${samples[@]}"
+awk '/ points, / { n++; sub(/ points,.*/, ""); sub(/.*: /, ""); p += $0 }
+     END { print "wine sweep: " n " drawings, " p " fault and stop points" }' "$work/sweep.txt"
+proof truncate "$whost" truncate "${samples[@]}"
+awk '/ prefixes, / { n++; sub(/ prefixes,.*/, ""); sub(/.*: /, ""); p += $0 }
+     END { print "wine truncate: " n " drawings, " p " prefixes" }' "$work/truncate.txt"
+proof threads "$whost" threads 8 4 "${samples[@]}"
+for target in fuzz_load fuzz_load_save fuzz_line_readers fuzz_save_image fuzz_render fuzz_dump; do
+  proof "$target" "$mingw/fuzz/$target.exe" tests/data examples fuzz/regressions
+done
 
 echo "wine: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]
