@@ -87,6 +87,38 @@ inline bool TakeLine(FileBuff* buff, uint32_t* start, uint32_t* length) {
   return true;
 }
 
+#if defined(__SSE2__)
+// TakeLine for the usual line: not the first of the data (so no byte-order mark to test),
+// with sixteen bytes of data from readPos on, and its end among them. One 16-byte load
+// finds the end and, in `bytes`, holds the line for the caller; false leaves readPos as
+// it is, for TakeLine.
+inline bool TakeShortLine(FileBuff* buff, __m128i* bytes, uint32_t* start, uint32_t* length) {
+  const char* data = buff->data;
+  uint32_t size = buff->size;
+  uint32_t pos = buff->readPos;
+  if (size < 16 || pos - 1u >= size - 16u || data == nullptr)
+    return false;  // pos in [1, size - 16]
+  __m128i line = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos));
+  uint32_t crs =
+      static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(line, _mm_set1_epi8('\r'))));
+  uint32_t lfs =
+      static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(line, _mm_set1_epi8('\n'))));
+  uint32_t ends = crs | lfs;
+  if (ends == 0) return false;
+  uint32_t n = static_cast<uint32_t>(__builtin_ctz(ends));
+  // A CR with an LF right after it is one line end; at the last of the sixteen bytes the
+  // LF lies beyond them.
+  uint32_t next = pos + n + 1 + (((crs & (lfs >> 1)) >> n) & 1u);
+  if (n == 15 && (crs >> 15) != 0 && next < size && data[next] == '\n') ++next;
+  buff->readPos = next;
+  if (KitLineTrack* track = TrackOf(buff)) track->lastLineStart = pos;
+  *bytes = line;
+  *start = pos;
+  *length = n;
+  return true;
+}
+#endif
+
 // The line ends that begin before `stop` in data[0, size): every LF, and every CR that no
 // LF follows (a CR LF counts once, at its LF). Every buffer is freed through here, so
 // this runs once per load over the whole file: sixteen bytes a step (1.3 instructions a
@@ -125,31 +157,8 @@ inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 inline bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
 
-}  // namespace
-
-void KitAttachLineTrack(FileBuff* buff, KitLineTrack* track) {
-  track->lastLineStart = 0;
-  buff->kitWord5 = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(track));
-  tLastLineNumber = 0;
-}
-
-void KitFinishLineTrack(const FileBuff* buff) {
-  KitLineTrack* track = TrackOf(buff);
-  if (track == nullptr || buff->data == nullptr) return;
-  const char* data = buff->data;
-  uint32_t size = buff->size;
-  uint32_t stop = track->lastLineStart < size ? track->lastLineStart : size;
-  tLastLineNumber = 1 + static_cast<int32_t>(CountLineEnds(data, stop, size));
-}
-
-extern "C" {
-
-int32_t GVAPI GetNumberToRtn(FileBuff* buff, int32_t* number) {
-  uint32_t start = 0;
-  uint32_t length = 0;
-  if (buff == nullptr || !TakeLine(buff, &start, &length)) return 0;
-  const char* p = buff->data + start;
-  const char* end = p + length;
+// The lenient number of the line [p, end): blanks, a sign, digits; saturated to 32 bits.
+__attribute__((noinline)) int32_t ParseNumber(const char* p, const char* end) {
   while (p < end && IsBlank(*p)) ++p;
   bool negative = false;
   if (p < end && (*p == '-' || *p == '+')) {
@@ -175,32 +184,100 @@ int32_t GVAPI GetNumberToRtn(FileBuff* buff, int32_t* number) {
                                   : value < INT32_MIN ? INT32_MIN
                                                       : value);
   }
+  return result;
+}
+
+// The readers for any line: at the start of the data, near its end, or long.
+__attribute__((noinline)) int32_t ReadNumberLine(FileBuff* buff, int32_t* number) {
+  uint32_t start = 0;
+  uint32_t length = 0;
+  if (buff == nullptr || !TakeLine(buff, &start, &length)) return 0;
+  int32_t result = ParseNumber(buff->data + start, buff->data + start + length);
   if (number != nullptr) *number = result;
   return 1;
 }
 
-int32_t GVAPI GetStringToRtn(FileBuff* buff, char* text, int32_t size) {
+__attribute__((noinline)) int32_t ReadTextLine(FileBuff* buff, char* text, int32_t size) {
   uint32_t start = 0;
   uint32_t length = 0;
   if (buff == nullptr || !TakeLine(buff, &start, &length)) return 0;
   if (text != nullptr && size > 0) {
     uint32_t keep =
         length < static_cast<uint32_t>(size - 1) ? length : static_cast<uint32_t>(size - 1);
-    const char* from = buff->data + start;
-#if defined(__SSE2__)
-    // Most values are short: one 16-byte move, within the data and within the caller's
-    // buffer, instead of a memcpy call; the NUL then ends the text.
-    if (keep < 16 && size >= 16 && buff->size - start >= 16) {
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(text),
-                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(from)));
-      text[keep] = '\0';
-      return 1;
-    }
-#endif
-    std::memcpy(text, from, keep);
+    std::memcpy(text, buff->data + start, keep);
     text[keep] = '\0';
   }
   return 1;
+}
+
+}  // namespace
+
+void KitAttachLineTrack(FileBuff* buff, KitLineTrack* track) {
+  track->lastLineStart = 0;
+  buff->kitWord5 = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(track));
+  tLastLineNumber = 0;
+}
+
+void KitFinishLineTrack(const FileBuff* buff) {
+  KitLineTrack* track = TrackOf(buff);
+  if (track == nullptr || buff->data == nullptr) return;
+  const char* data = buff->data;
+  uint32_t size = buff->size;
+  uint32_t stop = track->lastLineStart < size ? track->lastLineStart : size;
+  tLastLineNumber = 1 + static_cast<int32_t>(CountLineEnds(data, stop, size));
+}
+
+extern "C" {
+
+int32_t GVAPI GetNumberToRtn(FileBuff* buff, int32_t* number) {
+#if defined(__SSE2__)
+  __m128i line;
+  uint32_t start = 0;
+  uint32_t length = 0;
+  if (buff != nullptr && TakeShortLine(buff, &line, &start, &length)) {
+    // The usual group code: spaces, then one to nine digits, read without a test per byte.
+    const __m128i shifted = _mm_sub_epi8(line, _mm_set1_epi8('0'));
+    const uint32_t digits = static_cast<uint32_t>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(shifted, _mm_set1_epi8(9)), shifted)));
+    const uint32_t spaces =
+        static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(line, _mm_set1_epi8(' '))));
+    const uint32_t inLine = (1u << length) - 1u;  // length < 16
+    const uint32_t afterSpaces = inLine & ~spaces;
+    const char* p = buff->data + start;
+    int32_t result = 0;
+    if (afterSpaces != 0) {
+      const uint32_t first = static_cast<uint32_t>(__builtin_ctz(afterSpaces));
+      const uint32_t tail = inLine & ~((1u << first) - 1u);
+      if ((digits & tail) == tail && length - first <= 9) {
+        uint32_t value = 0;
+        for (const char* d = p + first; d < p + length; ++d)
+          value = value * 10 + static_cast<uint32_t>(*d - '0');
+        if (number != nullptr) *number = static_cast<int32_t>(value);
+        return 1;
+      }
+    }
+    result = ParseNumber(p, p + length);
+    if (number != nullptr) *number = result;
+    return 1;
+  }
+#endif
+  return ReadNumberLine(buff, number);
+}
+
+int32_t GVAPI GetStringToRtn(FileBuff* buff, char* text, int32_t size) {
+#if defined(__SSE2__)
+  __m128i line;
+  uint32_t start = 0;
+  uint32_t length = 0;
+  // The line is in the register: one 16-byte store where the caller's buffer holds it.
+  if (text != nullptr && size >= 16 && buff != nullptr &&
+      TakeShortLine(buff, &line, &start, &length)) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(text), line);
+    text[length] = '\0';
+    return 1;
+  }
+#endif
+  return ReadTextLine(buff, text, size);
 }
 
 int32_t GVAPI GetLastLineNumber(void) {

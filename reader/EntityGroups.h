@@ -28,12 +28,36 @@ enum DxfLineTypeUse : int { kNoLineType = 0, kWithLineType = 1 };
 enum DxfPointAxes : int { kPointsXY = 0, kPointsXYZ = 1 };
 
 // Applies the current group when it is 62, 6 (only kWithLineType) or 8; returns 1 then.
-int ApplyAttributeGroup(const DxfReadState* state, DxfEntityAttributes* attributes,
+// Every group of an entity comes here first: the test of its code is inline, the rules
+// are not.
+int ApplyAttributeRules(const DxfReadState* state, DxfEntityAttributes* attributes,
                         DxfLineTypeUse lineType);
+inline int ApplyAttributeGroup(const DxfReadState* state, DxfEntityAttributes* attributes,
+                               DxfLineTypeUse lineType) {
+  const int32_t code = state->group.code;
+  if (code != 8 && code != 62 && code != 6) return 0;
+  return ApplyAttributeRules(state, attributes, lineType);
+}
 
 // Applies group 10 + k, 20 + k or 30 + k (z only kPointsXYZ), k < count, to points[k];
 // returns 1 then.
-int ApplyPointGroup(const DxfGroup& group, Pnt3d* points, int count, DxfPointAxes axes);
+inline int ApplyPointGroup(const DxfGroup& group, Pnt3d* points, int count, DxfPointAxes axes) {
+  const int32_t code = group.code;
+  if (code < 10 || code >= (axes == kPointsXYZ ? 40 : 30)) return 0;
+  const int32_t axis = code / 10;  // 1 x, 2 y, 3 z
+  const int32_t k = code - 10 * axis;
+  if (k >= count) return 0;
+  const double value = DxfGroupReal(group);
+  Pnt3d& p = points[k];
+  if (axis == 1) {
+    p.x = value;
+  } else if (axis == 2) {
+    p.y = value;
+  } else {
+    p.z = value;
+  }
+  return 1;
+}
 
 // Reads groups after the entity's name, handing each to `apply`, until a group of code 0
 // is current. The first read is unconditional. 0 when a read failed (error 2 set).

@@ -61,9 +61,14 @@ int32_t GetDxfLineTypeNo(const char* name) {
 
 const DxfLayer* FindLayer(const DxfReadState* state) {
   if (state->layers == nullptr) return nullptr;
+  // Every entity's group 8 comes here: the first letter rules out most layers without a
+  // call.
+  const char* name = state->group.value;
   for (int32_t i = 0; i < state->layerCount; ++i) {
     const DxfLayer& layer = state->layers[i];
-    if (std::strncmp(layer.name, state->group.value, kDxfLayerNameSize) == 0) return &layer;
+    if (layer.name[0] == name[0] && std::strncmp(layer.name, name, kDxfLayerNameSize) == 0) {
+      return &layer;
+    }
   }
   return nullptr;
 }

@@ -14,8 +14,10 @@ constexpr DxfNameRow kNameRows[] = {GVZ_DXF_KIND_TABLE(GVZ_DXF_SKIP_ROW, GVZ_DXF
 }  // namespace
 
 const DxfNameRow* FindDxfName(const char* name) {
+  // Every entity of both passes comes here: the first letter rules out most rows without
+  // a call.
   for (const DxfNameRow& row : kNameRows) {
-    if (std::strcmp(name, row.dxfName) == 0) return &row;
+    if (row.dxfName[0] == name[0] && std::strcmp(name, row.dxfName) == 0) return &row;
   }
   return nullptr;
 }

@@ -11,7 +11,7 @@ constexpr int32_t kByBlockColour = 0;
 constexpr int32_t kByLayerColour = 256;
 }  // namespace
 
-int ApplyAttributeGroup(const DxfReadState* state, DxfEntityAttributes* attributes,
+int ApplyAttributeRules(const DxfReadState* state, DxfEntityAttributes* attributes,
                         DxfLineTypeUse lineType) {
   const DxfGroup& group = state->group;
   const DxfInsert* block = attributes->block;
@@ -53,19 +53,4 @@ int ApplyAttributeGroup(const DxfReadState* state, DxfEntityAttributes* attribut
     }
     default: return 0;
   }
-}
-
-int ApplyPointGroup(const DxfGroup& group, Pnt3d* points, int count, DxfPointAxes axes) {
-  int32_t axis = group.code / 10;  // 1 x, 2 y, 3 z
-  int32_t k = group.code % 10;
-  if (group.code < 10 || k >= count || axis > (axes == kPointsXYZ ? 3 : 2)) return 0;
-  double value = DxfGroupReal(group);
-  if (axis == 1) {
-    points[k].x = value;
-  } else if (axis == 2) {
-    points[k].y = value;
-  } else {
-    points[k].z = value;
-  }
-  return 1;
 }

@@ -15,6 +15,7 @@ constexpr uint64_t kExactIntegerLimit = uint64_t{1} << 53;  // every integer up 
 constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                    1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                    1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr uint32_t kPowersOfTenU32[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
 
 inline const char* SkipBlanks(const char* p) {
   while (*p == ' ' || *p == '\t' || *p == '\v' || *p == '\f' || *p == '\r' || *p == '\n') ++p;
@@ -33,6 +34,53 @@ double DxfToReal(const char* text) {
   // reading "inf" or "nan", which no DXF number spells.
   if (!IsDigit(*p) && !(*p == '.' && IsDigit(p[1]))) return 0.0;
 
+  // The fast path: a number as DXF writers spell it, such as 1250.000000 or -0.5: at most
+  // nine significant digits before the point, at most sixteen in all, at most 22 after the
+  // point, and no exponent. It gives the same value as the general reading below, in a
+  // single pass with 32-bit digit loops (64-bit arithmetic per digit is several
+  // instructions on i386). Anything else goes on to the general reading.
+  {
+    const char* s = p;
+    while (*s == '0') ++s;  // leading zeros are not significant
+    uint32_t high = 0;      // the first nine significant digits
+    int highCount = 0;
+    uint32_t digit = 0;
+    for (; (digit = static_cast<uint32_t>(*s - '0')) <= 9; ++s) {
+      if (highCount == 9) goto general;
+      high = high * 10 + digit;
+      ++highCount;
+    }
+    uint32_t low = 0;  // up to seven more
+    int lowCount = 0;
+    int fractionCount = 0;
+    if (*s == '.') {
+      ++s;
+      if (highCount == 0) {
+        for (; *s == '0'; ++s) ++fractionCount;
+      }
+      for (; highCount < 9 && (digit = static_cast<uint32_t>(*s - '0')) <= 9; ++s) {
+        high = high * 10 + digit;
+        ++highCount;
+        ++fractionCount;
+      }
+      for (; (digit = static_cast<uint32_t>(*s - '0')) <= 9; ++s) {
+        if (lowCount == 7) goto general;
+        low = low * 10 + digit;
+        ++lowCount;
+      }
+      fractionCount += lowCount;
+    }
+    if (*s == 'e' || *s == 'E' || fractionCount > 22) goto general;
+    uint64_t m = high;
+    if (lowCount > 0) {
+      m = m * kPowersOfTenU32[lowCount] + low;
+      if (m > kExactIntegerLimit) goto general;
+    }
+    double value = static_cast<double>(static_cast<int64_t>(m));
+    if (fractionCount > 0) value /= kPowersOfTen[fractionCount];
+    return negative ? -value : value;
+  }
+general:
   // The usual DXF number, such as 1250.000000 or 1.5E+03: at most 19 significant digits,
   // which make an integer m below 2^53, and a decimal exponent e of at most 22 either way
   // (the digits after the point count into e). m and 10^|e| are then exact doubles and

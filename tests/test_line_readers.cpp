@@ -2,6 +2,8 @@
 // line number kept when a buffer is freed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -118,6 +120,65 @@ TEST(LineReaders, EndOfData) {
   FileBuff none = MemoryBuff(data);
   none.data = nullptr;
   EXPECT_EQ(GetNumberToRtn(&none, &value), 0);
+}
+
+// Random bytes of every kind that matters (line ends, blanks, signs, digits, NULs, the
+// byte-order mark's bytes), read as numbers and texts into buffers of several sizes, from
+// an exact-size copy so that no read past the data goes unseen under the sanitizer: each
+// call gives what the rules give, line by line, and moves to the same place. Most lines
+// here are short and not at the end, as in a drawing.
+TEST(LineReaders, RandomDataReadsAsTheRulesSay) {
+  const char alphabet[] = " \t\v-+0123456789012345678901234567899a\r\n\n\r\0\xEF\xBB\xBF";
+  const int32_t sizes[] = {1, 2, 15, 16, 17, kDxfValueSize};
+  std::mt19937 random(2024);
+  for (int round = 0; round < 3000; ++round) {
+    std::string data;
+    if (round % 7 == 0) data = "\xEF\xBB\xBF";
+    const size_t n = random() % 160;
+    for (size_t i = 0; i < n; ++i) data += alphabet[random() % (sizeof alphabet - 1)];
+    std::vector<char> exact(data.begin(), data.end());
+    FileBuff b{};
+    b.data = exact.data();
+    b.size = static_cast<uint32_t>(exact.size());
+    uint32_t pos = data.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    for (;;) {
+      SCOPED_TRACE(testing::Message() << "round " << round << " at " << pos);
+      // The expected line: up to the first CR or LF; a CR LF ends it once.
+      const bool more = pos < data.size();
+      size_t end = more ? data.find_first_of("\r\n", pos) : pos;
+      if (end == std::string::npos) end = data.size();
+      size_t next = end < data.size() ? end + 1 : end;
+      if (end < data.size() && data[end] == '\r' && next < data.size() && data[next] == '\n')
+        ++next;
+      const std::string line = data.substr(pos, end - pos);
+      if (random() % 2 == 0) {
+        int32_t value = -777;
+        ASSERT_EQ(GetNumberToRtn(&b, &value), more ? 1 : 0);
+        if (!more) break;
+        // Blanks, a sign, digits: saturated to 32 bits.
+        size_t i = line.find_first_not_of(" \t\v\f");
+        int64_t want = 0;
+        bool negative = false;
+        if (i != std::string::npos && (line[i] == '-' || line[i] == '+'))
+          negative = line[i++] == '-';
+        for (; i < line.size() && line[i] >= '0' && line[i] <= '9'; ++i)
+          want = std::min<int64_t>(want * 10 + (line[i] - '0'), INT64_C(1) << 40);
+        if (negative) want = -want;
+        want = std::max<int64_t>(std::min<int64_t>(want, INT32_MAX), INT32_MIN);
+        EXPECT_EQ(value, want) << line;
+      } else {
+        const int32_t size = sizes[random() % (sizeof sizes / sizeof sizes[0])];
+        std::vector<char> text(static_cast<size_t>(size) + 1, '?');
+        ASSERT_EQ(GetStringToRtn(&b, text.data(), size), more ? 1 : 0);
+        if (!more) break;
+        const std::string kept = line.substr(0, static_cast<size_t>(size) - 1);
+        EXPECT_EQ(std::string(text.data()), kept.substr(0, kept.find('\0')));
+        EXPECT_EQ(text[static_cast<size_t>(size)], '?');  // nothing beyond the caller's size
+      }
+      ASSERT_EQ(b.readPos, next);
+      pos = static_cast<uint32_t>(next);
+    }
+  }
 }
 
 // The line number of the last line read, for files of every kind of line end and of many

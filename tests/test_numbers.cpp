@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -58,6 +59,40 @@ TEST(DxfToReal, SameBitsAsFromChars) {
     if (random() % 8 == 0) text += "e" + std::to_string(static_cast<int>(random() % 40) - 20);
     double want = 0.0;
     std::from_chars(text.data(), text.data() + text.size(), want);
+    double got = DxfToReal(text.c_str());
+    ASSERT_EQ(std::memcmp(&got, &want, sizeof got), 0) << text;
+  }
+}
+
+// Spellings at the edges of the short readings: leading zeros before and after the point,
+// nine, sixteen and seventeen significant digits, 22 and 23 digits after the point,
+// exponents just after a number; each reads to the bits of the C library's strtod, which
+// rounds correctly (the i686 from_chars rounds some exponent cases twice, on the x87).
+TEST(DxfToReal, SameBitsAtTheEdgesOfTheShortReading) {
+  std::mt19937 random(777);
+  auto digits = [&](int n, bool nonZeroFirst) {
+    std::string text;
+    for (int k = 0; k < n; ++k) {
+      char c = static_cast<char>('0' + random() % 10);
+      if (k == 0 && nonZeroFirst && c == '0') c = '7';
+      text += c;
+    }
+    return text;
+  };
+  const char* exponents[] = {"", "", "", "e5", "E-3", "e+22", "e"};
+  for (int i = 0; i < 100000; ++i) {
+    std::string text = random() % 4 == 0 ? "-" : "";
+    text += std::string(random() % 3, '0');
+    int whole = static_cast<int>(random() % 11);     // 0..10
+    int fraction = static_cast<int>(random() % 25);  // 0..24
+    text += digits(whole, true);
+    if (fraction > 0 || whole == 0) {
+      text += '.';
+      if (whole == 0) text += std::string(random() % 4, '0');
+      text += digits(fraction == 0 ? 1 : fraction, false);
+    }
+    text += exponents[random() % (sizeof exponents / sizeof exponents[0])];
+    double want = std::strtod(text.c_str(), nullptr);
     double got = DxfToReal(text.c_str());
     ASSERT_EQ(std::memcmp(&got, &want, sizeof got), 0) << text;
   }
