@@ -6,21 +6,14 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/PortableMaths.h"
 #include "plugin/DxfRecords.h"
 #include "plugin/GvzCom.h"
 
-// Truncates toward zero into an int32, saturating: NaN gives 0, values beyond the range
-// give its nearest end. No double-to-int conversion in the builder goes another way.
-inline int32_t DxfTruncToInt(double v) {
-  if (!(v == v)) return 0;
-  if (v >= 2147483647.0) return INT32_MAX;
-  if (v <= -2147483648.0) return INT32_MIN;
-  return static_cast<int32_t>(v);
-}
-
 // Rounds half away from zero (adds 0.5 to a value of 0 or more, subtracts 0.5 from a
-// negative one, then truncates), saturating like DxfTruncToInt.
-inline int32_t DxfRoundToInt(double v) { return DxfTruncToInt(v >= 0.0 ? v + 0.5 : v - 0.5); }
+// negative one, then truncates), saturating like GvzTruncToInt32, which every other
+// double-to-int conversion in the builder uses.
+inline int32_t DxfRoundToInt(double v) { return GvzTruncToInt32(v >= 0.0 ? v + 0.5 : v - 0.5); }
 
 // Hundredths of a millimetre per pixel at 72 pixels per inch (2540 / 72).
 constexpr double kDxfFrameUnitsPerPixel = 35.27777777777778;

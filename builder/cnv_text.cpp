@@ -33,8 +33,8 @@ int CnvDxfText(const DxfEntity* e, VectImageHeader* h, int32_t i, DrawInfo* d) {
   // The pen and the brush stay as the record before left them.
   d->font.height = 0;
   d->textHeight = text->height == 0.0 ? 0.0 : -std::fabs(text->height);
-  d->font.escapement = DxfTruncToInt(text->rotation * 10.0);
-  d->font.orientation = DxfTruncToInt(text->obliqueAngle * 10.0);
+  d->font.escapement = GvzTruncToInt32(text->rotation * 10.0);
+  d->font.orientation = GvzTruncToInt32(text->obliqueAngle * 10.0);
   d->textColor = static_cast<uint32_t>(text->colour);
   d->bkMode = kBkTransparent;
   d->textAlign = TextAlign(text->hJustify, text->vJustify);

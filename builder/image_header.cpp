@@ -25,7 +25,7 @@ int SetVectImageHeader(VectImageHeader* header, ViewMapping viewMapping,
   double w = viewMapping.viewportExtX;
   double h = std::fabs(static_cast<double>(viewMapping.viewportExtY));
 
-  header->boundsRect = RectL{0, 0, DxfTruncToInt(w - 1.0), DxfTruncToInt(h - 1.0)};
+  header->boundsRect = RectL{0, 0, GvzTruncToInt32(w - 1.0), GvzTruncToInt32(h - 1.0)};
   header->frameRect = RectL{0, 0, DxfRoundToInt((w - 1.0) * kDxfFrameUnitsPerPixel),
                             DxfRoundToInt((h - 1.0) * kDxfFrameUnitsPerPixel)};
   std::memset(header->tag, 0, sizeof header->tag);

@@ -94,19 +94,19 @@ int SetViewMapping(DrawInfo* drawInfo, ViewMapping* viewMapping, const DxfReadSt
   int32_t w = 0;
   int32_t h = 0;
   if (dx < dy) {
-    w = DxfTruncToInt((dx / dy) * h0);
+    w = GvzTruncToInt32((dx / dy) * h0);
     if (w <= w0) {
       h = h0;
     } else {
       w = w0;
-      h = DxfTruncToInt((dy / dx) * w0);
+      h = GvzTruncToInt32((dy / dx) * w0);
     }
   } else {
-    h = DxfTruncToInt((dy / dx) * w0);
+    h = GvzTruncToInt32((dy / dx) * w0);
     if (h <= h0) {
       w = w0;
     } else {
-      w = DxfTruncToInt((dx / dy) * h0);
+      w = GvzTruncToInt32((dx / dy) * h0);
       h = h0;
     }
   }
@@ -120,9 +120,9 @@ int SetViewMapping(DrawInfo* drawInfo, ViewMapping* viewMapping, const DxfReadSt
   int32_t windowY = 0;
   if (w > h) {
     windowX = static_cast<int32_t>(kLogicalSpan);
-    windowY = AtLeastOne(DxfTruncToInt((dy / dx) * kLogicalSpan));
+    windowY = AtLeastOne(GvzTruncToInt32((dy / dx) * kLogicalSpan));
   } else {
-    windowX = AtLeastOne(DxfTruncToInt((dx / dy) * kLogicalSpan));
+    windowX = AtLeastOne(GvzTruncToInt32((dx / dy) * kLogicalSpan));
     windowY = static_cast<int32_t>(kLogicalSpan);
   }
 

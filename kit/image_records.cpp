@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "kit/KitInternal.h"
+#include "platform/PortableMaths.h"
 #include "plugin/GvzCom.h"
 
 namespace {
@@ -17,18 +18,10 @@ constexpr uint32_t kDrawPointSize = 8;
 // operation (13, copy the pen) and the polygon fill mode (1, alternate).
 constexpr int32_t kDrawInfoKitWords[3] = {168, 13, 1};
 
-// Truncates toward zero into an int32, saturating (NaN gives 0).
-int32_t SaturateToInt(double v) {
-  if (!(v == v)) return 0;
-  if (v >= 2147483647.0) return INT32_MAX;
-  if (v <= -2147483648.0) return INT32_MIN;
-  return static_cast<int32_t>(v);
-}
-
 // A drawing coordinate's device pixel: offset + scale * v, rounded half away from zero.
 int32_t DevicePixel(double offset, double scale, double v) {
   double d = offset + scale * v;
-  return SaturateToInt(d >= 0.0 ? d + 0.5 : d - 0.5);
+  return GvzTruncToInt32(d >= 0.0 ? d + 0.5 : d - 0.5);
 }
 
 // The number of records that fit in the block at `header`, when it is a global block.

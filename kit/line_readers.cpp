@@ -244,7 +244,6 @@ int32_t GVAPI GetNumberToRtn(FileBuff* buff, int32_t* number) {
     const uint32_t inLine = (1u << length) - 1u;  // length < 16
     const uint32_t afterSpaces = inLine & ~spaces;
     const char* p = buff->data + start;
-    int32_t result = 0;
     if (afterSpaces != 0) {
       const uint32_t first = static_cast<uint32_t>(__builtin_ctz(afterSpaces));
       const uint32_t tail = inLine & ~((1u << first) - 1u);
@@ -256,7 +255,7 @@ int32_t GVAPI GetNumberToRtn(FileBuff* buff, int32_t* number) {
         return 1;
       }
     }
-    result = ParseNumber(p, p + length);
+    const int32_t result = ParseNumber(p, p + length);
     if (number != nullptr) *number = result;
     return 1;
   }

@@ -184,6 +184,16 @@ inline double GvzSqrt(double v) {
   return _mm_cvtsd_f64(_mm_sqrt_sd(x, x));
 }
 
+// Truncates toward zero into an int32, saturating: NaN gives 0, values beyond the range
+// give its nearest end. Every conversion of a real to an int32 goes this way, so that no
+// value, however large, makes an undefined conversion.
+inline int32_t GvzTruncToInt32(double v) {
+  if (!(v == v)) return 0;
+  if (v >= 2147483647.0) return INT32_MAX;
+  if (v <= -2147483648.0) return INT32_MIN;
+  return static_cast<int32_t>(v);
+}
+
 // The remainder of degrees / 360 with the sign of degrees, exactly (as fmod would give
 // it): NaN for a value that is not finite.
 inline double GvzTurnRemainder(double degrees) {

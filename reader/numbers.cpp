@@ -22,6 +22,54 @@ inline const char* SkipBlanks(const char* p) {
   return p;
 }
 
+// The usual spelling of DXF writers, such as 1250.000000 or 0.5 (no sign: p is at the
+// first digit or the point): at most nine significant digits before the point, at most
+// sixteen in all, at most 22 after the point, and no exponent. Gives the same value as
+// the general reading in DxfToReal, in one pass with 32-bit digit loops (64-bit
+// arithmetic per digit is several instructions on i386); false for any other spelling.
+inline bool ReadShortReal(const char* p, double* out) {
+  const char* s = p;
+  while (*s == '0') ++s;  // leading zeros are not significant
+  uint32_t high = 0;      // the first nine significant digits
+  int highCount = 0;
+  uint32_t digit = 0;
+  for (; (digit = static_cast<uint32_t>(*s - '0')) <= 9; ++s) {
+    if (highCount == 9) return false;
+    high = high * 10 + digit;
+    ++highCount;
+  }
+  uint32_t low = 0;  // up to seven more
+  int lowCount = 0;
+  int fractionCount = 0;
+  if (*s == '.') {
+    ++s;
+    if (highCount == 0) {
+      for (; *s == '0'; ++s) ++fractionCount;
+    }
+    for (; highCount < 9 && (digit = static_cast<uint32_t>(*s - '0')) <= 9; ++s) {
+      high = high * 10 + digit;
+      ++highCount;
+      ++fractionCount;
+    }
+    for (; (digit = static_cast<uint32_t>(*s - '0')) <= 9; ++s) {
+      if (lowCount == 7) return false;
+      low = low * 10 + digit;
+      ++lowCount;
+    }
+    fractionCount += lowCount;
+  }
+  if (*s == 'e' || *s == 'E' || fractionCount > 22) return false;
+  uint64_t m = high;
+  if (lowCount > 0) {
+    m = m * kPowersOfTenU32[lowCount] + low;
+    if (m > kExactIntegerLimit) return false;
+  }
+  double value = static_cast<double>(static_cast<int64_t>(m));
+  if (fractionCount > 0) value /= kPowersOfTen[fractionCount];
+  *out = value;
+  return true;
+}
+
 }  // namespace
 
 double DxfToReal(const char* text) {
@@ -34,62 +82,16 @@ double DxfToReal(const char* text) {
   // reading "inf" or "nan", which no DXF number spells.
   if (!IsDigit(*p) && !(*p == '.' && IsDigit(p[1]))) return 0.0;
 
-  // The fast path: a number as DXF writers spell it, such as 1250.000000 or -0.5: at most
-  // nine significant digits before the point, at most sixteen in all, at most 22 after the
-  // point, and no exponent. It gives the same value as the general reading below, in a
-  // single pass with 32-bit digit loops (64-bit arithmetic per digit is several
-  // instructions on i386). Anything else goes on to the general reading.
-  {
-    const char* s = p;
-    while (*s == '0') ++s;  // leading zeros are not significant
-    uint32_t high = 0;      // the first nine significant digits
-    int highCount = 0;
-    uint32_t digit = 0;
-    for (; (digit = static_cast<uint32_t>(*s - '0')) <= 9; ++s) {
-      if (highCount == 9) goto general;
-      high = high * 10 + digit;
-      ++highCount;
-    }
-    uint32_t low = 0;  // up to seven more
-    int lowCount = 0;
-    int fractionCount = 0;
-    if (*s == '.') {
-      ++s;
-      if (highCount == 0) {
-        for (; *s == '0'; ++s) ++fractionCount;
-      }
-      for (; highCount < 9 && (digit = static_cast<uint32_t>(*s - '0')) <= 9; ++s) {
-        high = high * 10 + digit;
-        ++highCount;
-        ++fractionCount;
-      }
-      for (; (digit = static_cast<uint32_t>(*s - '0')) <= 9; ++s) {
-        if (lowCount == 7) goto general;
-        low = low * 10 + digit;
-        ++lowCount;
-      }
-      fractionCount += lowCount;
-    }
-    if (*s == 'e' || *s == 'E' || fractionCount > 22) goto general;
-    uint64_t m = high;
-    if (lowCount > 0) {
-      m = m * kPowersOfTenU32[lowCount] + low;
-      if (m > kExactIntegerLimit) goto general;
-    }
-    double value = static_cast<double>(static_cast<int64_t>(m));
-    if (fractionCount > 0) value /= kPowersOfTen[fractionCount];
-    return negative ? -value : value;
-  }
-general:
-  // The usual DXF number, such as 1250.000000 or 1.5E+03: at most 19 significant digits,
-  // which make an integer m below 2^53, and a decimal exponent e of at most 22 either way
-  // (the digits after the point count into e). m and 10^|e| are then exact doubles and
-  // one multiplication or division gives the correctly rounded value, as from_chars
-  // would. It is computed here in SSE2 arithmetic on purpose: the i686 runtime's
-  // from_chars does this step on the x87, whose result follows the precision the calling
-  // host set (a load of 100000 entities: 10% fewer instructions under callgrind, 1792 M
-  // against 2001 M). Everything else goes to from_chars, which reads it with integer
-  // arithmetic alone.
+  double shortReal = 0.0;
+  if (ReadShortReal(p, &shortReal)) return negative ? -shortReal : shortReal;
+
+  // Every other number: at most 19 significant digits, which make an integer m below
+  // 2^53, and a decimal exponent e of at most 22 either way (the digits after the point
+  // count into e). m and 10^|e| are then exact doubles and one multiplication or division
+  // gives the correctly rounded value, as from_chars would. It is computed here in SSE2
+  // arithmetic on purpose: the i686 runtime's from_chars does this step on the x87, whose
+  // result follows the precision the calling host set. Everything else goes to
+  // from_chars, which reads it with integer arithmetic alone.
   uint64_t m = 0;
   int significant = 0;
   int exponent = 0;

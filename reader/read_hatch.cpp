@@ -31,6 +31,12 @@ struct HatchGroup {
 };
 
 // The groups of one HATCH, in order, with a read position.
+// A count the drawing gives: 0 for none or a negative one, at most 10^9.
+int32_t HatchCount(double v) {
+  if (!(v > 0.0)) return 0;
+  return v >= 1e9 ? 1000000000 : static_cast<int32_t>(v);
+}
+
 struct HatchGroups {
   const HatchGroup* g;
   uint32_t n;
@@ -42,16 +48,9 @@ struct HatchGroups {
     return g[i++].value;
   }
   // An integer group, saturated as DxfToInt saturates: a value read as a real may lie
-  // beyond int32 (an edge type of -21474836480), where a plain conversion is undefined.
-  int32_t TakeInt(int32_t code, int32_t fallback) {
-    double v = Take(code, fallback);
-    return v >= 2147483647.0 ? INT32_MAX : v <= -2147483648.0 ? INT32_MIN : static_cast<int32_t>(v);
-  }
-  int32_t TakeCount(int32_t code) {
-    double v = Take(code, 0.0);
-    if (!(v > 0.0)) return 0;
-    return v >= 1e9 ? 1000000000 : static_cast<int32_t>(v);
-  }
+  // beyond int32 (an edge type of -21474836480).
+  int32_t TakeInt(int32_t code, int32_t fallback) { return GvzTruncToInt32(Take(code, fallback)); }
+  int32_t TakeCount(int32_t code) { return HatchCount(Take(code, 0.0)); }
 };
 
 // A growing list of points in a locked block.
@@ -329,7 +328,7 @@ struct HatchHeadReader {
       head.z = value;
       zSeen = 1;
     } else if (code == 91) {
-      announced = !(value > 0.0) ? 0 : value >= 1e9 ? 1000000000 : static_cast<int32_t>(value);
+      announced = HatchCount(value);
       pathsSeen = 1;
     }
   }
