@@ -30,7 +30,7 @@
 //
 // A DXF name onto an existing kind is one NAME row (under its kind, for the reader), its
 // reader and count function, and its test. Names without a row are passed over by the
-// entity walk (reader/EntityWalk.h) by name.
+// entity walk (reader/walk/EntityWalk.h) by name.
 #pragma once
 
 #include <cstdint>

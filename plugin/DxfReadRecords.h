@@ -144,7 +144,7 @@ struct DxfSectionIndex {
 };
 
 // The groups of the inserted blocks' bodies, read once from the file data and replayed
-// for every later expansion (reader/BlockCache.h).
+// for every later expansion (reader/blocks/BlockCache.h).
 struct DxfBlockCache;
 
 // A box of the plane grown point by point; `points` is 0 until the first point sets it.

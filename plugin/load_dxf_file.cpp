@@ -4,8 +4,8 @@
 #include "builder/DxfBuilder.h"
 #include "plugin/DxfErrors.h"
 #include "plugin/DxfPlugin.h"
-#include "reader/BlockCache.h"
 #include "reader/DxfReader.h"
+#include "reader/blocks/BlockCache.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Frees what a load's state owns, then the state.
 #include "plugin/DxfMemory.h"
 #include "plugin/DxfPlugin.h"
-#include "reader/BlockCache.h"
+#include "reader/blocks/BlockCache.h"
 
 void ReleaseReadState(DxfReadState* state, int built) {
   if (state == nullptr) return;

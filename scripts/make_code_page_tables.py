@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes reader/code_page_tables.cpp: what the reader needs to write a character in the
+"""Writes reader/text/code_page_tables.cpp: what the reader needs to write a character in the
 code pages that drawings name in $DWGCODEPAGE.
 
 Single-byte pages: the character of each byte 0x80..0xFF (0 where the page has none).
@@ -53,7 +53,7 @@ def rows(values, per_line, fmt):
 def main():
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     parts = ["// Written by scripts/make_code_page_tables.py; do not edit.",
-             "#include \"reader/TextEncoding.h\"", "", "namespace {", ""]
+             "#include \"reader/text/TextEncoding.h\"", "", "namespace {", ""]
     for page in SINGLE_BYTE:
         parts.append("const uint16_t kPage%d[128] = {" % page)
         parts.append(rows(single_byte_table(page), 8, lambda v: "0x%04X" % v))
@@ -81,7 +81,7 @@ def main():
     parts.append("  }")
     parts.append("  return nullptr;")
     parts.append("}")
-    path = os.path.join(root, "reader", "code_page_tables.cpp")
+    path = os.path.join(root, "reader", "text", "code_page_tables.cpp")
     with open(path, "w", encoding="ascii", newline="\n") as f:
         f.write("\n".join(parts) + "\n")
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "reader/DxfReader.h"
-#include "reader/EntityGroups.h"
+#include "reader/groups/EntityGroups.h"
 #include "tests/support/EntityReading.h"
 #include "tests/support/TestSupport.h"
 

@@ -8,8 +8,8 @@
 
 #include "platform/MemoryTestSeams.h"
 #include "plugin/DxfMemory.h"
-#include "reader/BlockCache.h"
 #include "reader/DxfReader.h"
+#include "reader/blocks/BlockCache.h"
 #include "tests/support/DrawingRecords.h"
 #include "tests/support/TestSupport.h"
 

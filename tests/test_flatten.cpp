@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "reader/Flatten.h"
+#include "reader/geometry/Flatten.h"
 
 namespace {
 

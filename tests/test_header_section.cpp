@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "reader/DxfReader.h"
-#include "reader/TextEncoding.h"
+#include "reader/text/TextEncoding.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

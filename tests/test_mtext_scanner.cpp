@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "reader/MtextScanner.h"
-#include "reader/TextEncoding.h"
+#include "reader/text/MtextScanner.h"
+#include "reader/text/TextEncoding.h"
 
 namespace {
 

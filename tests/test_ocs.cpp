@@ -7,7 +7,7 @@
 #include <limits>
 #include <string>
 
-#include "reader/Ocs.h"
+#include "reader/geometry/Ocs.h"
 #include "tests/support/DrawingRecords.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "reader/DxfReader.h"
-#include "reader/Placement.h"
+#include "reader/geometry/Placement.h"
 #include "tests/support/EntityReading.h"
 
 namespace {

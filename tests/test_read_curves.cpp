@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "reader/Flatten.h"
+#include "reader/geometry/Flatten.h"
 #include "tests/support/EntityReading.h"
 
 namespace {

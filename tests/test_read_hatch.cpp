@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "plugin/DxfMemory.h"
-#include "reader/Flatten.h"
+#include "reader/geometry/Flatten.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

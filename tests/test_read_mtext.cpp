@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "reader/TextEncoding.h"
+#include "reader/text/TextEncoding.h"
 #include "tests/support/EntityReading.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "reader/Flatten.h"
+#include "reader/geometry/Flatten.h"
 #include "tests/support/EntityReading.h"
 
 namespace {

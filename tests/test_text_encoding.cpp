@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "reader/TextEncoding.h"
+#include "reader/text/TextEncoding.h"
 
 namespace {
 

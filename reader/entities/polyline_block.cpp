@@ -1,0 +1,184 @@
+// Polyline data blocks for every reader that makes a POLYLINE record.
+#include "reader/entities/PolylineBlock.h"
+
+#include <cstring>
+
+#include "plugin/DxfErrors.h"
+#include "plugin/DxfMemory.h"
+#include "reader/geometry/Flatten.h"
+#include "reader/geometry/Ocs.h"
+#include "reader/groups/EntityGroups.h"
+
+namespace {
+
+constexpr int32_t kPolyline3D = 8;
+constexpr int32_t kPolymesh = 16;
+constexpr int32_t kPolyface = 64;
+
+int BlockSize(uint32_t count, uint32_t* size) {
+  return count <= kDxfMaxPolyVertices && DxfCheckedMul(count + 1, kDxfPolyRecordSize, size);
+}
+
+Pnt2d XY(const Pnt3d& p) { return Pnt2d{p.x, p.y}; }
+
+}  // namespace
+
+int ReadPolylineRecord(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement,
+                       DxfPolylineFill fill) {
+  DxfEntity* e = NewEntity(state);
+  if (e == nullptr) return 0;
+  e->kind = kDxfPolyline;
+  e->attachSize = 0;
+  std::memset(e->payload.bytes, 0, sizeof e->payload.bytes);
+  int result = fill(state, buffer, placement, e);
+  GlobalUnlock(state->entityTable);
+  return result;
+}
+
+int NewPolylineData(DxfEntity* e, uint32_t count) {
+  uint32_t size = 0;
+  if (!BlockSize(count, &size)) return DxfFail(kDxfOutOfMemory);
+  auto* head = static_cast<DxfPolylineHead*>(DxfAllocAttached(size));
+  if (head == nullptr) return DxfFail(kDxfOutOfMemory);
+  e->attachData = head;
+  e->attachSize = static_cast<int32_t>(size);
+  InitPolylineHead(head);
+  head->vertexCount = static_cast<int32_t>(count);
+  head->vertices = PolylineVerticesOf(e);
+  return 1;
+}
+
+int GrowPolylineData(DxfEntity* e, uint32_t count) {
+  uint32_t size = 0;
+  HGLOBAL handle = GlobalHandle(e->attachData);
+  if (!BlockSize(count, &size)) {
+    GlobalUnlock(handle);
+    GlobalFree(handle);
+    e->attachData = nullptr;
+    e->attachSize = 0;
+    return DxfFail(kDxfOutOfMemory);
+  }
+  GlobalUnlock(handle);
+  e->attachData = nullptr;
+  e->attachSize = 0;
+  HGLOBAL grown = GlobalReAlloc(handle, size, kDxfMemFlags);
+  if (grown == nullptr) {
+    GlobalFree(handle);  // a failed reallocation leaves the old block
+    return DxfFail(kDxfOutOfMemory);
+  }
+  void* address = GlobalLock(grown);
+  if (address == nullptr) {
+    GlobalFree(grown);
+    return DxfFail(kDxfOutOfMemory);
+  }
+  e->attachData = address;
+  e->attachSize = static_cast<int32_t>(size);
+  PolylineHeadOf(e)->vertexCount = static_cast<int32_t>(count);
+  PolylineHeadOf(e)->vertices = PolylineVerticesOf(e);
+  return 1;
+}
+
+int ExpandPolylineBulges(DxfEntity* e) {
+  DxfPolylineHead* head = PolylineHeadOf(e);
+  if ((head->flags & (kPolyline3D | kPolymesh | kPolyface)) != 0) return 1;
+  const uint32_t n = static_cast<uint32_t>(head->vertexCount);
+  if (n < 1) return 1;
+  const int closed = (head->flags & 1) != 0;
+  const uint32_t segments = closed ? n : n - 1;
+
+  // The chords of each segment; a polyline without an arc keeps its block as it is.
+  DxfVertex* v = PolylineVerticesOf(e);
+  uint64_t total = n;
+  int anyBulge = 0;
+  for (uint32_t i = 0; i < n; ++i) {
+    if (v[i].bulge == 0.0) continue;
+    anyBulge = 1;
+    if (i < segments) {
+      total += static_cast<uint64_t>(
+          BulgeChordCount(XY(v[i].position), XY(v[(i + 1) % n].position), v[i].bulge) - 1);
+    }
+  }
+  if (!anyBulge) return 1;
+  if (total > kDxfMaxPolyVertices) return DxfFail(kDxfOutOfMemory);
+  if (total > n) {
+    if (!GrowPolylineData(e, static_cast<uint32_t>(total))) return 0;
+    v = PolylineVerticesOf(e);
+  }
+
+  // From the last vertex to the first, each vertex and then its arc's inner points move to
+  // their final places; those lie at or after the vertex's own index, so no vertex is
+  // overwritten before it was read.
+  uint32_t slot = static_cast<uint32_t>(total);
+  DxfVertex next = v[0];  // the vertex read last: the one after the current, as it was
+  for (uint32_t i = n; i-- > 0;) {
+    DxfVertex vertex = v[i];
+    if (i < segments && vertex.bulge != 0.0) {
+      const Pnt2d p = XY(vertex.position);
+      const Pnt2d q = XY((i + 1 < n ? next : v[0]).position);
+      DxfArcPiece arc;
+      if (BulgeArcPiece(p, q, vertex.bulge, &arc)) {
+        int32_t chords = ArcChordCount(arc.radius, arc.start, arc.sweep);
+        for (int32_t k = chords - 1; k >= 1; --k) {
+          DxfVertex inner = vertex;
+          Pnt2d point = ArcPiecePoint(arc, k, chords);
+          inner.position.x = point.x;
+          inner.position.y = point.y;
+          inner.bulge = 0.0;
+          v[--slot] = inner;
+        }
+      }
+    }
+    next = vertex;
+    vertex.bulge = 0.0;
+    v[--slot] = vertex;
+  }
+  return 1;
+}
+
+int NewPointGroupData(DxfReadState* state, FileBuff* buffer, DxfEntity* e) {
+  const uint32_t saved = buffer->readPos;
+  uint32_t n = 0;
+  do {
+    if (!ReadGroup(state, buffer)) return 0;
+    if (state->group.code == 10 && n < UINT32_MAX) ++n;
+  } while (state->group.code != 0);
+  buffer->readPos = saved;
+  return NewPolylineData(e, n);
+}
+
+void PlacePolylineVertices(DxfReadState* state, DxfEntity* e, const DxfInsert* placement,
+                           const Pnt3d& extrusion) {
+  DxfPolylineHead* head = PolylineHeadOf(e);
+  DxfVertex* v = PolylineVerticesOf(e);
+  DxfOcs ocs;
+  DxfInsert plane;
+  const double elevation = head->elevation.z;
+  const int inPlane = MakeDxfOcs(extrusion, &ocs);
+  if (inPlane) MakeOcsPlacement(ocs, elevation, placement, &plane);
+  for (int32_t i = 0; i < head->vertexCount; ++i) {
+    if (inPlane) {
+      PlaceOcsPoints(ocs, elevation, &plane, &v[i].position, 1);
+    } else {
+      PlacePoints(&v[i].position, 1, placement);
+    }
+    ExtendExtents(state, &v[i].position, 1);
+  }
+}
+
+int StorePolylinePoints(DxfReadState* state, DxfEntity* e, const Pnt2d* points, int32_t count,
+                        double z, int closed, const DxfEntityAttributes& attributes,
+                        const DxfInsert* placement, const Pnt3d& extrusion) {
+  if (count < 0) count = 0;
+  if (!NewPolylineData(e, static_cast<uint32_t>(count))) return 0;
+  DxfPolylineHead* head = PolylineHeadOf(e);
+  head->colour = static_cast<int32_t>(attributes.colour);
+  head->lineType = attributes.lineType;
+  head->flags = closed ? 1 : 0;
+  head->elevation.z = z;
+  DxfVertex* v = PolylineVerticesOf(e);
+  for (int32_t i = 0; i < count; ++i) {
+    v[i].position = Pnt3d{points[i].x, points[i].y, z};
+  }
+  PlacePolylineVertices(state, e, placement, extrusion);
+  return 1;
+}

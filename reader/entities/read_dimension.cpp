@@ -1,0 +1,59 @@
+// DIMENSION: the picture of a dimension is its block (group 2, an anonymous "*D..." block
+// that the writing program made), drawn like an INSERT with the identity placement under
+// the enclosing one, and with the DIMENSION's own colour and line type for BYBLOCK. A
+// dimension whose block is not there draws nothing: the image cannot draw a dimension from
+// its definition points.
+#include <cstring>
+
+#include "reader/DxfReader.h"
+#include "reader/blocks/BlockLookup.h"
+#include "reader/groups/EntityGroups.h"
+
+namespace {
+
+// Reads the DIMENSION's groups up to the group of code 0 that ends it; the index of the
+// block that its group 2 names, or -1 when none has that name. `attributes`, when given,
+// takes its colour and line type.
+int ReadDimensionBlock(DxfReadState* state, FileBuff* buffer, DxfEntityAttributes* attributes,
+                       int32_t* index) {
+  char name[kDxfBlockNameSize] = "";
+  int named = 0;
+  do {
+    if (!ReadGroup(state, buffer)) return 0;
+    if (attributes != nullptr) ApplyAttributeGroup(state, attributes, kWithLineType);
+    if (state->group.code == 2) {
+      named = std::strlen(state->group.value) <= kDxfMaxBlockName;
+      if (named) std::strcpy(name, state->group.value);
+    }
+  } while (state->group.code != 0);
+  *index = named ? FindDxfBlock(state, name) : -1;
+  return 1;
+}
+
+}  // namespace
+
+int ReadDimension(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement) {
+  DxfEntityAttributes attributes(placement);
+  int32_t index = -1;
+  if (!ReadDimensionBlock(state, buffer, &attributes, &index)) return 0;
+  if (index < 0) return 1;
+  const uint32_t resume = buffer->groupStart;
+  DxfInsert block = *placement;  // where the block goes: where the DIMENSION stands
+  block.byBlockGiven = 1;
+  block.byBlockColour = attributes.colour;
+  block.byBlockLineType = attributes.lineType;
+  if (!ExpandDxfBlock(state, buffer, index, &block)) return 0;
+  buffer->readPos = resume;  // the group that ended the DIMENSION, current again
+  return ReadGroup(state, buffer);
+}
+
+int CountDimension(DxfReadState* copy, FileBuff* buffer, int32_t* records) {
+  *records = 0;  // the block's records are added by its walk
+  int32_t index = -1;
+  if (!ReadDimensionBlock(copy, buffer, nullptr, &index)) return 0;
+  if (index < 0) return 1;
+  const uint32_t resume = buffer->groupStart;
+  if (!CountDxfBlock(copy, buffer, index, 1)) return 0;
+  buffer->readPos = resume;
+  return ReadGroup(copy, buffer);
+}

@@ -1,0 +1,57 @@
+// LWPOLYLINE: the light-weight polyline, one entity with all its vertices (groups 10 and
+// 20 start and finish each, 42 its bulge), into the same polyline data block as a 2D
+// POLYLINE with those vertices: closed (group 70, bit 1) or open, at its elevation (38).
+// Widths are not drawn.
+
+#include "plugin/DxfErrors.h"
+#include "reader/entities/PolylineBlock.h"
+#include "reader/geometry/Ocs.h"
+#include "reader/groups/EntityGroups.h"
+
+namespace {
+
+int ReadLwPolylineBlock(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement,
+                        DxfEntity* e) {
+  if (!NewPointGroupData(state, buffer, e)) return 0;
+  DxfPolylineHead* head = PolylineHeadOf(e);
+  DxfVertex* vertices = PolylineVerticesOf(e);
+
+  DxfEntityAttributes attributes(placement);
+  int64_t current = -1;  // the vertex that groups 20 and 42 belong to
+  double elevation = 0.0;
+  Pnt3d extrusion = kDxfDefaultExtrusion;  // the plane the vertices lie in
+  int result = ReadEntityGroups(state, buffer, [&](const DxfGroup& group) {
+    if (ApplyAttributeGroup(state, &attributes, kWithLineType)) return;
+    if (ApplyExtrusionGroup(group, &extrusion)) return;
+    switch (group.code) {
+      case 10:
+        ++current;
+        vertices[current].position.x = DxfToReal(group.value);
+        break;
+      case 20:
+        if (current >= 0) vertices[current].position.y = DxfToReal(group.value);
+        break;
+      case 42:
+        if (current >= 0) vertices[current].bulge = DxfToReal(group.value);
+        break;
+      case 38: elevation = DxfToReal(group.value); break;
+      case 39: head->thickness = DxfToReal(group.value); break;
+      case 70: head->flags = DxfToInt(group.value) & 1; break;  // closed
+      default: break;
+    }
+  });
+  head->colour = static_cast<int32_t>(attributes.colour);
+  head->lineType = attributes.lineType;
+  if (!result) return 0;
+  head->elevation.z = elevation;
+  for (int32_t i = 0; i < head->vertexCount; ++i) vertices[i].position.z = elevation;
+  if (!ExpandPolylineBulges(e)) return 0;
+  PlacePolylineVertices(state, e, placement, extrusion);
+  return 1;
+}
+
+}  // namespace
+
+int ReadLwPolyline(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement) {
+  return ReadPolylineRecord(state, buffer, placement, ReadLwPolylineBlock);
+}

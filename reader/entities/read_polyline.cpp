@@ -1,0 +1,127 @@
+// POLYLINE with its VERTEX entities up to SEQEND, into a polyline data block: the head,
+// then one vertex record per VERTEX. The vertices are counted first, so that the block is
+// grown to their number and the vertices are read straight into place; bulges then grow
+// it once more by the points of their arcs.
+#include <cstring>
+
+#include "plugin/DxfErrors.h"
+#include "plugin/DxfMemory.h"
+#include "reader/entities/PolylineBlock.h"
+#include "reader/geometry/Ocs.h"
+#include "reader/groups/EntityGroups.h"
+
+namespace {
+
+constexpr int32_t kPolylineWorldPoints = 8 | 16 | 64;  // 3D polyline, 3D mesh, polyface
+
+int IsName(const DxfGroup& group, const char* name) {
+  return group.code == 0 && std::strcmp(group.value, name) == 0;
+}
+
+void ApplyHeadGroup(const DxfGroup& group, DxfPolylineHead* head) {
+  switch (group.code) {
+    case 10: head->elevation.x = DxfToReal(group.value); break;
+    case 20: head->elevation.y = DxfToReal(group.value); break;
+    case 30: head->elevation.z = DxfToReal(group.value); break;
+    case 39: head->thickness = DxfToReal(group.value); break;
+    case 40: head->startWidth = DxfToReal(group.value); break;
+    case 41: head->endWidth = DxfToReal(group.value); break;
+    case 66: head->verticesFollow = DxfToInt(group.value); break;
+    case 70: head->flags = DxfToInt(group.value); break;
+    case 71: head->meshM = DxfToInt(group.value); break;
+    case 72: head->meshN = DxfToInt(group.value); break;
+    case 73: head->smoothM = DxfToInt(group.value); break;
+    case 74: head->smoothN = DxfToInt(group.value); break;
+    case 75: head->curveType = DxfToInt(group.value); break;
+    default: break;
+  }
+}
+
+// A vertex's own layer, colour and line type are not read: the head's apply to all.
+void ApplyVertexGroup(const DxfGroup& group, DxfVertex* vertex) {
+  switch (group.code) {
+    case 10: vertex->position.x = DxfToReal(group.value); break;
+    case 20: vertex->position.y = DxfToReal(group.value); break;
+    case 30: vertex->position.z = DxfToReal(group.value); break;
+    case 40: vertex->startWidth = DxfToReal(group.value); break;
+    case 41: vertex->endWidth = DxfToReal(group.value); break;
+    case 42: vertex->bulge = DxfToReal(group.value); break;
+    case 50: vertex->tangent = DxfToReal(group.value); break;
+    case 70: vertex->flags = DxfToInt(group.value); break;
+    case 71: vertex->index1 = DxfToInt(group.value); break;
+    case 72: vertex->index2 = DxfToInt(group.value); break;
+    case 73: vertex->index3 = DxfToInt(group.value); break;
+    case 74: vertex->index4 = DxfToInt(group.value); break;
+    default: break;
+  }
+}
+
+// Counts the VERTEX entities up to the first SEQEND, leaving readPos where it was.
+int CountVertices(DxfReadState* state, FileBuff* buffer, uint32_t* count) {
+  uint32_t saved = buffer->readPos;
+  uint32_t n = 0;
+  do {
+    if (!ReadGroup(state, buffer)) return 0;
+    if (IsName(state->group, "VERTEX")) ++n;
+  } while (!IsName(state->group, "SEQEND"));
+  buffer->readPos = saved;
+  *count = n;
+  return 1;
+}
+
+int ReadPolylineBlock(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement,
+                      DxfEntity* e) {
+  if (!NewPolylineData(e, 0)) return 0;  // the head alone, until the vertices are counted
+  uint32_t count = 0;
+  if (!CountVertices(state, buffer, &count)) return 0;
+  if (!GrowPolylineData(e, count)) return 0;
+  DxfPolylineHead* head = PolylineHeadOf(e);
+  DxfVertex* vertices = PolylineVerticesOf(e);
+
+  DxfEntityAttributes attributes(placement);
+  Pnt3d extrusion = kDxfDefaultExtrusion;
+  int result = ReadEntityGroups(state, buffer, [&](const DxfGroup& group) {
+    if (ApplyAttributeGroup(state, &attributes, kWithLineType)) return;
+    if (ApplyExtrusionGroup(group, &extrusion)) return;
+    ApplyHeadGroup(group, head);
+  });
+  head->colour = static_cast<int32_t>(attributes.colour);
+  head->lineType = attributes.lineType;
+  if (!result) return 0;
+
+  // The vertex records take the groups of code 0 that follow, in order, whatever their
+  // names: the count said how many there are before SEQEND.
+  for (uint32_t i = 0; i < count; ++i) {
+    DxfVertex* vertex = &vertices[i];
+    InitPolyVertex(vertex);
+    if (!ReadEntityGroups(state, buffer,
+                          [&](const DxfGroup& group) { ApplyVertexGroup(group, vertex); })) {
+      return 0;
+    }
+  }
+  // Pass over whatever else stands before the SEQEND, as the count pass does, so that
+  // both passes leave the polyline at the same group.
+  while (!IsName(state->group, "SEQEND")) {
+    if (!ReadGroup(state, buffer)) return 0;
+  }
+  // Arcs are drawn in the polyline's own coordinates, then every point is placed. A 2D
+  // polyline lies in its own plane at the POLYLINE's z; 3D polylines and meshes give
+  // world points.
+  const int worldPoints = (head->flags & kPolylineWorldPoints) != 0;
+  if (!ExpandPolylineBulges(e)) return 0;  // may move the block: head is stale afterwards
+  PlacePolylineVertices(state, e, placement, worldPoints ? kDxfDefaultExtrusion : extrusion);
+  return 1;
+}
+
+}  // namespace
+
+void InitPolylineHead(DxfPolylineHead* head) {
+  std::memset(head, 0, sizeof *head);
+  head->verticesFollow = 1;
+}
+
+void InitPolyVertex(DxfVertex* vertex) { std::memset(vertex, 0, sizeof *vertex); }
+
+int ReadPolyline(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement) {
+  return ReadPolylineRecord(state, buffer, placement, ReadPolylineBlock);
+}

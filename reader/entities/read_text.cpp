@@ -1,0 +1,165 @@
+// TEXT into a text data block. A text's drawn size is only known once a font draws it,
+// so the extents take an estimate from its height, length and justification.
+#include <cstring>
+
+#include "plugin/DxfErrors.h"
+#include "plugin/DxfMemory.h"
+#include "reader/entities/TextEntity.h"
+#include "reader/geometry/Ocs.h"
+#include "reader/geometry/Placement.h"
+#include "reader/groups/EntityGroups.h"
+#include "reader/text/TextEncoding.h"
+
+namespace {
+
+// Copies `value` into a text field of `size` bytes when it fits with its NUL; a longer
+// value leaves the field as it was.
+void CopyIfFits(char* field, size_t size, const char* value) {
+  size_t length = strnlen(value, kDxfValueSize);
+  if (length < size) std::memcpy(field, value, length + 1);
+}
+
+// Copies the text of group 1, cut to the field (its first 1023 bytes) when it is longer;
+// the cut falls before a character of the drawing's code page that would not fit whole.
+void CopyText(char* field, size_t size, const char* value, int32_t codePage) {
+  size_t length = strnlen(value, kDxfValueSize);
+  if (length >= size) {
+    size_t whole = 0;
+    while (whole < size - 1) {
+      size_t next = whole + static_cast<size_t>(
+                                DxfCharLength(codePage, static_cast<unsigned char>(value[whole])));
+      if (next > size - 1) break;
+      whole = next;
+    }
+    length = whole;
+  }
+  std::memcpy(field, value, length);
+  field[length] = '\0';
+}
+
+void ApplyTextGroup(const DxfGroup& group, DxfTextData* text, Pnt3d points[2], int attribute,
+                    int32_t codePage) {
+  if (ApplyPointGroup(group, points, 2, kPointsXYZ)) return;
+  if (attribute && (group.code == 73 || group.code == 74)) {
+    // An ATTRIB's 73 is its field length; its vertical justification is 74.
+    if (group.code == 74) text->vJustify = DxfToInt(group.value);
+    return;
+  }
+  switch (group.code) {
+    case 1: CopyText(text->text, sizeof text->text, group.value, codePage); break;
+    case 7: CopyIfFits(text->styleName, sizeof text->styleName, group.value); break;
+    case 39: text->thickness = DxfToReal(group.value); break;
+    case 40: text->height = DxfToReal(group.value); break;
+    case 41: text->widthFactor = DxfToReal(group.value); break;
+    case 50: text->rotation = DxfToReal(group.value); break;
+    case 51: text->obliqueAngle = DxfToReal(group.value); break;
+    case 71: text->generationFlags = DxfToInt(group.value); break;
+    case 72: text->hJustify = DxfToInt(group.value); break;
+    case 73: text->vJustify = DxfToInt(group.value); break;
+    default: break;
+  }
+}
+
+// The far corner of the space the text takes, from its placed points and height. Every
+// character is taken as half as wide as the text is high; the turn, the width factor and
+// the oblique angle are left out.
+Pnt3d EstimateFarCorner(const DxfTextData& text) {
+  const Pnt3d& first = text.firstPoint;
+  const Pnt3d& second = text.secondPoint;
+  Pnt3d corner = {0.0, 0.0, 0.0};
+  switch (text.hJustify) {
+    case 0: {  // left
+      double length = static_cast<double>(strnlen(text.text, sizeof text.text));
+      corner.x = first.x + length * text.height * 0.5;
+      break;
+    }
+    case 1:  // centre
+    case 4:  // middle
+      corner.x = first.x + 2.0 * (second.x - first.x);
+      break;
+    case 2:  // right
+    case 3:  // aligned
+    case 5:  // fit
+      corner.x = second.x;
+      break;
+    default: break;
+  }
+  switch (text.vJustify) {
+    case 0:  // baseline
+    case 1:  // bottom
+      corner.y = first.y + text.height;
+      break;
+    case 2:  // middle
+      corner.y = second.y + text.height * 0.5;
+      break;
+    case 3:  // top
+      corner.y = second.y;
+      break;
+    default: break;
+  }
+  return corner;
+}
+
+int ReadTextBlock(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement, int attribute,
+                  DxfEntity* e) {
+  auto* text = static_cast<DxfTextData*>(DxfAllocAttached(kDxfTextDataSize));
+  if (text == nullptr) return DxfFail(kDxfOutOfMemory);
+  e->attachData = text;
+  InitTextData(text);
+
+  DxfEntityAttributes attributes(placement);
+  Pnt3d points[2] = {text->firstPoint, text->secondPoint};
+  Pnt3d extrusion = kDxfDefaultExtrusion;
+  int embedded = 0;  // an ATTRIB's groups after 101 belong to its embedded MTEXT
+  const int32_t codePage = DxfTextCodePage(state);
+  int result = ReadEntityGroups(state, buffer, [&](const DxfGroup& group) {
+    if (attribute && group.code == kDxfEmbeddedObjectCode) embedded = 1;
+    if (embedded) return;
+    // A text has no line type: its group 6 is passed over.
+    if (ApplyAttributeGroup(state, &attributes, kNoLineType)) return;
+    if (ApplyExtrusionGroup(group, &extrusion)) return;
+    ApplyTextGroup(group, text, points, attribute, codePage);
+  });
+  text->colour = static_cast<int32_t>(attributes.colour);
+  if (result) {
+    DxfInsert plane;
+    const DxfInsert* place = PlaceInOcs(extrusion, points, 2, placement, &plane);
+    text->height = PlaceHeight(place, text->height);
+    text->rotation = PlaceTurn(place, text->rotation);
+  }
+  text->firstPoint = points[0];
+  text->secondPoint = points[1];
+  if (!result) return 0;
+
+  // The record is drawn from the first point when the text has no justification, else from
+  // the second.
+  const Pnt3d& anchor = text->hJustify == 0 && text->vJustify == 0 ? points[0] : points[1];
+  Pnt3d extent[2] = {{points[0].x, points[0].y, 0.0}, EstimateFarCorner(*text)};
+  ExtendTextExtents(state, anchor, extent, 2);
+  return 1;
+}
+
+}  // namespace
+
+void InitTextData(DxfTextData* text) {
+  std::memset(text, 0, sizeof *text);
+  text->height = 1.0;
+  text->widthFactor = 1.0;
+  std::memcpy(text->styleName, "STANDARD", sizeof "STANDARD");
+}
+
+int ReadText(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement) {
+  return ReadTextEntity(state, buffer, placement, 0);
+}
+
+int ReadTextEntity(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement,
+                   int attribute) {
+  DxfEntity* e = NewEntity(state);
+  if (e == nullptr) return 0;
+  e->kind = kDxfText;
+  e->attachSize = static_cast<int32_t>(kDxfTextDataSize);
+  std::memset(e->payload.bytes, 0, sizeof e->payload.bytes);
+  int result = ReadTextBlock(state, buffer, placement, attribute, e);
+  GlobalUnlock(state->entityTable);
+  return result;
+}

@@ -1,0 +1,54 @@
+// The ENTITIES section: counted first, then read into an entity table allocated once at
+// its final size, each entity by its reader, with progress over 0 to 50.
+#include "plugin/DxfErrors.h"
+#include "plugin/DxfMemory.h"
+#include "reader/DxfReader.h"
+#include "reader/walk/EntityWalk.h"
+
+namespace {
+
+constexpr int32_t kFirstPercent = 0;
+constexpr int32_t kLastPercent = 50;
+
+// Reads each entity, with progress after every step of the walk.
+struct EntitiesVisitor : DxfReadVisitor {
+  int32_t total;
+  uint32_t progress;
+  int Step() {
+    if (!PercentProgress(state->entityCount, total, kFirstPercent, kLastPercent, progress)) {
+      return DxfFail(kDxfStopped);
+    }
+    return 1;
+  }
+};
+
+}  // namespace
+
+int ReadEntitiesSection(DxfReadState* state, FileBuff* buffer, uint32_t progress) {
+  DxfInsert identity;
+  InitInsert(&identity);
+  state->entityCount = 0;
+
+  int32_t n = 0;
+  if (!CountEntities(state, *buffer, &n)) return 0;
+  if (n == 0) return 1;  // nothing to read: no table
+
+  state->entityCapacity = n;
+  uint32_t size = 0;
+  if (!DxfCheckedMul(static_cast<uint32_t>(n), kDxfEntitySize, &size)) {
+    return DxfFail(kDxfOutOfMemory);
+  }
+  state->entityTable = GlobalAlloc(kDxfMemFlags, size);
+  if (state->entityTable == nullptr) return DxfFail(kDxfOutOfMemory);
+  state->entityRecords = static_cast<unsigned char*>(GlobalLock(state->entityTable));
+  if (state->entityRecords == nullptr) {
+    GlobalFree(state->entityTable);
+    state->entityTable = nullptr;
+    return DxfFail(kDxfOutOfMemory);
+  }
+
+  EntitiesVisitor visitor{{state, buffer, &identity}, n, progress};
+  if (!WalkEntities(state, buffer, "ENDSEC", visitor)) return 0;
+  SettleExtents(state);
+  return 1;
+}
