@@ -22,8 +22,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kRadiansPerDegree = kPi / 180.0;
 // Group 70: a solid fill, else a pattern fill.
 constexpr double kSolidFill = 1.0;
 
@@ -138,19 +136,14 @@ class PointList {
   uint32_t loopStart_ = 0;
 };
 
-// The start and signed sweep, in radians, of an edge arc given in degrees: a clockwise
-// edge (group 73 = 0) stores its angles mirrored (360 - angle).
+// The start and signed sweep, in degrees, of an edge arc: a clockwise edge (group 73 = 0)
+// stores its angles mirrored (360 - angle).
 void EdgeSweep(double start, double end, int ccw, double* from, double* sweep) {
   double span = std::fmod(end - start, 360.0);
   if (!(span > 0.0)) span += 360.0;
   if (!std::isfinite(span)) span = 360.0;
-  if (ccw) {
-    *from = start * kRadiansPerDegree;
-    *sweep = span * kRadiansPerDegree;
-  } else {
-    *from = -start * kRadiansPerDegree;
-    *sweep = -span * kRadiansPerDegree;
-  }
+  *from = ccw ? start : -start;
+  *sweep = ccw ? span : -span;
 }
 
 // The groups of a line, circular arc or elliptic arc edge, each taken where it stands
@@ -273,16 +266,12 @@ int AddEdgePath(HatchGroups* in, Pnt2d* curve, PointList* out) {
       auto param = [ratio](double a) {
         double s;
         double c;
-        GvzSinCosDegrees(a / kRadiansPerDegree, &s, &c);
-        return GvzAtan2Degrees(s / ratio, c) * kRadiansPerDegree;
+        GvzSinCosDegrees(a, &s, &c);
+        return GvzAtan2Degrees(s / ratio, c);
       };
-      double a0 =
-          counterClockwise ? e.startAngle * kRadiansPerDegree : -e.endAngle * kRadiansPerDegree;
-      double a1 =
-          counterClockwise ? e.endAngle * kRadiansPerDegree : -e.startAngle * kRadiansPerDegree;
-      double t0 = param(a0);
-      double t1 = param(a1);
-      if (std::fabs(sweep) >= 2 * kPi) t1 = t0;  // the whole ellipse
+      double t0 = param(counterClockwise ? e.startAngle : -e.endAngle);
+      double t1 = param(counterClockwise ? e.endAngle : -e.startAngle);
+      if (std::fabs(sweep) >= 360.0) t1 = t0;  // the whole ellipse
       n = FlattenEllipse(e.point, e.second, ratio, t0, t1, curve);
       if (!counterClockwise) ReversePoints(curve, n);
     }
@@ -300,12 +289,9 @@ int AddPolylinePath(HatchGroups* in, PointList* out) {
   double bulge = 0.0;
   int32_t k = 0;
   auto arcTo = [&](Pnt2d q) {
-    DxfArcPiece arc;
-    if (bulge != 0.0 && BulgeArcPiece(previous, q, bulge, &arc)) {
-      int32_t chords = ArcChordCount(arc.radius, arc.start, arc.sweep);
-      for (int32_t j = 1; j < chords; ++j) {
-        if (!out->Add(ArcPiecePoint(arc, j, chords))) return 0;
-      }
+    const DxfBulgeArc arc = MakeBulgeArc(previous, q, bulge);
+    for (int32_t j = 1; j < arc.chords; ++j) {
+      if (!out->Add(BulgeArcPoint(arc, j))) return 0;
     }
     return out->Add(q);
   };
