@@ -41,6 +41,7 @@ def fill(doc):
     msp.add_spline(fit_points=[(60, 0, 0), (65, 8, 0), (72, 2, 0), (80, 9, 0)])
     h = msp.add_hatch()
     h.set_pattern_fill("ANSI31")
+    h.pattern.clear()  # a pattern fill without line families is drawn as its paths
     edges = h.paths.add_edge_path()
     edges.add_line((0, 20), (10, 20))
     edges.add_arc((10, 25), radius=5, start_angle=270, end_angle=90, ccw=True)
