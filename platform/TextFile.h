@@ -34,8 +34,8 @@ GVZCOM_API int32_t GVAPI TextFileClose(GvzTextFile* file);
 // accepts the target. Null when the target cannot be replaced or nothing can be created.
 GVZCOM_API GvzTextFile* GVAPI TextFileCreateReplacement(const char* target);
 // Flushes the replacement to the disk, names it if it has no name yet, closes it, moves
-// it over its target and flushes the folder; 1 on success. Releases the file in every case; on failure the replacement
-// is removed and the target stays as it was.
+// it over its target and flushes the folder; 1 on success. Releases the file in every case; on
+// failure the replacement is removed and the target stays as it was.
 GVZCOM_API int32_t GVAPI TextFileCommit(GvzTextFile* file);
 // Closes and removes a replacement that is not to be committed (or closes and removes a
 // file of TextFileCreate).

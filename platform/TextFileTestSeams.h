@@ -21,9 +21,9 @@ struct GvzTextFileStats {
 enum GvzTextFileOp : uint32_t {
   kGvzFileCreate = 1,
   kGvzFileWrite = 2,
-  kGvzFileClose = 4,  // the file is closed, but the close reports an error
+  kGvzFileClose = 4,    // the file is closed, but the close reports an error
   kGvzFileReplace = 8,  // a finished replacement cannot be given its name or moved
-  kGvzFileSync = 16,  // the replacement's data do not reach the disk
+  kGvzFileSync = 16,    // the replacement's data do not reach the disk
   kGvzFileAll = 31,
 };
 

@@ -478,8 +478,7 @@ GvzTextFile* CreateReplacement(const char* target) {
   std::string path;
   int fd = OpenUnnamed(named, mode);
   if (fd < 0) {
-    fd = OpenNamed(ReplacementNames(named, NameSeed(static_cast<uint64_t>(getpid()))), mode,
-                   &path);
+    fd = OpenNamed(ReplacementNames(named, NameSeed(static_cast<uint64_t>(getpid()))), mode, &path);
     if (fd < 0) return nullptr;
   }
   if (existing) TakeIdentity(fd, st);
