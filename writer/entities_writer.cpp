@@ -47,7 +47,7 @@ void WriteDxf3dFace(DxfTextOut& out, const MetaBlock* record, const char* layer,
   out.Point(11, p[1]);
   out.Point(12, p[2]);
   // A three-cornered face repeats its third corner as the fourth.
-  out.Point(13, record->pointCount == 4 ? p[3] : p[2]);
+  out.Point(13, record->pointCount == kDxfMaxCorners ? p[3] : p[2]);
   out.Integer(70, GetParamWord(*record, kParamEdgeFlags));
 }
 
@@ -89,7 +89,7 @@ void WriteDxfSolid(DxfTextOut& out, const MetaBlock* record, const char* layer, 
   out.Point(10, p[0]);
   out.Point(11, p[1]);
   // The record keeps the corners in outline order; a DXF SOLID lists its last two crosswise.
-  out.Point(12, record->pointCount == 4 ? p[3] : p[2]);
+  out.Point(12, record->pointCount == kDxfMaxCorners ? p[3] : p[2]);
   out.Point(13, p[2]);
   out.Real(39, record->thickness);
 }

@@ -33,7 +33,7 @@ void WriteDxfText(DxfTextOut& out, const MetaBlock* record, const char* layer, C
   const Pnt3d p0 = record->points[0];
   const Pnt3d p1 = record->points[1];
   // Without justification the alignment point is the second point; otherwise P0 holds it.
-  const Pnt3d align = data->hJustify == 0 && data->vJustify == 0 ? p1 : p0;
+  const Pnt3d align = DxfTextAtFirstPoint(data->hJustify, data->vJustify) ? p1 : p0;
   const char* style = data->styleName;
   const void* styleEnd = std::memchr(style, '\0', sizeof data->styleName);
   size_t styleLength = styleEnd != nullptr
