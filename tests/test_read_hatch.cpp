@@ -136,7 +136,7 @@ TEST(ReadHatch, PatternFillEdgePathsAndBulgesOneHollowRecordEach) {
   EXPECT_EQ(p.back().y, 10.0);
   // The bulge from (20, 0) to (24, 0): the half circle below, then the two corners.
   const std::vector<Pnt2d>& b = records[1].points;
-  ASSERT_EQ(b.size(), static_cast<size_t>(BulgeChordCount({20, 0}, {24, 0}, 1) + 2));
+  ASSERT_EQ(b.size(), static_cast<size_t>(MakeBulgeArc({20, 0}, {24, 0}, 1).chords + 2));
   EXPECT_NEAR(state->extMin.y, -2.0, FlattenTolerance(20, -2, 24, 0));
 }
 

@@ -8,8 +8,8 @@
 // Group codes repeat with other meanings in the parts of a HATCH, so its groups are read
 // into one block first (counted before) and then parsed in order.
 #include <cmath>
-
 #include <cstring>
+
 #include "platform/PortableMaths.h"
 
 #include "plugin/DxfErrors.h"
@@ -22,8 +22,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kRadiansPerDegree = kPi / 180.0;
 constexpr int32_t kPolylinePath = 2;  // bit of group 92
 
 struct HatchGroup {
@@ -99,19 +97,14 @@ class PointList {
   uint32_t capacity_ = 0;
 };
 
-// The start and signed sweep, in radians, of an edge arc given in degrees: a clockwise
-// edge (group 73 = 0) stores its angles mirrored (360 - angle).
+// The start and signed sweep, in degrees, of an edge arc: a clockwise edge (group 73 = 0)
+// stores its angles mirrored (360 - angle).
 void EdgeSweep(double start, double end, int ccw, double* from, double* sweep) {
   double span = std::fmod(end - start, 360.0);
   if (!(span > 0.0)) span += 360.0;
   if (!std::isfinite(span)) span = 360.0;
-  if (ccw) {
-    *from = start * kRadiansPerDegree;
-    *sweep = span * kRadiansPerDegree;
-  } else {
-    *from = -start * kRadiansPerDegree;
-    *sweep = -span * kRadiansPerDegree;
-  }
+  *from = ccw ? start : -start;
+  *sweep = ccw ? span : -span;
 }
 
 // The values of the codes listed, each taken where it stands next, up to the next edge.
@@ -218,14 +211,12 @@ int AddEdgePath(HatchGroups* h, Pnt2d* curve, PointList* out) {
       auto param = [ratio](double a) {
         double s;
         double c;
-        GvzSinCosDegrees(a / kRadiansPerDegree, &s, &c);
-        return GvzAtan2Degrees(s / ratio, c) * kRadiansPerDegree;
+        GvzSinCosDegrees(a, &s, &c);
+        return GvzAtan2Degrees(s / ratio, c);
       };
-      double a0 = e.v73 != 0.0 ? e.v50 * kRadiansPerDegree : -e.v51 * kRadiansPerDegree;
-      double a1 = e.v73 != 0.0 ? e.v51 * kRadiansPerDegree : -e.v50 * kRadiansPerDegree;
-      double t0 = param(a0);
-      double t1 = param(a1);
-      if (std::fabs(sweep) >= 2 * kPi) t1 = t0;  // the whole ellipse
+      double t0 = param(e.v73 != 0.0 ? e.v50 : -e.v51);
+      double t1 = param(e.v73 != 0.0 ? e.v51 : -e.v50);
+      if (std::fabs(sweep) >= 360.0) t1 = t0;  // the whole ellipse
       n = FlattenEllipse(Pnt2d{e.v10, e.v20}, Pnt2d{e.v11, e.v21}, ratio, t0, t1, curve);
       if (e.v73 == 0.0) {
         for (int32_t a = 0, b = n - 1; a < b; ++a, --b) {
@@ -249,12 +240,9 @@ int AddPolylinePath(HatchGroups* h, PointList* out) {
   double bulge = 0.0;
   int32_t k = 0;
   auto arcTo = [&](Pnt2d q) {
-    DxfArcPiece arc;
-    if (bulge != 0.0 && BulgeArcPiece(previous, q, bulge, &arc)) {
-      int32_t chords = ArcChordCount(arc.radius, arc.start, arc.sweep);
-      for (int32_t j = 1; j < chords; ++j) {
-        if (!out->Add(ArcPiecePoint(arc, j, chords))) return 0;
-      }
+    const DxfBulgeArc arc = MakeBulgeArc(previous, q, bulge);
+    for (int32_t j = 1; j < arc.chords; ++j) {
+      if (!out->Add(BulgeArcPoint(arc, j))) return 0;
     }
     return out->Add(q);
   };
