@@ -105,17 +105,23 @@ TEST(Visibility, HiddenLayersAndLayerZeroInBlocks) {
        b,
        InsertOn("B", "WALLS"),
        {{1, kRed, kDashed}, {2, kRed, kDashed}, {5, kGreen, 0}}},
-      {"a block inserted on layer 0 at top level", b, InsertOn("B", "0"),
+      {"a block inserted on layer 0 at top level",
+       b,
+       InsertOn("B", "0"),
        {{1, kWhite, 0}, {2, kWhite, 0}, {5, kGreen, 0}}},
       {"an INSERT on an off or a frozen layer draws nothing of its block",
        b,
        InsertOn("B", "OFF") + InsertOn("B", "FROZEN") + LineOn("DOORS", 9),
        {{9, kGreen, 0}}},
-      {"three levels of layer 0 take the outermost INSERT's layer", nested,
-       InsertOn("OUTER", "WALLS"), {{7, kRed, kDashed}}},
+      {"three levels of layer 0 take the outermost INSERT's layer",
+       nested,
+       InsertOn("OUTER", "WALLS"),
+       {{7, kRed, kDashed}}},
       {"three levels under an off layer are hidden", nested, InsertOn("OUTER", "OFF"), {}},
-      {"a DIMENSION's block takes its layer", Block("*D1", 0, 0, LineOn("0", 6)),
-       "0\nDIMENSION\n8\nWALLS\n2\n*D1\n", {{6, kRed, kDashed}}},
+      {"a DIMENSION's block takes its layer",
+       Block("*D1", 0, 0, LineOn("0", 6)),
+       "0\nDIMENSION\n8\nWALLS\n2\n*D1\n",
+       {{6, kRed, kDashed}}},
   };
   for (const VisibilityCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -127,9 +133,10 @@ TEST(Visibility, HiddenLayersAndLayerZeroInBlocks) {
 
 TEST(Visibility, HiddenEntitiesLeaveTheExtentsAsTheyWere) {
   StateHolder state;
-  ASSERT_EQ(ReadDrawing(state.get(), Drawing(kLayers, "", LineOn("OFF", -50) + LineOn("0", 1) +
-                                                              LineOn("FROZEN", 60))),
-            1);
+  ASSERT_EQ(
+      ReadDrawing(state.get(),
+                  Drawing(kLayers, "", LineOn("OFF", -50) + LineOn("0", 1) + LineOn("FROZEN", 60))),
+      1);
   EXPECT_EQ(state->entityCount, 1);
   ExpectXY(state->extMin, 1, 0);
   ExpectXY(state->extMax, 2, 1);
@@ -153,15 +160,16 @@ TEST(Visibility, PaperSpaceIsDrawnOnlyWithoutModelSpace) {
   const std::string sheet = Block("TITLE", 0, 0, LineOn("0", 20));
   const std::string paper = LineOn("DOORS", 10, "67\n1\n") + InsertOn("TITLE", "0", "67\n1\n");
   const VisibilityCase cases[] = {
-      {"model space beside paper space: the model alone", sheet,
+      {"model space beside paper space: the model alone",
+       sheet,
        LineOn("WALLS", 1) + paper + LineOn("0", 2, "67\n0\n"),
        {{1, kRed, kDashed}, {2, kWhite, 0}}},
       {"paper space alone is drawn", sheet, paper, {{10, kGreen, 0}, {20, kWhite, 0}}},
-      {"a model space of hidden entities only: the sheet is drawn", sheet,
+      {"a model space of hidden entities only: the sheet is drawn",
+       sheet,
        LineOn("OFF", 1) + paper,
        {{10, kGreen, 0}, {20, kWhite, 0}}},
-      {"hidden layers stay hidden in paper space", sheet,
-       LineOn("FROZEN", 10, "67\n1\n"), {}},
+      {"hidden layers stay hidden in paper space", sheet, LineOn("FROZEN", 10, "67\n1\n"), {}},
   };
   for (const VisibilityCase& c : cases) {
     SCOPED_TRACE(c.name);
