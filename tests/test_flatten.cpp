@@ -165,7 +165,7 @@ DxfSplineCurve Spline(int32_t degree, int32_t flags, const std::vector<double>& 
 
 std::vector<Pnt2d> Flattened(const DxfSplineCurve& s) {
   std::vector<Pnt2d> out(kFlattenMaxPoints);
-  std::vector<double> work(3 * static_cast<size_t>(s.fitCount));
+  std::vector<double> work(SplineFitWork(static_cast<uint64_t>(s.fitCount)));
   out.resize(static_cast<size_t>(FlattenSpline(s, out.data(), work.data())));
   return out;
 }
@@ -251,6 +251,28 @@ TEST(Flatten, OpenSplinesAndTheirFallbacks) {
   std::vector<Pnt2d> clamped = Flattened(Spline(2, 0, {}, many, {}));
   EXPECT_EQ(clamped.size(), static_cast<size_t>(kFlattenMaxPoints));
   EXPECT_NEAR(clamped.back().x, 5999.0, 1e-9);
+}
+
+TEST(Flatten, ClosedBezierChainIsDrawnPieceByPiece) {
+  // A straight base and one arch of height 8.5, inner knots of full multiplicity, closed
+  // by its clamped knots: each piece exactly, not the wrapped curve of a closed spline.
+  const double h = 8.5 / 0.75;
+  std::vector<Pnt2d> control = {{0, 0}, {10, 0}, {20, 0}, {30, 0}, {30, h}, {0, h}, {0, 0}};
+  std::vector<Pnt2d> out = Flattened(Spline(
+      3, kSplineClosed, {0, 0, 0, 0, 10, 10, 10, 45.367, 45.367, 45.367, 45.367}, control, {}));
+  ASSERT_GT(out.size(), 8u);
+  double top = 0.0;
+  int corners = 0;
+  for (const Pnt2d& p : out) {
+    EXPECT_GE(p.y, 0.0);
+    EXPECT_LE(p.x, 30.0);
+    top = std::fmax(top, p.y);
+    corners += p.x == 30.0 && p.y == 0.0;
+  }
+  EXPECT_NEAR(top, 8.5, 1e-12);  // the middle of the arch is one of the points
+  EXPECT_EQ(corners, 1);
+  EXPECT_EQ(out.back().x, 0.0);
+  EXPECT_EQ(out.back().y, 0.0);
 }
 
 TEST(Flatten, FitPointsOnlyRunThroughEveryFitPoint) {
