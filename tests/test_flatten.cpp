@@ -119,6 +119,26 @@ TEST(Flatten, BulgeSignAndSize) {
   EXPECT_EQ(MakeBulgeArc(Pnt2d{1, 1}, Pnt2d{1, 1}, 1.0).chords, 1);
 }
 
+TEST(Flatten, ABulgeWithinTheToleranceOfItsChordIsTheChord) {
+  // The sagitta of a bulge is |b| chord / 2: up to the tolerance (of the arc's own box,
+  // about chord / 2000 here) the arc is its chord; beyond, it is drawn, its points on the
+  // arc however far the centre lies.
+  const Pnt2d p{1000, 1000};
+  const Pnt2d q{1010, 1000};
+  const double tolerance = 10.0 / 2000.0;
+  for (double b : {1e-300, -1e-16, 1e-8, -0.9 * tolerance / 5}) {
+    EXPECT_EQ(MakeBulgeArc(p, q, b).chords, 1) << b;
+  }
+  for (double b : {1.2 * tolerance / 5, -0.01}) {
+    SCOPED_TRACE(b);
+    std::vector<Pnt2d> drawn = BulgePoints(p, q, b);
+    ASSERT_GT(drawn.size(), 2u);
+    const double r = 10 * (1 + b * b) / (4 * std::fabs(b));
+    const double cy = 1000 + 5 * (1 - b * b) / (2 * b);
+    for (const Pnt2d& d : drawn) EXPECT_NEAR(std::hypot(d.x - 1005, d.y - cy), r, 1e-9 * r);
+  }
+}
+
 TEST(Flatten, EllipticArcsStayWithinTolerance) {
   const struct {
     Pnt2d major;

@@ -36,14 +36,17 @@ int32_t FlattenArc(Pnt2d centre, double radius, double start, double sweep, Pnt2
 
 // The arc of a polyline segment from p to q with DXF bulge b (tan of a quarter of its
 // sweep; positive is counter-clockwise), split into `chords` by the rule: 1 when it is
-// drawn as the straight chord (bulge 0, p equal to q, or values that make no arc). Every
-// polyline, LWPOLYLINE and HATCH path expands its bulges through this one pair.
+// drawn as the straight chord (bulge 0, p equal to q, values that make no arc, or an arc
+// that lies within the tolerance of its chord). Its points are computed from the chord,
+// not from a centre that may lie far away. Every polyline, LWPOLYLINE and HATCH path
+// expands its bulges through this one pair.
 struct DxfBulgeArc {
   int32_t chords;
-  Pnt2d centre;
-  double radius;
-  double start;  // degrees
-  double sweep;  // degrees, signed
+  Pnt2d p;
+  Pnt2d chord;  // q - p
+  double half;  // half the sweep, degrees, signed
+  double cosHalf;
+  double sinHalf;
 };
 DxfBulgeArc MakeBulgeArc(Pnt2d p, Pnt2d q, double bulge);
 // Point k of the arc, 0 < k < chords (point 0 is p; point `chords` is q, which the caller

@@ -49,12 +49,14 @@ int32_t ChordsForStep(double sweep, double step) {
   return static_cast<int32_t>(std::ceil(chords));
 }
 
-// The widest step of a circle of radius r whose sagitta stays within the tolerance: twice
-// the angle whose cosine is 1 - tolerance / r.
+// The widest step of a circle of radius r whose sagitta r (1 - cos(step / 2)) stays
+// within the tolerance: 1 - cos(step / 2) = 2 sin^2(step / 4), so the step is four times
+// the angle whose sine is sqrt(tolerance / 2r), which keeps its digits however small the
+// tolerance is against the radius.
 double SagittaStep(double radius, double tolerance) {
-  double c = 1.0 - tolerance / radius;
-  if (c <= -1.0) return kHalfTurn;
-  return 2.0 * GvzAtan2Degrees(GvzSqrt((1.0 - c) * (1.0 + c)), c);
+  double s = GvzSqrt(tolerance / (2.0 * radius));
+  if (!(s < 1.0)) return kHalfTurn;
+  return 4.0 * GvzAtan2Degrees(s, GvzSqrt((1.0 - s) * (1.0 + s)));
 }
 
 // Adds to `box` the points at parameter `t` of x(t) = a cos t + b sin t (+ centre) that
@@ -461,28 +463,64 @@ int32_t FlattenArc(Pnt2d centre, double radius, double start, double sweep, Pnt2
   return n + 1;
 }
 
-DxfBulgeArc MakeBulgeArc(Pnt2d p, Pnt2d q, double bulge) {
-  DxfBulgeArc arc = {1, {0.0, 0.0}, 0.0, 0.0, 0.0};
-  if (!(std::fabs(bulge) > 0.0) || !std::isfinite(bulge)) return arc;
-  double dx = q.x - p.x;
-  double dy = q.y - p.y;
-  double chord = GvzHypot(dx, dy);
-  if (!(chord > 0.0) || !std::isfinite(chord)) return arc;
-  // The centre lies on the chord's left normal at chord (1 - b^2) / (4 b) from its middle.
-  double offset = (1.0 - bulge * bulge) / (4.0 * bulge);
-  arc.centre = Pnt2d{p.x + dx / 2.0 - dy * offset, p.y + dy / 2.0 + dx * offset};
-  arc.radius = chord * (1.0 + bulge * bulge) / (4.0 * std::fabs(bulge));
-  if (!std::isfinite(arc.radius) || !std::isfinite(arc.centre.x) || !std::isfinite(arc.centre.y)) {
-    return arc;
+namespace {
+
+// The point of a bulge's arc at the angle `phi` from its start (signed as its sweep),
+// relative to the chord: the chord from p to that point is sin(phi / 2) / sin(half) of
+// the chord p q long and turned by phi / 2 - half from it. Nothing here is far from p,
+// however large the radius.
+Pnt2d BulgeArcAt(const DxfBulgeArc& arc, double phi) {
+  double s;
+  double c;
+  GvzSinCosDegrees(phi / 2.0, &s, &c);
+  const double turnCos = c * arc.cosHalf + s * arc.sinHalf;  // cos(phi / 2 - half)
+  const double turnSin = s * arc.cosHalf - c * arc.sinHalf;  // sin(phi / 2 - half)
+  const double f = s / arc.sinHalf;
+  return Pnt2d{arc.p.x + f * (turnCos * arc.chord.x - turnSin * arc.chord.y),
+               arc.p.y + f * (turnSin * arc.chord.x + turnCos * arc.chord.y)};
+}
+
+// The box of a bulge's arc: its ends and the points where its tangent runs along an axis.
+// The tangent at phi is the chord's direction turned by phi - half.
+Box BulgeArcBox(const DxfBulgeArc& arc, Pnt2d q) {
+  Box box;
+  box.Add(arc.p.x, arc.p.y);
+  box.Add(q.x, q.y);
+  const double sweep = 2.0 * arc.half;
+  const double direction = GvzAtan2Degrees(arc.chord.y, arc.chord.x);
+  for (int32_t quarter = 0; quarter < 4; ++quarter) {
+    double phi = std::fmod(90.0 * quarter - direction + arc.half, kTurn);
+    if (sweep > 0.0 ? phi < 0.0 : phi > 0.0) phi += sweep > 0.0 ? kTurn : -kTurn;
+    if (sweep > 0.0 ? phi <= sweep : phi >= sweep) {
+      Pnt2d e = BulgeArcAt(arc, phi);
+      box.Add(e.x, e.y);
+    }
   }
-  arc.start = GvzAtan2Degrees(p.y - arc.centre.y, p.x - arc.centre.x);
-  arc.sweep = 4.0 * GvzAtan2Degrees(bulge, 1.0);
-  arc.chords = ArcChordCount(arc.radius, arc.start, arc.sweep);
+  return box;
+}
+
+}  // namespace
+
+DxfBulgeArc MakeBulgeArc(Pnt2d p, Pnt2d q, double bulge) {
+  DxfBulgeArc arc = {1, p, {q.x - p.x, q.y - p.y}, 0.0, 1.0, 0.0};
+  if (!(std::fabs(bulge) > 0.0) || !std::isfinite(bulge)) return arc;
+  const double chord = GvzHypot(arc.chord.x, arc.chord.y);
+  const double radius = chord * (1.0 + bulge * bulge) / (4.0 * std::fabs(bulge));
+  if (!(chord > 0.0) || !std::isfinite(radius)) return arc;
+  // Half the sweep is twice the angle whose tangent is the bulge.
+  arc.half = 2.0 * GvzAtan2Degrees(bulge, 1.0);
+  arc.cosHalf = (1.0 - bulge * bulge) / (1.0 + bulge * bulge);
+  arc.sinHalf = 2.0 * bulge / (1.0 + bulge * bulge);
+  const double tolerance = BulgeArcBox(arc, q).Tolerance();
+  // The arc strays from its chord by its sagitta, |bulge| chord / 2: within the tolerance
+  // it is the chord (a bulge of rounding noise draws no arc).
+  if (!(tolerance > 0.0) || std::fabs(bulge) * chord / 2.0 <= tolerance) return arc;
+  arc.chords = ChordsForStep(2.0 * arc.half, SagittaStep(radius, tolerance));
   return arc;
 }
 
 Pnt2d BulgeArcPoint(const DxfBulgeArc& arc, int32_t k) {
-  return CirclePoint(arc.centre, arc.radius, arc.start + arc.sweep * k / arc.chords);
+  return BulgeArcAt(arc, 2.0 * arc.half * k / arc.chords);
 }
 
 namespace {
