@@ -102,7 +102,7 @@ int SplineEdgePoints(HatchGroups* in, Pnt2d* curve, int32_t* n) {
       points,     rational ? weights : nullptr,
       c,          nullptr,
       0};
-  *n = FlattenSpline(spline, curve);
+  *n = FlattenSpline(spline, curve, nullptr);
   DxfFreeLocked(scratch);
   // Fit data and tangents, not needed once there are control points.
   if (in->At(97)) {
