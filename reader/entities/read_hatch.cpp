@@ -19,6 +19,7 @@
 #include "reader/geometry/Flatten.h"
 #include "reader/geometry/Ocs.h"
 #include "reader/groups/EntityGroups.h"
+#include "reader/walk/EntityPlace.h"
 
 namespace {
 
@@ -530,6 +531,7 @@ int CountHatch(DxfReadState* copy, FileBuff* buffer, int32_t* records) {
   HatchHeadReader head;
   do {
     if (!ReadGroup(copy, buffer)) return 0;
+    NoteEntityPlace(copy);
     head.Apply(copy->group.code, DxfToReal(copy->group.value));
   } while (copy->group.code != 0);
   *records = head.Records();
