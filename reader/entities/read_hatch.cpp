@@ -159,8 +159,10 @@ class HatchGroupBlock {
 };
 
 // Flattens the paths (they follow the head's group 91) and reads the pattern after them.
-int MakeHatchShape(const HatchGroupBlock& block, const HatchHead& head, HatchShape* shape) {
+int MakeHatchShape(const DxfReadState* state, const HatchGroupBlock& block, const HatchHead& head,
+                   HatchShape* shape) {
   shape->head = head;
+  shape->paths.points.Limit(LoadPointsLeft(state));
   auto* curve = static_cast<Pnt2d*>(DxfAllocLocked(kFlattenMaxPoints * sizeof(Pnt2d)));
   if (curve == nullptr) return DxfFail(kDxfOutOfMemory);
   HatchGroups in = block.groups();
@@ -333,7 +335,7 @@ int ReadHatch(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement)
   HatchShape shape;
   HatchDrawing drawing = kDrawOutline;
   int32_t records = 0;
-  if (!MakeHatchShape(block, head.head, &shape) || !PlanHatch(shape, &drawing, &records)) {
+  if (!MakeHatchShape(state, block, head.head, &shape) || !PlanHatch(shape, &drawing, &records)) {
     return 0;
   }
   HatchRecords r{state, &shape.head, &attributes, placement, {}};
@@ -371,6 +373,7 @@ int CountHatch(DxfReadState* copy, FileBuff* buffer, int32_t* records) {
   HatchGroupBlock block;
   HatchShape shape;
   HatchDrawing drawing = kDrawOutline;
-  return block.Read(copy, buffer, nullptr, &again) && MakeHatchShape(block, again.head, &shape) &&
+  return block.Read(copy, buffer, nullptr, &again) &&
+         MakeHatchShape(copy, block, again.head, &shape) &&
          PlanHatch(shape, &drawing, records);
 }
