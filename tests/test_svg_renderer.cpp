@@ -297,27 +297,61 @@ TEST(TextDecode, SpecialCodes) {
   }
 }
 
+// The code page a drawing's texts are in, read from its header as the plug-in reads it.
 TEST(TextDecode, DrawingCodePageFromVersionAndName) {
   struct Case {
     const char* name;
-    std::string header;
+    std::vector<std::string> header;  // the groups' lines
+    const char* lineEnd;
+    bool headerLast;  // the HEADER section after the ENTITIES section
     int codePage;
   };
   const Case cases[] = {
       // From AC1021 on a drawing is UTF-8, whatever $DWGCODEPAGE says and in either order.
-      {"R2010", "9\n$ACADVER\n1\nAC1024\n9\n$DWGCODEPAGE\n3\nANSI_1252\n", kCodePageUtf8},
-      {"R2007 after the page", "9\n$DWGCODEPAGE\n3\nANSI_1252\n9\n$ACADVER\n1\nAC1021\n",
+      {"R2010",
+       {"9", "$ACADVER", "1", "AC1024", "9", "$DWGCODEPAGE", "3", "ANSI_1252"},
+       "\n",
+       false,
        kCodePageUtf8},
-      {"R2004", "9\n$ACADVER\n1\nAC1018\n9\n$DWGCODEPAGE\n3\nANSI_1251\n", 1251},
+      {"R2007 after the page",
+       {"9", "$DWGCODEPAGE", "3", "ANSI_1252", "9", "$ACADVER", "1", "AC1021"},
+       "\n",
+       false,
+       kCodePageUtf8},
+      {"R2004",
+       {"9", "$ACADVER", "1", "AC1018", "9", "$DWGCODEPAGE", "3", "ANSI_1251"},
+       "\n",
+       false,
+       1251},
       {"R12 Japanese",
-       "  9\r\n$ACADVER\r\n  1\r\nAC1009\r\n  9\r\n$DWGCODEPAGE\r\n  3\r\nANSI_932\r\n", 932},
-      {"R12 without a page", "9\n$ACADVER\n1\nAC1009\n", 0},
-      {"no header", "", 0},
+       {"  9", "$ACADVER", "  1", "AC1009", "  9", "$DWGCODEPAGE", "  3", "ANSI_932"},
+       "\r\n",
+       false,
+       932},
+      // Every line end the kit knows, and the sections in any order.
+      {"lone CR", {"9", "$DWGCODEPAGE", "3", "ANSI_1251"}, "\r", false, 1251},
+      {"header last", {"9", "$DWGCODEPAGE", "3", "ANSI_1253"}, "\n", true, 1253},
+      // The group after $CECOLOR is its value, whatever it is.
+      {"behind $CECOLOR",
+       {"9", "$CECOLOR", "9", "$DWGCODEPAGE", "3", "ANSI_1251"},
+       "\n",
+       false,
+       kCodePageShiftJis},
+      // Without either, the texts are in the font's character set, Shift-JIS.
+      {"R12 without a page", {"9", "$ACADVER", "1", "AC1009"}, "\n", false, kCodePageShiftJis},
+      {"no header", {}, "\n", false, kCodePageShiftJis},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TempFile file("0\nSECTION\n2\nHEADER\n" + c.header +
-                  "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF\n");
+    std::vector<std::string> header = {"0", "SECTION", "2", "HEADER"};
+    header.insert(header.end(), c.header.begin(), c.header.end());
+    header.insert(header.end(), {"0", "ENDSEC"});
+    std::vector<std::string> lines = {"0", "SECTION", "2", "ENTITIES", "0", "ENDSEC"};
+    lines.insert(c.headerLast ? lines.end() : lines.begin(), header.begin(), header.end());
+    lines.insert(lines.end(), {"0", "EOF"});
+    std::string text;
+    for (const std::string& line : lines) text += line + c.lineEnd;
+    TempFile file(text);
     EXPECT_EQ(ReadDrawingCodePage(file.path()), c.codePage);
   }
   EXPECT_EQ(CodePageOfVersion("AC1015"), 0);

@@ -23,8 +23,11 @@ int32_t DxfVersionNumber(const char* value);
 // case-insensitively, or 0 when it names none.
 int32_t DxfCodePageOfName(const char* name);
 
-// The code page the drawing's texts are in: UTF-8 from AC1021 on, else the page of
-// $DWGCODEPAGE, else Shift-JIS, the character set the image's font declares.
+// The code page a drawing's texts are in, from what its header gives (the number of
+// $ACADVER and the page $DWGCODEPAGE names, 0 for none): UTF-8 from AC1021 on, else the
+// page of $DWGCODEPAGE, else Shift-JIS, the character set the image's font declares.
+int32_t DxfTextCodePageOf(int32_t acadVersion, int32_t dwgCodePage);
+// That of the drawing being read.
 int32_t DxfTextCodePage(const DxfReadState* state);
 
 // The bytes of the character that starts with `lead`: 1 to 4 in UTF-8, 2 after a lead

@@ -98,10 +98,14 @@ int32_t DxfCodePageOfName(const char* name) {
   return 0;
 }
 
-int32_t DxfTextCodePage(const DxfReadState* state) {
-  if (state->acadVersion >= kDxfFirstUtf8Version) return kDxfCodePageUtf8;
-  if (state->dwgCodePage != 0) return state->dwgCodePage;
+int32_t DxfTextCodePageOf(int32_t acadVersion, int32_t dwgCodePage) {
+  if (acadVersion >= kDxfFirstUtf8Version) return kDxfCodePageUtf8;
+  if (dwgCodePage != 0) return dwgCodePage;
   return kDxfCodePageShiftJis;
+}
+
+int32_t DxfTextCodePage(const DxfReadState* state) {
+  return DxfTextCodePageOf(state->acadVersion, state->dwgCodePage);
 }
 
 int DxfCharLength(int32_t codePage, unsigned char lead) {

@@ -19,9 +19,9 @@ constexpr int kFirstUtf8Version = 1021;
 
 // kCodePageUtf8 for a $ACADVER value of AC1021 or later, else 0.
 int CodePageOfVersion(const std::string& version);
-// The code page the texts of a DXF file are in: UTF-8 when its HEADER section gives a
-// $ACADVER of AC1021 or later, else the page its $DWGCODEPAGE names; 0 when it says
-// neither (or cannot be read).
+// The code page the texts of a DXF file are in, as the plug-in reads its HEADER section:
+// UTF-8 when it gives a $ACADVER of AC1021 or later, else the page its $DWGCODEPAGE names,
+// else Shift-JIS; 0 when the file cannot be read.
 int ReadDrawingCodePage(const std::string& fileName);
 
 // The bytes in UTF-8. A byte (or byte pair) that the code page does not define becomes
