@@ -92,7 +92,8 @@ TEST(GroupSource, KeepsWhatThePluginKeepsOfALongValue) {
 }
 
 TEST(GroupSource, GivesOnlyTheCodesAskedFor) {
-  const std::string text = Dxf({"0", "LINE", "8", "0", "10", "1", "999", "x", "2", "N", "0", "EOF"});
+  const std::string text =
+      Dxf({"0", "LINE", "8", "0", "10", "1", "999", "x", "2", "N", "0", "EOF"});
   EXPECT_EQ(Scanned(TextGroupSource(text).get(), GroupCodes{0, 2}),
             (std::vector<Group>{{0, "LINE", 1}, {2, "N", 9}, {0, "EOF", 11}}));
 }

@@ -75,16 +75,16 @@ class ShortCodes {
 // The CR and LF bytes among the sixteen at p, as a mask (bit i for p[i]).
 inline uint32_t LineEndsIn16(const char* p) {
   const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  return static_cast<uint32_t>(
-      _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')),
-                                     _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')))));
+  return static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(
+      _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')))));
 }
 #endif
 
 class TextSource final : public GroupSource {
  public:
   // Text held in memory, or (after Open) a file's, read as it is needed.
-  explicit TextSource(std::string_view text) : data_(text.data()), size_(text.size()), ended_(true) {
+  explicit TextSource(std::string_view text)
+      : data_(text.data()), size_(text.size()), ended_(true) {
     SkipByteOrderMark();
   }
 
