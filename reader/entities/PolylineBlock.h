@@ -17,10 +17,6 @@ using DxfPolylineFill = int (*)(DxfReadState* state, FileBuff* buffer, const Dxf
 [[nodiscard]] int ReadPolylineRecord(DxfReadState* state, FileBuff* buffer,
                                      const DxfInsert* placement, DxfPolylineFill fill);
 
-// Vertex records of one polyline block, at the most: (n + 1) * 92 bytes stay within
-// 32-bit sizes.
-constexpr uint32_t kDxfMaxPolyVertices = 0x7FFFFFFFu / kDxfPolyRecordSize - 1;
-
 // Gives `e` a locked polyline block of `count` zero vertex records after an initialised
 // head with that vertexCount; 0 with error 3 (no block left) when it cannot be had.
 [[nodiscard]] int NewPolylineData(DxfEntity* e, uint32_t count);
