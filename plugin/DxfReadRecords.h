@@ -44,12 +44,14 @@ struct FileInfo {
   uint16_t word0;         // 0: 0
   uint16_t callerWord2;   // 2: left as the caller had it
   int32_t zero[6];        // 4..27: 0 each
-  uint16_t kind;          // 28: 22
+  uint16_t kind;          // 28: kFileInfoKindDxf
   uint16_t word30;        // 30: 0
   uint16_t word32;        // 32: 1
   uint16_t callerWord34;  // 34: left as the caller had it
   uint32_t fileSize;      // 36: the file's size in bytes
 };
+// The kind that FileInfo gives a DXF file of this plug-in (its other words are the kit's).
+constexpr uint16_t kFileInfoKindDxf = 22;
 static_assert(sizeof(FileInfo) == 40, "FileInfo");
 static_assert(offsetof(FileInfo, zero) == 4, "FileInfo zero words");
 static_assert(offsetof(FileInfo, kind) == 28, "FileInfo offset 28");
@@ -64,8 +66,11 @@ struct DxfLayer {
   char name[kDxfLayerNameSize];  // layer name (group 2), at most 255 characters
   int32_t colourNumber;          // group 62 as read, not mapped; negative when switched off
   int32_t lineType;              // line-type number 0..24 of group 6
+  int32_t flags;                 // group 70: bit 1 frozen
 };
-static_assert(sizeof(DxfLayer) == 264, "DxfLayer");
+static_assert(sizeof(DxfLayer) == 268, "DxfLayer");
+
+constexpr int32_t kDxfLayerFrozen = 1;  // DxfLayer flags
 
 constexpr int kDxfBlockNameSize = kDxfMaxBlockName + 1;  // and a NUL
 
@@ -112,6 +117,11 @@ struct DxfInsert {
   int32_t byBlockGiven;
   uint32_t byBlockColour;
   int32_t byBlockLineType;
+  // The layer that the block's entities on layer 0 take, for colour, line type and
+  // visibility: the INSERT's own, resolved as an entity's layer is, so through nesting.
+  // 0 at top level (and under an INSERT that names no layer), where layer 0 is itself.
+  int32_t layerGiven;
+  const DxfLayer* layer;  // null: a layer that the table lacks
   // The INSERT's plane and grid (a MINSERT), which `place` does not hold: the OCS of the
   // extrusion at the insertion point's z, and columns x rows cells at the spacings along
   // the turned axes.
@@ -151,11 +161,23 @@ struct DxfBox {
   double minX, minY, maxX, maxY;
 };
 
+// What the groups of the entity being read say of where it lies, for the walk to drop the
+// records of an entity that is not drawn (reader/walk/EntityPlace.h). Set by the attribute
+// rules in the reading pass and by the count rules in the count pass.
+struct DxfEntityPlace {
+  int32_t hiddenLayer;  // 1 when its layer (group 8, or what layer 0 stands for) is off or frozen
+  int32_t paperSpace;   // 1 for group 67 = 1
+};
+
+// The extents before the first point: empty, so that the first point sets both corners.
+constexpr double kDxfEmptyExtentMin = 2147483647.0;
+constexpr double kDxfEmptyExtentMax = -2147483648.0;
+
 // The state of one load.
 struct DxfReadState {
-  int32_t extentsFixed;  // 1 while the extents are the header's $EXTMIN and $EXTMAX
-  Pnt3d extMax;          // maximum corner of the extents
-  Pnt3d extMin;          // minimum corner of the extents
+  bool extentsFromHeader;  // while the extents are the header's $EXTMIN and $EXTMAX
+  Pnt3d extMax;            // maximum corner of the extents
+  Pnt3d extMin;            // minimum corner of the extents
   // With header extents, what the entities cover (finite points only), to check them
   // against after the ENTITIES section (SettleExtents): the points that the records are
   // drawn from in `shapes`, the estimated spaces of the texts in `texts`.
@@ -185,6 +207,17 @@ struct DxfReadState {
   int32_t dwgCodePage;  // the Windows code page $DWGCODEPAGE names: 1252 for ANSI_1252
   // Where the section searches have been; written by them alone.
   DxfSectionIndex sections;
+  // Visibility, set when the ENTITIES section begins (EntityPlace.h): the layer named 0,
+  // or null, and 1 when it is hidden; 1 when any layer is hidden; 1 when entities of paper
+  // space are drawn (the model space makes no record).
+  const DxfLayer* layerZero;
+  int32_t zeroHidden;
+  int32_t anyLayerHidden;
+  int32_t drawPaperSpace;
+  DxfEntityPlace place;  // of the entity being read
+  // The count pass: the most records that one entity makes, room in the table for the
+  // records of an entity that is dropped after it was read.
+  int32_t recordSlack;
 };
 
 #pragma pack(pop)

@@ -19,6 +19,7 @@
 #include "reader/geometry/Flatten.h"
 #include "reader/geometry/Ocs.h"
 #include "reader/groups/EntityGroups.h"
+#include "reader/walk/EntityPlace.h"
 
 namespace {
 
@@ -215,7 +216,7 @@ int AddSplineEdge(HatchGroups* in, Pnt2d* curve, PointList* out) {
       points,     rational ? weights : nullptr,
       c,          nullptr,
       0};
-  int32_t n = FlattenSpline(spline, curve);
+  int32_t n = FlattenSpline(spline, curve, nullptr);
   DxfFreeLocked(scratch);
   if (!out->AddAll(curve, n)) return 0;
   // Fit data and tangents, not needed once there are control points.
@@ -525,6 +526,7 @@ int CountHatch(DxfReadState* copy, FileBuff* buffer, int32_t* records) {
   HatchHeadReader head;
   do {
     if (!ReadGroup(copy, buffer)) return 0;
+    NoteEntityPlace(copy);
     head.Apply(copy->group.code, DxfToReal(copy->group.value));
   } while (copy->group.code != 0);
   *records = head.Records();
