@@ -198,6 +198,7 @@ struct DxfReadState {
   int32_t insertCount;                      // INSERTs expanded so far in this pass
   int32_t insertDepth;                      // INSERTs being expanded right now
   int32_t insertStack[kDxfMaxInsertDepth];  // block index of each of them, outermost first
+  uint32_t loadPoints;  // vertices of the polyline records made so far (kDxfMaxLoadPoints)
   // The reading pass's block cache: one locked block, or null (none yet, or none to be
   // had: the blocks are then read from the file data every time).
   DxfBlockCache* blockCache;
