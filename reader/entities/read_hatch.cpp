@@ -374,6 +374,5 @@ int CountHatch(DxfReadState* copy, FileBuff* buffer, int32_t* records) {
   HatchShape shape;
   HatchDrawing drawing = kDrawOutline;
   return block.Read(copy, buffer, nullptr, &again) &&
-         MakeHatchShape(copy, block, again.head, &shape) &&
-         PlanHatch(shape, &drawing, records);
+         MakeHatchShape(copy, block, again.head, &shape) && PlanHatch(shape, &drawing, records);
 }
