@@ -148,7 +148,7 @@ int AddLineRecord(DxfReadState* state, const DxfMtextScanner& line, int32_t inde
   e->kind = kDxfText;
   e->attachSize = static_cast<int32_t>(kDxfTextDataSize);
   std::memset(e->payload.bytes, 0, sizeof e->payload.bytes);
-  auto* text = static_cast<DxfTextData*>(DxfAllocAttached(kDxfTextDataSize));
+  auto* text = static_cast<DxfTextData*>(DxfAllocLocked(kDxfTextDataSize));
   if (text == nullptr) {
     GlobalUnlock(state->entityTable);
     return DxfFail(kDxfOutOfMemory);
