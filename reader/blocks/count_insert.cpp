@@ -95,6 +95,9 @@ int CountInsert(DxfReadState* copy, FileBuff* buffer) {
 }
 
 int CountInsertEntity(DxfReadState* copy, FileBuff* buffer, int32_t* records) {
+  // The block's name, the layer's length, the grid's columns and rows.
+  static constexpr DxfCodeSet kNeeds{2, 8, 70, 71};
+  DxfCountNeeds needs(copy, kNeeds);
   // The block's records were added by its walk; CountInsert leaves readPos at the group
   // that ended the INSERT: read it again.
   *records = 0;

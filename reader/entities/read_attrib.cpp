@@ -35,6 +35,8 @@ int ReadAttrib(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement
 }
 
 int CountAttrib(DxfReadState* copy, FileBuff* buffer, int32_t* records) {
+  static constexpr DxfCodeSet kNeeds{70, 101};  // the flags, until an embedded object
+  DxfCountNeeds needs(copy, kNeeds);
   int visible = 0;
   if (!ReadAttribVisibility(copy, buffer, &visible)) return 0;
   *records = visible;

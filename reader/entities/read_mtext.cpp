@@ -184,6 +184,8 @@ int AddLineRecord(DxfReadState* state, const DxfMtextScanner& line, int32_t inde
 }  // namespace
 
 int CountMtext(DxfReadState* copy, FileBuff* buffer, int32_t* records) {
+  static constexpr DxfCodeSet kNeeds{1, 3, 101};  // the content, until an embedded object
+  DxfCountNeeds needs(copy, kNeeds);
   int32_t lines = 0;  // the records: the lines that hold a character
   auto countLine = [&](const DxfMtextScanner& line) {
     if (line.lineLength > 0) ++lines;

@@ -31,14 +31,26 @@ int CountUpToSeqend(DxfReadState* copy, FileBuff* buffer, int32_t* records) {
   return 1;
 }
 
-int CountEntities(DxfReadState* state, FileBuff buffer, int32_t* count) {
+int CountEntities(DxfReadState* state, FileBuff buffer, int32_t* count, DxfCountReading reading) {
+  // Between entities the walk looks at nothing but the names of code 0.
+  static constexpr DxfCodeSet kNamesOnly{};
   auto* copy = static_cast<DxfReadState*>(DxfAllocLocked(sizeof(DxfReadState)));
   if (copy == nullptr) return DxfFail(kDxfOutOfMemory);
   std::memcpy(copy, state, sizeof *copy);
   copy->entityCount = 0;
+  copy->countNeeds = reading == kDxfCountByScan ? &kNamesOnly : nullptr;
+  copy->scanLastLine = kDxfNoLineScanned;
+  copy->group.realKnown = 0;
+  copy->walkGroups = 0;
+  copy->expandedGroups = 0;
   DxfCountVisitor visitor{copy, &buffer};
   int result = WalkEntities(copy, &buffer, "ENDSEC", visitor);
+  // The kit notes the last line it read, which a failed load reports; the reading pass
+  // goes on from where the count pass left it.
+  SyncKitWithScan(copy, &buffer);
   if (result) *count = copy->entityCount;
+  // The reports of the reading pass go on from where the count pass left them.
+  state->groupsToReport = copy->groupsToReport;
   DxfFreeLocked(copy);
   return result;
 }
