@@ -28,8 +28,8 @@ Clock Now() {
   getrusage(RUSAGE_SELF, &usage);
   Clock now;
   now.user = static_cast<double>(usage.ru_utime.tv_sec) + usage.ru_utime.tv_usec / 1e6;
-  now.wall = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
-                 .count();
+  now.wall =
+      std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
   return now;
 }
 
@@ -85,9 +85,9 @@ int Load(const PluginApi& api, int count, char** paths) {
     LockedImage locked(image);  // frees the image
     Count(locked, &contents);
   }
-  std::printf("load_user=%.6f load_wall=%.6f records=%ld texts=%ld vertices=%ld files=%d failed=%d\n",
-              load.user, load.wall, contents.records, contents.texts, contents.vertices, count,
-              failed);
+  std::printf(
+      "load_user=%.6f load_wall=%.6f records=%ld texts=%ld vertices=%ld files=%d failed=%d\n",
+      load.user, load.wall, contents.records, contents.texts, contents.vertices, count, failed);
   return 0;
 }
 
@@ -107,8 +107,8 @@ int Save(const PluginApi& api, const char* path, const char* out) {
     std::fprintf(stderr, "timing_host: %s: the save failed\n", out);
     return 1;
   }
-  std::printf("load_user=%.6f load_wall=%.6f save_user=%.6f save_wall=%.6f\n", load.user,
-              load.wall, save.user, save.wall);
+  std::printf("load_user=%.6f load_wall=%.6f save_user=%.6f save_wall=%.6f\n", load.user, load.wall,
+              save.user, save.wall);
   return 0;
 }
 

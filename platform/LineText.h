@@ -70,7 +70,8 @@ inline int32_t GvzLineNumber(const char* p, const char* end) {
   // Nine digits always fit in 32 bits; only longer numbers take the saturating path.
   const char* digits = p;
   uint32_t small = 0;
-  while (p < end && p - digits < 9 && isDigit(*p)) small = small * 10 + static_cast<uint32_t>(*p++ - '0');
+  while (p < end && p - digits < 9 && isDigit(*p))
+    small = small * 10 + static_cast<uint32_t>(*p++ - '0');
   if (p == end || !isDigit(*p)) {
     return negative ? -static_cast<int32_t>(small) : static_cast<int32_t>(small);
   }
@@ -80,5 +81,7 @@ inline int32_t GvzLineNumber(const char* p, const char* end) {
     ++p;
   }
   if (negative) value = -value;
-  return static_cast<int32_t>(value > INT32_MAX ? INT32_MAX : value < INT32_MIN ? INT32_MIN : value);
+  return static_cast<int32_t>(value > INT32_MAX   ? INT32_MAX
+                              : value < INT32_MIN ? INT32_MIN
+                                                  : value);
 }

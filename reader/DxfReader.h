@@ -72,6 +72,7 @@ int32_t GetDxfLineTypeNo(const char* name);
 // The first layer whose name is the current group's value, or null: one search serves an
 // entity's colour and line type alike.
 const DxfLayer* FindLayer(const DxfReadState* state);
+const DxfLayer* FindDxfLayer(const DxfReadState* state, const char* name);
 
 // --- sections
 [[nodiscard]] int ReadHeaderSection(DxfReadState* state, FileBuff* buffer);
@@ -97,6 +98,22 @@ struct DxfCodeSet {
     return static_cast<uint32_t>(code) < static_cast<uint32_t>(kLimit) &&
            ((words[code >> 5] >> (code & 31)) & 1u) != 0;
   }
+  constexpr DxfCodeSet With(std::initializer_list<int32_t> codes) const {
+    DxfCodeSet more = *this;
+    for (int32_t code : codes) {
+      if (code >= 0 && code < kLimit) more.words[code >> 5] |= 1u << (code & 31);
+    }
+    return more;
+  }
+};
+
+// The codes a count rule of an entity looks at, with those its place is noted from
+// (NoteEntityPlace: 67, and 8 while some layer is hidden).
+struct DxfEntityNeeds {
+  DxfCodeSet plain;
+  DxfCodeSet layered;
+  constexpr DxfEntityNeeds(std::initializer_list<int32_t> codes)
+      : plain(DxfCodeSet(codes).With({67})), layered(DxfCodeSet(codes).With({8, 67})) {}
 };
 
 // The count pass scans the groups from the file data: it finds where each begins and ends
@@ -113,6 +130,8 @@ class DxfCountNeeds {
       : copy_(copy), saved_(copy->countNeeds) {
     if (saved_ != nullptr) copy->countNeeds = &codes;
   }
+  DxfCountNeeds(DxfReadState* copy, const DxfEntityNeeds& codes)
+      : DxfCountNeeds(copy, copy->anyLayerHidden ? codes.layered : codes.plain) {}
   ~DxfCountNeeds() { copy_->countNeeds = saved_; }
   DxfCountNeeds(const DxfCountNeeds&) = delete;
   DxfCountNeeds& operator=(const DxfCountNeeds&) = delete;

@@ -25,9 +25,15 @@ void ExpectAgrees(const std::string& text, const std::string& what) {
 
 // Every kind with a count rule of its own, in a block and at top level: an INSERT with
 // attributes, a MINSERT grid, a DIMENSION with and without its block, ATTRIBs visible and
-// not, MTEXT lines, a HATCH, a POLYLINE, and names the reader passes over.
+// not, MTEXT lines, a HATCH, a POLYLINE, names the reader passes over, and entities on
+// layers that are off or frozen and in paper space.
 const std::string kCounted = Dxf({
     // clang-format off
+    "0", "SECTION", "2", "TABLES", "0", "TABLE", "2", "LAYER",
+    "0", "LAYER", "2", "WALLS", "70", "0", "62", "1", "6", "CONTINUOUS",
+    "0", "LAYER", "2", "OFF", "70", "0", "62", "-3", "6", "CONTINUOUS",
+    "0", "LAYER", "2", "FROZEN", "70", "1", "62", "5", "6", "CONTINUOUS",
+    "0", "ENDTAB", "0", "ENDSEC",
     "0", "SECTION", "2", "BLOCKS",
     "0", "BLOCK", "8", "0", "2", "B", "10", "0", "20", "0",
     "0", "LINE", "10", "0", "20", "0", "11", "1", "21", "1",
@@ -53,12 +59,18 @@ const std::string kCounted = Dxf({
     "10", "5", "20", "1",
     "0", "XLINE", "10", "1", "20", "1",
     "0", "MTEXT", "1", "",
+    "0", "LINE", "8", "OFF", "10", "0", "20", "0", "11", "1", "21", "1",
+    "0", "INSERT", "8", "FROZEN", "2", "B",
+    "0", "MTEXT", "8", "OFF", "1", "a\\Pb",
+    "0", "CIRCLE", "67", "1", "10", "0", "20", "0", "40", "1",
+    "0", "DIMENSION", "67", "1", "2", "*D1",
     "0", "ENDSEC", "0", "EOF",
     // clang-format on
 });
 
 TEST(CountScan, EveryPrefixOfEveryCountedKind) {
-  for (size_t n = 0; n <= kCounted.size(); ++n) ExpectAgrees(kCounted.substr(0, n), std::to_string(n));
+  for (size_t n = 0; n <= kCounted.size(); ++n)
+    ExpectAgrees(kCounted.substr(0, n), std::to_string(n));
 }
 
 // The kit's line rules: CR LF, LF and lone CR; a byte-order mark; codes with blanks, tabs,
@@ -72,11 +84,14 @@ TEST(CountScan, LineRules) {
       {"CR LF", "0\r\nSECTION\r\n2\r\nENTITIES\r\n0\r\nLINE\r\n0\r\nENDSEC\r\n"},
       {"lone CR", "0\rSECTION\r2\rENTITIES\r0\rPOINT\r0\rENDSEC\r"},
       {"mixed ends", "0\r\nSECTION\n2\rENTITIES\r\n0\nPOINT\r0\r\nENDSEC"},
-      {"byte-order mark", "\xEF\xBB\xBF" "0\nSECTION\n2\nENTITIES\n0\nPOINT\n0\nENDSEC\n"},
+      {"byte-order mark",
+       "\xEF\xBB\xBF"
+       "0\nSECTION\n2\nENTITIES\n0\nPOINT\n0\nENDSEC\n"},
       {"blanks and signs",
        "  0\nSECTION\n\t2\nENTITIES\n+0\nPOINT\n -0\nPOINT\n 0 x\nPOINT\n\v\f0\nENDSEC\n"},
-      {"odd codes", "0\nSECTION\n2\nENTITIES\n0\nLINE\n\n5\n0000000000\nPOINT\n4294967296\nPOINT\n"
-                    "99999999999\nX\n-99999999999\nY\n0\nENDSEC\n"},
+      {"odd codes",
+       "0\nSECTION\n2\nENTITIES\n0\nLINE\n\n5\n0000000000\nPOINT\n4294967296\nPOINT\n"
+       "99999999999\nX\n-99999999999\nY\n0\nENDSEC\n"},
       {"a name no code 0 gives", "0\nSECTION\n2\nENTITIES\n00\nPOINT\n 10\n0\n0\nENDSEC\n"},
       {"a long block name", "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\n" + longName +
                                 "\n0\nENDBLK\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nINSERT\n2\n" +
@@ -102,7 +117,8 @@ std::vector<std::string> Drawings() {
       const std::string path = entry.path().string();
       const bool regression = path.find("/regressions/") != std::string::npos;
       std::string extension = entry.path().extension().string();
-      for (char& ch : extension) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+      for (char& ch : extension)
+        ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
       if (entry.is_regular_file() && (regression || extension == ".dxf")) paths.push_back(path);
     }
   }
@@ -125,9 +141,17 @@ TEST(CountScan, RandomChanges) {
     const std::string text = ReadFileBytes(path);
     if (text.size() < 200000) seeds.push_back(text);
   }
-  const char* const pieces[] = {"\n0\nINSERT\n2\nB\n", "\n0\nSEQEND\n", "\n0\nENDBLK\n",
-                                "\n70\n3\n71\n2\n", "\n999\n", "\r", "\n", "\n0\nMTEXT\n1\n\\P\n",
-                                "\n0\nHATCH\n91\n9\n92\n1\n", "\n0\nATTRIB\n70\n1\n", "\n2\n*D1\n"};
+  const char* const pieces[] = {"\n0\nINSERT\n2\nB\n",
+                                "\n0\nSEQEND\n",
+                                "\n0\nENDBLK\n",
+                                "\n70\n3\n71\n2\n",
+                                "\n999\n",
+                                "\r",
+                                "\n",
+                                "\n0\nMTEXT\n1\n\\P\n",
+                                "\n0\nHATCH\n91\n9\n92\n1\n",
+                                "\n0\nATTRIB\n70\n1\n",
+                                "\n2\n*D1\n"};
   std::mt19937 random(2024);
   for (int i = 0; i < 3000; ++i) {
     std::string text = seeds[random() % seeds.size()];

@@ -15,6 +15,7 @@
 #include "reader/groups/EntityGroups.h"
 #include "reader/text/MtextScanner.h"
 #include "reader/text/TextEncoding.h"
+#include "reader/walk/EntityPlace.h"
 
 namespace {
 
@@ -184,13 +185,15 @@ int AddLineRecord(DxfReadState* state, const DxfMtextScanner& line, int32_t inde
 }  // namespace
 
 int CountMtext(DxfReadState* copy, FileBuff* buffer, int32_t* records) {
-  static constexpr DxfCodeSet kNeeds{1, 3, 101};  // the content, until an embedded object
+  static constexpr DxfEntityNeeds kNeeds{1, 3, 101};  // the content, until an embedded object
   DxfCountNeeds needs(copy, kNeeds);
   int32_t lines = 0;  // the records: the lines that hold a character
   auto countLine = [&](const DxfMtextScanner& line) {
     if (line.lineLength > 0) ++lines;
   };
-  if (!WalkMtext(copy, buffer, countLine, [](const DxfGroup&) {})) return 0;
+  if (!WalkMtext(copy, buffer, countLine, [&](const DxfGroup&) { NoteEntityPlace(copy); })) {
+    return 0;
+  }
   *records = lines;
   return 1;
 }

@@ -36,9 +36,10 @@ int ReportReadProgress(DxfReadState* state) {
   state->groupsToReport = kDxfGroupsPerReport;
   if (!state->reporting) return 1;
   // The count pass reports 0 % (it cannot know the records yet), the reading pass the
-  // records made so far.
-  const int32_t total = state->entityCapacity > 0 ? state->entityCapacity : 1;
-  const int32_t current = state->entityCapacity > 0 ? state->entityCount : 0;
+  // records made so far of those counted (the table's room beyond them is not).
+  const int32_t counted = state->entityCapacity - state->recordSlack;
+  const int32_t total = counted > 0 ? counted : 1;
+  const int32_t current = counted > 0 ? state->entityCount : 0;
   if (!PercentProgress(current, total, kDxfReadFirstPercent, kDxfReadLastPercent,
                        state->progress)) {
     return DxfFail(kDxfStopped);

@@ -106,7 +106,7 @@ inline int32_t ShortLineCode(__m128i bytes, uint32_t length) {
   }
   uint32_t word = static_cast<uint32_t>(_mm_cvtsi128_si32(bytes));
   if (length < 4) word <<= 8 * (4 - length);  // the last digit in the highest byte
-  word &= 0x0F0F0F0Fu;                         // bytes d0 d1 d2 d3, the first lowest
+  word &= 0x0F0F0F0Fu;                        // bytes d0 d1 d2 d3, the first lowest
   const uint32_t pairs = (word * 10 + (word >> 8)) & 0x00FF00FFu;  // d0d1 and d2d3
   return static_cast<int32_t>((pairs & 0xFFu) * 100 + (pairs >> 16));
 }
@@ -175,8 +175,9 @@ int ScanGroup(DxfReadState* copy, FileBuff* buffer) {
 #if defined(__SSE2__)
       if (length < 16 && size - scanned.valueStart >= 16) {
         // A short value is one 16-byte move (the group's value holds kDxfValueSize bytes).
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(group.value),
-                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + scanned.valueStart)));
+        _mm_storeu_si128(
+            reinterpret_cast<__m128i*>(group.value),
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + scanned.valueStart)));
       } else
 #endif
       {

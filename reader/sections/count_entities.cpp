@@ -5,6 +5,7 @@
 #include "plugin/DxfErrors.h"
 #include "plugin/DxfMemory.h"
 #include "reader/DxfReader.h"
+#include "reader/walk/EntityPlace.h"
 #include "reader/walk/EntityWalk.h"
 
 namespace {
@@ -15,19 +16,25 @@ int IsName(const DxfGroup& group, const char* name) {
 
 }  // namespace
 
+// The count rules note the entity's own groups 8 and 67 as the reading pass's attribute
+// rules apply them: every group up to the next of code 0.
 int CountOneEntity(DxfReadState* copy, FileBuff* buffer, int32_t* records) {
+  static constexpr DxfEntityNeeds kNeeds{};
+  DxfCountNeeds needs(copy, kNeeds);
   do {
     if (!ReadGroup(copy, buffer)) return 0;
+    NoteEntityPlace(copy);
   } while (copy->group.code != 0);
   *records = 1;
   return 1;
 }
 
 int CountUpToSeqend(DxfReadState* copy, FileBuff* buffer, int32_t* records) {
-  do {
+  // The entity's own groups are those before its first VERTEX.
+  if (!CountOneEntity(copy, buffer, records)) return 0;
+  while (!IsName(copy->group, "SEQEND")) {
     if (!ReadGroup(copy, buffer)) return 0;
-  } while (!IsName(copy->group, "SEQEND"));
-  *records = 1;
+  }
   return 1;
 }
 
@@ -43,12 +50,16 @@ int CountEntities(DxfReadState* state, FileBuff buffer, int32_t* count, DxfCount
   copy->group.realKnown = 0;
   copy->walkGroups = 0;
   copy->expandedGroups = 0;
+  copy->recordSlack = 0;
   DxfCountVisitor visitor{copy, &buffer};
   int result = WalkEntities(copy, &buffer, "ENDSEC", visitor);
   // The kit notes the last line it read, which a failed load reports; the reading pass
   // goes on from where the count pass left it.
   SyncKitWithScan(copy, &buffer);
-  if (result) *count = copy->entityCount;
+  if (result) {
+    *count = copy->entityCount;
+    state->recordSlack = copy->recordSlack;
+  }
   // The reports of the reading pass go on from where the count pass left them.
   state->groupsToReport = copy->groupsToReport;
   DxfFreeLocked(copy);

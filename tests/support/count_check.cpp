@@ -11,6 +11,7 @@
 #include "plugin/GvzCom.h"
 #include "reader/DxfReader.h"
 #include "reader/blocks/BlockCache.h"
+#include "reader/walk/EntityPlace.h"
 
 namespace {
 
@@ -18,6 +19,7 @@ namespace {
 struct CountResult {
   int ok = 0;
   int32_t count = 0;
+  int32_t slack = 0;  // the table's room for the records of a dropped entity
   int32_t error = 0;
   uint32_t lastLine = 0;  // where the kit's last line begins
 };
@@ -30,17 +32,30 @@ CountResult Count(DxfReadState* state, const FileBuff& buffer, DxfCountReading r
     block.groups = 0;
   }
   SetErrorStatus(0);
+  state->recordSlack = 0;
   CountResult r;
   r.ok = CountEntities(state, buffer, &r.count, reading);
+  r.slack = state->recordSlack;
   r.error = GetErrorStatus();
-  r.lastLine = reinterpret_cast<const KitLineTrack*>(static_cast<uintptr_t>(buffer.kitWord5))
-                   ->lastLineStart;
+  r.lastLine =
+      reinterpret_cast<const KitLineTrack*>(static_cast<uintptr_t>(buffer.kitWord5))->lastLineStart;
   return r;
 }
 
 std::string Describe(const CountResult& r) {
-  return r.ok ? "count " + std::to_string(r.count)
+  return r.ok ? "count " + std::to_string(r.count) + " and room " + std::to_string(r.slack)
               : "error " + std::to_string(r.error) + " at byte " + std::to_string(r.lastLine);
+}
+
+// Both ways of counting, compared; false with the difference in *why.
+bool CountsAgree(DxfReadState* state, const FileBuff& buffer, CountResult* scan, std::string* why) {
+  const CountResult kit = Count(state, buffer, kDxfCountThroughKit);
+  *scan = Count(state, buffer, kDxfCountByScan);
+  const bool same =
+      kit.ok == scan->ok && (kit.ok ? kit.count == scan->count && kit.slack == scan->slack
+                                    : kit.error == scan->error && kit.lastLine == scan->lastLine);
+  if (!same) *why = "the scan gives " + Describe(*scan) + ", the kit's readers " + Describe(kit);
+  return same;
 }
 
 // Reads up to the ENTITIES section as the load driver does; false when the load would
@@ -50,9 +65,8 @@ bool ReadUpToEntities(DxfReadState* state, FileBuff* buffer) {
   const struct {
     const char* name;
     Reader read;
-  } sections[] = {{"HEADER", ReadHeaderSection},
-                  {"TABLES", ReadTablesSection},
-                  {"BLOCKS", ReadBlocksSection}};
+  } sections[] = {
+      {"HEADER", ReadHeaderSection}, {"TABLES", ReadTablesSection}, {"BLOCKS", ReadBlocksSection}};
   state->extMax.x = state->extMax.y = -2147483648.0;
   state->extMin.x = state->extMin.y = 2147483647.0;
   for (const auto& section : sections) {
@@ -65,14 +79,15 @@ bool ReadUpToEntities(DxfReadState* state, FileBuff* buffer) {
 
 bool Check(DxfReadState* state, FileBuff* buffer, std::string* why) {
   if (!ReadUpToEntities(state, buffer)) return true;
-  const CountResult kit = Count(state, *buffer, kDxfCountThroughKit);
-  const CountResult scan = Count(state, *buffer, kDxfCountByScan);
-  const bool same = kit.ok == scan.ok && (kit.ok ? kit.count == scan.count
-                                                 : kit.error == scan.error &&
-                                                       kit.lastLine == scan.lastLine);
-  if (!same) {
-    *why = "the scan gives " + Describe(scan) + ", the kit's readers " + Describe(kit);
-    return false;
+  // As the ENTITIES reader counts: the model space, and the paper space when the model
+  // space makes no record.
+  BeginEntityPlaces(state);
+  state->drawPaperSpace = 0;
+  CountResult scan;
+  if (!CountsAgree(state, *buffer, &scan, why)) return false;
+  if (scan.ok && scan.count == 0) {
+    state->drawPaperSpace = 1;
+    if (!CountsAgree(state, *buffer, &scan, why)) return false;
   }
   if (!scan.ok) return true;
   for (int32_t i = 0; i < state->dxfBlockCount; ++i) state->dxfBlocks[i].counted = 0;
@@ -82,8 +97,10 @@ bool Check(DxfReadState* state, FileBuff* buffer, std::string* why) {
     *why = "counted " + std::to_string(scan.count) + ", read " + std::to_string(state->entityCount);
     return false;
   }
-  if (!read && GetErrorStatus() == 2 && scan.count > 0 && state->entityCount == scan.count) {
-    *why = "the table of " + std::to_string(scan.count) + " records filled up";
+  if (!read && GetErrorStatus() == 2 && scan.count > 0 &&
+      (state->entityCount > scan.count || state->entityCount == state->entityCapacity)) {
+    *why = "counted " + std::to_string(scan.count) + ", the reading went on to " +
+           std::to_string(state->entityCount);
     return false;
   }
   return true;
