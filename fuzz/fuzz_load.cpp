@@ -10,7 +10,7 @@
 #include "platform/MemoryTestSeams.h"
 #include "plugin/DxfPlugin.h"
 #include "plugin/GvzCom.h"
-#if GVZ_COUNT_CHECK
+#if defined(GVZ_COUNT_CHECK)
 #include "tests/support/CountCheck.h"
 #endif
 
@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzMode mode = TakeFuzzMode(&data, &size);
   const std::string& path = InputFile(data, size);
   GvzMemStats baseline = GvzMemGetStats();
-#if GVZ_COUNT_CHECK
+#if defined(GVZ_COUNT_CHECK)
   std::string why;
   if (!CountPassAgrees(path.c_str(), &why)) {
     std::fprintf(stderr, "fuzz_load: the count pass disagrees: %s\n", why.c_str());

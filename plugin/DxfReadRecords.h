@@ -89,7 +89,7 @@ struct DxfBlock {
   int32_t expansions;  // INSERTs expanded within one expansion, nested ones included
   int32_t height;      // deepest nesting of INSERTs within it; 0 when it holds none
   // Groups that the reading pass walks for one expansion, nested ones included; 0 when
-  // the block makes no records, whose expansions the reading pass passes over.
+  // the block makes no records: the reading pass passes over its expansions.
   int64_t groups;
   // 1 once the reading pass expanded the block: a block expanded again is worth caching.
   int32_t expanded;
@@ -214,15 +214,17 @@ struct DxfReadState {
   // kit's readers); where the last line it took begins, for the kit's line number.
   const DxfCodeSet* countNeeds;
   uint32_t scanLastLine;
-  // The count pass's foresight of the reading pass's work within INSERT expansions: the
-  // groups of the expansion being walked, and of all expansions so far (under a limit).
-  int64_t walkGroups;
-  int64_t expandedGroups;
   // Progress while the ENTITIES section is read: reported every kDxfGroupsPerReport
   // groups read or replayed, in both passes, when `reporting` is 1.
   int32_t reporting;
   int32_t groupsToReport;  // groups until the next report
   uint32_t progress;       // the load's progress handle
+  int64_t groupsReported;  // groups read up to the last report (DxfGroupsRead)
+  // The count pass's foresight of the reading pass's work within INSERT expansions: the
+  // groups of all expansions so far (under kDxfMaxExpansionGroups), and, within the walk of
+  // a block, what its nested expansions add beyond the groups scanned for them.
+  int64_t expansionGroups;
+  int64_t walkCorrection;
   // Visibility, set when the ENTITIES section begins (EntityPlace.h): the layer named 0,
   // or null, and 1 when it is hidden; 1 when any layer is hidden; 1 when entities of paper
   // space are drawn (the model space makes no record).

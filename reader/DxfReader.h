@@ -23,6 +23,10 @@ constexpr int32_t kDxfReadLastPercent = 50;
 inline int CountGroupForProgress(DxfReadState* state) {
   return --state->groupsToReport > 0 || ReportReadProgress(state);
 }
+// The groups read (or scanned, or replayed) in the ENTITIES section so far.
+inline int64_t DxfGroupsRead(const DxfReadState* state) {
+  return state->groupsReported + (kDxfGroupsPerReport - state->groupsToReport);
+}
 [[nodiscard]] int FindSection(DxfReadState* state, const char* name, FileBuff* buffer);
 // FindSection for a section that is skipped when absent: the same when it is found; when it
 // is absent the same return and error, but the reading may stop short of the end of the data

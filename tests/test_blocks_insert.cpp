@@ -590,7 +590,9 @@ TEST(InsertExpansion, TheLimitsThemselvesAreAccepted) {
   {
     StateHolder state;
     ASSERT_EQ(ReadDrawing(state.get(), Drawing(blocks, top)), 1);
-    EXPECT_EQ(state->insertCount, 1280000);
+    // The count pass met every expansion; the reading pass passes over those of the empty
+    // block, which make no records.
+    EXPECT_EQ(state->insertCount, 1000);
     EXPECT_EQ(state->entityCount, 1000);
   }
   {
@@ -607,7 +609,8 @@ TEST(InsertExpansion, TheLimitsThemselvesAreAccepted) {
     ASSERT_EQ(ReadDrawing(state.get(), Drawing(Block("E", 0, 0, ""),
                                                Grid("E", {}, 1280, 1000, 1, 1) + Line(0, 0, 1, 1))),
               1);
-    EXPECT_EQ(state->insertCount, 1280000);
+    EXPECT_EQ(state->insertCount, 0);
+    EXPECT_EQ(state->entityCount, 1);
   }
 }
 

@@ -33,6 +33,7 @@ constexpr int32_t kDxfCommentCode = 999;
 }  // namespace
 
 int ReportReadProgress(DxfReadState* state) {
+  state->groupsReported += kDxfGroupsPerReport - state->groupsToReport;
   state->groupsToReport = kDxfGroupsPerReport;
   if (!state->reporting) return 1;
   // The count pass reports 0 % (it cannot know the records yet), the reading pass the

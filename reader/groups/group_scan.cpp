@@ -161,7 +161,6 @@ int ScanGroup(DxfReadState* copy, FileBuff* buffer) {
       pos = scanned.next;
       continue;
     }
-    ++copy->walkGroups;
     if (!CountGroupForProgress(copy)) {
       buffer->groupStart = pos;
       buffer->readPos = scanned.next;

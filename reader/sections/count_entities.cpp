@@ -48,8 +48,8 @@ int CountEntities(DxfReadState* state, FileBuff buffer, int32_t* count, DxfCount
   copy->countNeeds = reading == kDxfCountByScan ? &kNamesOnly : nullptr;
   copy->scanLastLine = kDxfNoLineScanned;
   copy->group.realKnown = 0;
-  copy->walkGroups = 0;
-  copy->expandedGroups = 0;
+  copy->expansionGroups = 0;
+  copy->walkCorrection = 0;
   copy->recordSlack = 0;
   DxfCountVisitor visitor{copy, &buffer};
   int result = WalkEntities(copy, &buffer, "ENDSEC", visitor);
@@ -62,6 +62,7 @@ int CountEntities(DxfReadState* state, FileBuff buffer, int32_t* count, DxfCount
   }
   // The reports of the reading pass go on from where the count pass left them.
   state->groupsToReport = copy->groupsToReport;
+  state->groupsReported = copy->groupsReported;
   DxfFreeLocked(copy);
   return result;
 }

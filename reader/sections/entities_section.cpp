@@ -54,6 +54,7 @@ int ReadReporting(DxfReadState* state, FileBuff* buffer) {
 int ReadEntitiesSection(DxfReadState* state, FileBuff* buffer, uint32_t progress) {
   state->progress = progress;
   state->groupsToReport = kDxfGroupsPerReport;
+  state->groupsReported = 0;
   state->reporting = 1;
   const int result = ReadReporting(state, buffer);
   state->reporting = 0;
