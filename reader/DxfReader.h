@@ -89,18 +89,24 @@ const DxfLayer* FindDxfLayer(const DxfReadState* state, const char* name);
 // --- count pass (count_entities.cpp, count_insert.cpp, group_scan.cpp)
 constexpr int32_t kDxfMaxRecords = 1280000;  // entity records of one load, at the most
 
-// A set of group codes (0 to 1071): those that a count rule looks at.
+// A set of group codes (0 to 1071), or every code: those that a count rule looks at.
 struct DxfCodeSet {
   static constexpr int32_t kLimit = 1072;
   uint32_t words[(kLimit + 31) / 32] = {};
+  int32_t everyCode = 0;
   constexpr DxfCodeSet(std::initializer_list<int32_t> codes) {
     for (int32_t code : codes) {
       if (code >= 0 && code < kLimit) words[code >> 5] |= 1u << (code & 31);
     }
   }
+  static constexpr DxfCodeSet Every() {
+    DxfCodeSet every{};
+    every.everyCode = 1;
+    return every;
+  }
   constexpr bool Has(int32_t code) const {
-    return static_cast<uint32_t>(code) < static_cast<uint32_t>(kLimit) &&
-           ((words[code >> 5] >> (code & 31)) & 1u) != 0;
+    return everyCode != 0 || (static_cast<uint32_t>(code) < static_cast<uint32_t>(kLimit) &&
+                              ((words[code >> 5] >> (code & 31)) & 1u) != 0);
   }
   constexpr DxfCodeSet With(std::initializer_list<int32_t> codes) const {
     DxfCodeSet more = *this;
@@ -110,6 +116,11 @@ struct DxfCodeSet {
     return more;
   }
 };
+
+// The walk between entities looks at the names of code 0 alone; a count rule that does
+// not say what it needs sees every group.
+inline constexpr DxfCodeSet kDxfNamesOnly{};
+inline constexpr DxfCodeSet kDxfEveryCode = DxfCodeSet::Every();
 
 // The codes a count rule of an entity looks at, with those its place is noted from
 // (NoteEntityPlace: 67, and 8 while some layer is hidden).
@@ -126,8 +137,8 @@ struct DxfEntityNeeds {
 // needs, with their values; it passes over all others, so a rule sees them as if they were
 // not there. groupStart and readPos are those of the group handed on, as the kit's readers
 // would set them. A count rule says what it needs for as long as it runs with a
-// DxfCountNeeds (the rules it calls say their own); through the kit's readers (countNeeds
-// null) every group comes, and it does nothing.
+// DxfCountNeeds (the rules it calls say their own), and sees every group until it does;
+// through the kit's readers (countNeeds null) every group comes, and it does nothing.
 class DxfCountNeeds {
  public:
   DxfCountNeeds(DxfReadState* copy, const DxfCodeSet& codes)

@@ -95,7 +95,6 @@ TEST(BoundedWork, GroupsRepeatedBeyondTheLimitFailBeforeTheReading) {
   EXPECT_EQ(over.error, 6);
   EXPECT_EQ(over.image, nullptr);
   static_assert(kDxfMaxExpansionGroups == 100000000, "the grid is sized for this limit");
-
 }
 
 // A long MINSERT: 100 x 100 cells of a block of 105 groups, most of them replayed from
@@ -122,7 +121,8 @@ TEST(BoundedWork, ProgressAndTheStopWithinALongMinsert) {
 // ends the load.
 TEST(BoundedWork, ProgressAndTheStopWithinALongHatch) {
   const int edges = 20000;
-  std::string hatch = "0\nHATCH\n2\nSOLID\n70\n1\n91\n1\n92\n1\n93\n" + std::to_string(edges) + "\n";
+  std::string hatch =
+      "0\nHATCH\n2\nSOLID\n70\n1\n91\n1\n92\n1\n93\n" + std::to_string(edges) + "\n";
   for (int i = 0; i < edges; ++i) {
     const int a = i;
     const int b = (i + 1) % edges;

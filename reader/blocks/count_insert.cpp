@@ -23,6 +23,7 @@ namespace {
 [[nodiscard]] int WalkBlock(DxfReadState* copy, FileBuff* buffer, int32_t index) {
   buffer->readPos = static_cast<uint32_t>(copy->dxfBlocks[index].entityPos);
   copy->group.code = -1;
+  DxfCountNeeds names(copy, kDxfNamesOnly);
   DxfCountVisitor visitor{copy, buffer};
   return WalkEntities(copy, buffer, "ENDBLK", visitor);
 }

@@ -32,6 +32,7 @@ int CountOneEntity(DxfReadState* copy, FileBuff* buffer, int32_t* records) {
 int CountUpToSeqend(DxfReadState* copy, FileBuff* buffer, int32_t* records) {
   // The entity's own groups are those before its first VERTEX.
   if (!CountOneEntity(copy, buffer, records)) return 0;
+  DxfCountNeeds names(copy, kDxfNamesOnly);  // the vertices up to the SEQEND
   while (!IsName(copy->group, "SEQEND")) {
     if (!ReadGroup(copy, buffer)) return 0;
   }
@@ -39,13 +40,11 @@ int CountUpToSeqend(DxfReadState* copy, FileBuff* buffer, int32_t* records) {
 }
 
 int CountEntities(DxfReadState* state, FileBuff buffer, int32_t* count, DxfCountReading reading) {
-  // Between entities the walk looks at nothing but the names of code 0.
-  static constexpr DxfCodeSet kNamesOnly{};
   auto* copy = static_cast<DxfReadState*>(DxfAllocLocked(sizeof(DxfReadState)));
   if (copy == nullptr) return DxfFail(kDxfOutOfMemory);
   std::memcpy(copy, state, sizeof *copy);
   copy->entityCount = 0;
-  copy->countNeeds = reading == kDxfCountByScan ? &kNamesOnly : nullptr;
+  copy->countNeeds = reading == kDxfCountByScan ? &kDxfNamesOnly : nullptr;
   copy->scanLastLine = kDxfNoLineScanned;
   copy->group.realKnown = 0;
   copy->expansionGroups = 0;

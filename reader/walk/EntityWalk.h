@@ -68,6 +68,7 @@ struct DxfCountVisitor {
   int Entity(const DxfNameRow& row) {
     int32_t records = 0;
     StartEntityPlace(copy);
+    DxfCountNeeds everything(copy, kDxfEveryCode);  // until the rule says what it needs
     if (!row.count(copy, buffer, &records)) return 0;
     if (EntityDropped(copy)) {
       // The reading pass makes its records before it drops them. A block's entities are
