@@ -504,7 +504,7 @@ int ReadHatch(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement)
   int result = ReadEntityGroups(state, buffer, [&](const DxfGroup& group) {
     ApplyAttributeGroup(state, &attributes, kWithLineType);
     if (n >= count) return;
-    groups[n] = HatchGroup{group.code, DxfToReal(group.value)};
+    groups[n] = HatchGroup{group.code, DxfGroupReal(group)};
     head.Apply(groups[n].code, groups[n].value);
     ++n;
   });
