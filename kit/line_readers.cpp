@@ -11,7 +11,7 @@
 
 #include "kit/GvzKitHost.h"
 #include "kit/KitInternal.h"
-#include "platform/LineText.h"
+#include "platform/LineRules.h"
 #include "plugin/GvzCom.h"
 
 namespace {
@@ -34,17 +34,21 @@ inline bool TakeLine(FileBuff* buff, uint32_t* start, uint32_t* length) {
   uint32_t size = buff->size;
   uint32_t pos = buff->readPos;
   if (data == nullptr || pos >= size) return false;
-  if (pos == 0 && GvzStartsWithByteOrderMark(data, size)) {
-    pos = 3;
+  if (pos == 0 && KitStartsWithByteOrderMark(data, size)) {
+    pos = kKitByteOrderMarkSize;
     if (pos >= size) {
       buff->readPos = size;
       return false;
     }
   }
-  const uint32_t lineEnd = static_cast<uint32_t>(GvzFindLineEnd(data + pos, data + size) - data);
+  const char* p = data + pos;
+  const char* end = data + size;
+  p = KitFindLineEnd(p, end);
+  uint32_t lineEnd = static_cast<uint32_t>(p - data);
+  uint32_t next = p < end ? static_cast<uint32_t>(KitSkipLineEnd(p, end) - data) : lineEnd;
   *start = pos;
   *length = lineEnd - pos;
-  buff->readPos = GvzNextLine(data, lineEnd, size);
+  buff->readPos = next;
   if (KitLineTrack* track = TrackOf(buff)) track->lastLineStart = pos;
   return true;
 }
@@ -115,18 +119,12 @@ uint32_t CountLineEnds(const char* data, uint32_t stop, uint32_t size) {
   return ends;
 }
 
-// The lenient number of the line [p, end), out of line: the short-line path keeps its
-// values in registers.
-__attribute__((noinline)) int32_t ParseNumber(const char* p, const char* end) {
-  return GvzLineNumber(p, end);
-}
-
 // The readers for any line: at the start of the data, near its end, or long.
 __attribute__((noinline)) int32_t ReadNumberLine(FileBuff* buff, int32_t* number) {
   uint32_t start = 0;
   uint32_t length = 0;
   if (buff == nullptr || !TakeLine(buff, &start, &length)) return 0;
-  int32_t result = ParseNumber(buff->data + start, buff->data + start + length);
+  int32_t result = KitParseNumber(buff->data + start, buff->data + start + length);
   if (number != nullptr) *number = result;
   return 1;
 }
@@ -189,7 +187,7 @@ int32_t GVAPI GetNumberToRtn(FileBuff* buff, int32_t* number) {
         return 1;
       }
     }
-    const int32_t result = ParseNumber(p, p + length);
+    const int32_t result = KitParseNumber(p, p + length);
     if (number != nullptr) *number = result;
     return 1;
   }

@@ -87,8 +87,6 @@ const DxfLayer* FindDxfLayer(const DxfReadState* state, const char* name);
 [[nodiscard]] int ReadEntitiesSection(DxfReadState* state, FileBuff* buffer, uint32_t progress);
 
 // --- count pass (count_entities.cpp, count_insert.cpp, group_scan.cpp)
-constexpr int32_t kDxfMaxRecords = 1280000;  // entity records of one load, at the most
-
 // A set of group codes (0 to 1071), or every code: those that a count rule looks at.
 struct DxfCodeSet {
   static constexpr int32_t kLimit = 1072;

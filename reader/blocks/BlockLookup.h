@@ -10,13 +10,6 @@
 
 struct DxfEntityAttributes;
 
-constexpr int32_t kDxfMaxInsertCount = 1280000;  // INSERT expansions in one pass
-// Groups that the reading pass may walk within INSERT expansions, over all of them: the
-// bound of a load's work, which the count pass applies before the reading pass starts
-// (each block's groups times its expansions; a block that makes no records counts none,
-// since its expansions are passed over).
-constexpr int64_t kDxfMaxExpansionGroups = 100000000;
-
 // Reads the INSERT's groups up to the group of code 0 that ends it, into `insert` (set
 // up with InitInsert by the caller): group 2 the block name, 10, 20 and 30 the insertion
 // point, 41 and 42 the scales, 50 the rotation, 210, 220 and 230 the extrusion, 70 and 71

@@ -1,7 +1,7 @@
 // The count pass's reading of groups: each group's lines found in the file data and its
 // code read, and only the groups that the count rule at work looks at handed to it, their
 // values copied. The lines and the codes follow the kit's readers' rules
-// (platform/LineText.h), so that the count pass walks exactly the groups the reading
+// (platform/LineRules.h), so that the count pass walks exactly the groups the reading
 // pass reads.
 #include <cstring>
 
@@ -9,7 +9,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "platform/LineText.h"
+#include "platform/LineRules.h"
 #include "plugin/DxfErrors.h"
 #include "plugin/GvzCom.h"
 #include "reader/DxfReader.h"
@@ -32,8 +32,8 @@ struct ScannedGroup {
 // the data, with *next moved past a lone mark.
 bool TakeLine(const char* data, uint32_t size, uint32_t pos, uint32_t* start, uint32_t* end,
               uint32_t* next) {
-  if (pos == 0 && GvzStartsWithByteOrderMark(data, size)) {
-    pos = 3;
+  if (pos == 0 && KitStartsWithByteOrderMark(data, size)) {
+    pos = kKitByteOrderMarkSize;
     if (pos >= size) {
       *next = size;
       return false;
@@ -44,8 +44,9 @@ bool TakeLine(const char* data, uint32_t size, uint32_t pos, uint32_t* start, ui
     return false;
   }
   *start = pos;
-  *end = static_cast<uint32_t>(GvzFindLineEnd(data + pos, data + size) - data);
-  *next = GvzNextLine(data, *end, size);
+  const char* lineEnd = KitFindLineEnd(data + pos, data + size);
+  *end = static_cast<uint32_t>(lineEnd - data);
+  *next = *end < size ? static_cast<uint32_t>(KitSkipLineEnd(lineEnd, data + size) - data) : size;
   return true;
 }
 
@@ -58,7 +59,7 @@ int ScanAnyGroup(const char* data, uint32_t size, uint32_t pos, ScannedGroup* gr
   uint32_t end = 0;
   if (!TakeLine(data, size, pos, &start, &end, next)) return 0;
   *lastLine = start;
-  group->code = GvzLineNumber(data + start, data + end);
+  group->code = KitParseNumber(data + start, data + end);
   if (!TakeLine(data, size, *next, &group->valueStart, &group->valueEnd, next)) return 0;
   *lastLine = group->valueStart;
   group->next = *next;
