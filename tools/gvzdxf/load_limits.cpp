@@ -54,7 +54,7 @@ double Larger(double a, double b) { return (std::isnan(a) || !(a <= b)) ? a : b;
 class Expander {
  public:
   explicit Expander(const DrawingOutline& d)
-      : d_(d), state_(d.blocks.size(), kNotSeen), done_(d.blocks.size()) {}
+      : d_(d), visits_(d.blocks.size(), Visit::kNotSeen), done_(d.blocks.size()) {}
 
   bool Hidden(const OutlineEntity& e) const { return d_.hiddenLayers.count(e.layer) != 0; }
 
@@ -100,8 +100,6 @@ class Expander {
   }
 
  private:
-  enum : int { kNotSeen, kExpanding, kDone };
-
   static void Add(const Expansion& part, Expansion* sum) {
     sum->records = Saturated(sum->records + part.records);
     sum->expansions = Saturated(sum->expansions + part.expansions);
@@ -117,23 +115,25 @@ class Expander {
   }
 
   Expansion OfBlock(size_t b, bool byDimension) {
-    if (state_[b] == kDone) return done_[b];
+    if (visits_[b] == Visit::kDone) return done_[b];
     Expansion x;
-    if (state_[b] == kExpanding) {
+    if (visits_[b] == Visit::kExpanding) {  // a cycle
       x.cycle = d_.blocks[b].name;
       x.cycleByDimension = byDimension;
       return x;
     }
-    state_[b] = kExpanding;
+    visits_[b] = Visit::kExpanding;
     for (size_t k : d_.blocks[b].entities) Add(Of(d_.entities[k]), &x);
-    state_[b] = kDone;
+    visits_[b] = Visit::kDone;
     done_[b] = x;
     return x;
   }
 
+  // Where the expansion of each block stands.
+  enum class Visit { kNotSeen, kExpanding, kDone };
   const DrawingOutline& d_;
-  std::vector<int> state_;
-  std::vector<Expansion> done_;
+  std::vector<Visit> visits_;
+  std::vector<Expansion> done_;  // of the blocks done
 };
 
 // Where reading stopped: the entities whose groups the plug-in had just read. The line
