@@ -226,28 +226,32 @@ std::string LongInsertLayer(Stop& stop) {
   return "";
 }
 
-std::string MissingBlock(Stop& stop) {
+// The expansion of the first INSERT or DIMENSION where reading stopped that `has` takes.
+template <typename Has>
+bool FindExpansion(Stop& stop, Has has, Expansion* found) {
   for (const OutlineEntity* e : stop.entities) {
     if (!IsExpanding(*e)) continue;
-    const Expansion x = stop.expander.Of(*e);
-    if (!x.missing.empty()) {
-      return "an INSERT names the block " + Quoted(x.missing) +
-             ", which the drawing does not define";
-    }
+    *found = stop.expander.Of(*e);
+    if (has(*found)) return true;
   }
-  return "";
+  return false;
+}
+
+std::string MissingBlock(Stop& stop) {
+  Expansion x;
+  if (!FindExpansion(
+          stop, [](const Expansion& e) { return !e.missing.empty(); }, &x))
+    return "";
+  return "an INSERT names the block " + Quoted(x.missing) + ", which the drawing does not define";
 }
 
 std::string BlockInsertsItself(Stop& stop) {
-  for (const OutlineEntity* e : stop.entities) {
-    if (!IsExpanding(*e)) continue;
-    const Expansion x = stop.expander.Of(*e);
-    if (!x.cycle.empty()) {
-      return "the block " + Quoted(x.cycle) + " inserts itself" +
-             (x.cycleByDimension ? " through a DIMENSION" : "");
-    }
-  }
-  return "";
+  Expansion x;
+  if (!FindExpansion(
+          stop, [](const Expansion& e) { return !e.cycle.empty(); }, &x))
+    return "";
+  return "the block " + Quoted(x.cycle) + " inserts itself" +
+         (x.cycleByDimension ? " through a DIMENSION" : "");
 }
 
 std::string DeepNesting(Stop& stop) {
