@@ -15,9 +15,10 @@ int BlockSize(uint32_t count, uint32_t* size) {
   return count <= kDxfMaxPolyVertices && DxfCheckedMul(count + 1, kDxfPolyRecordSize, size);
 }
 
-// Counts `added` more vertices into the load's points: 0 when that is more than it may hold.
+// Counts `added` more vertices into the load's points: 0 when that is more than it may
+// hold (the count never passes kDxfMaxLoadPoints).
 int TakeLoadPoints(DxfReadState* state, uint32_t added) {
-  if (added > LoadPointsLeft(state)) return 0;
+  if (added > kDxfMaxLoadPoints - state->loadPoints) return 0;
   state->loadPoints += added;
   return 1;
 }
