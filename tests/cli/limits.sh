@@ -40,6 +40,9 @@ drawing("expansions", block("E0", []) + block("E1", insert("E0") * 1000) +
         block("E2", insert("E1") * 1000), insert("E2") * 2)
 drawing("grid-cells", block("G", line), insert("G", "70", "1200", "71", "1200"))
 drawing("grid-records", block("G", line * 2), insert("G", "70", "1000", "71", "1000"))
+# A grid of cells that make few records each but repeat many groups (entities not read).
+drawing("grid-groups", block("W", line + ["0", "WIPEOUT", "8", "0"] * 200),
+        insert("W", "70", "1000", "71", "1000"))
 # An MTEXT of one line more than a load's records.
 pieces = ["3", "a\\P" * 80] * 16000 + ["1", "a"]
 drawing("mtext-lines", [], ["0", "MTEXT", "8", "0", "10", "0", "20", "0", "40", "1"] + pieces)
@@ -66,6 +69,7 @@ for c in "missing|6|an INSERT names the block 'NOPE', which the drawing does not
          "expansions|6|the drawing expands more than 1,280,000 INSERTs (2002002; the INSERT of 'E2' at line 20081 expands 1,001,001)" \
          "grid-cells|6|the INSERT of 'G' at line 55 has 1200 x 1200 cells, more than the 1,280,000 INSERT expansions of a load" \
          "grid-records|6|the drawing makes more than 1,280,000 records (2000001; the INSERT of 'G' at line 67 makes 2,000,000)" \
+         "grid-groups|6|the INSERTs of the drawing make the reading walk more than 100,000,000 groups of their blocks (407000000; the INSERT of 'W' at line 855 walks 407,000,000)" \
          "mtext-lines|6|the drawing makes more than 1,280,000 records (1280002; the MTEXT at line 29 makes 1,280,001)" \
          "long-block|6|the block name 'BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB' is longer than the 32 characters a block's name may have" \
          "long-insert|6|an INSERT names the block 'NNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNN', longer than the 32 characters a block's name may have" \

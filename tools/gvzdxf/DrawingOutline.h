@@ -25,6 +25,7 @@ struct OutlineEntity {
   std::string longLayer;
   int32_t columns = 1;
   int32_t rows = 1;
+  int64_t groups = 1;   // its groups, its "0" group among them
   int64_t records = 0;  // the records it makes of its own (not an INSERT's block's)
   // The vertices of the polyline records it makes: exactly for POLYLINE and LWPOLYLINE
   // (their arcs drawn as chords), at least and at most for a curve drawn as chords.

@@ -321,6 +321,7 @@ class OutlineReader {
     OutlineEntity& e = Entity();
     const std::string_view value = g.value;
     e.lastLine = g.line + 1;
+    ++e.groups;
     if (g.code == 10) ++pointGroups_;
     if (g.code == 8) e.layer = std::string(value);
     if (g.code == 67) e.paperSpace = Int(value) == kPaperSpace;

@@ -40,6 +40,7 @@ bool IsExpanding(const OutlineEntity& e) { return e.kind == "INSERT" || e.kind =
 struct Expansion {
   int64_t records = 0;
   int64_t expansions = 0;  // INSERT expansions, each cell of a MINSERT one
+  int64_t groups = 0;      // groups the reading walks in them (none in a block of no records)
   int64_t points = 0;      // vertices of polyline records: at least, and at most
   int64_t pointsAtMost = 0;
   double largest = 0.0;           // the magnitude of its geometry, placed (NaN kept)
@@ -82,6 +83,7 @@ class Expander {
     x = inner;
     x.expansions = Saturated(cells * (1 + inner.expansions));
     x.records = Saturated(cells * inner.records);
+    x.groups = Saturated(cells * inner.groups);
     x.points = Saturated(cells * inner.points);
     x.pointsAtMost = Saturated(cells * inner.pointsAtMost);
     x.largest = Larger(e.largest, e.largestScale * inner.largest + e.largest);
@@ -103,6 +105,7 @@ class Expander {
   static void Add(const Expansion& part, Expansion* sum) {
     sum->records = Saturated(sum->records + part.records);
     sum->expansions = Saturated(sum->expansions + part.expansions);
+    sum->groups = Saturated(sum->groups + part.groups);
     sum->points = Saturated(sum->points + part.points);
     sum->pointsAtMost = Saturated(sum->pointsAtMost + part.pointsAtMost);
     sum->largest = Larger(sum->largest, part.largest);
@@ -123,7 +126,14 @@ class Expander {
       return x;
     }
     visits_[b] = Visit::kExpanding;
-    for (size_t k : d_.blocks[b].entities) Add(Of(d_.entities[k]), &x);
+    int64_t body = 1;  // its groups up to its "0"/"ENDBLK", which the walk reads too
+    for (size_t k : d_.blocks[b].entities) {
+      Add(Of(d_.entities[k]), &x);
+      body += d_.entities[k].groups;
+    }
+    // An expansion walks the block's groups and those its INSERTs walk; one of a block
+    // that makes no records is passed over.
+    x.groups = x.records > 0 ? Saturated(body + x.groups) : 0;
     visits_[b] = Visit::kDone;
     done_[b] = x;
     return x;
@@ -280,12 +290,12 @@ std::string MinsertCells(Stop& stop) {
          " cells, more than the " + Grouped(kDxfMaxInsertCount) + " INSERT expansions of a load";
 }
 
-// What the entity where reading stopped adds, when that is much: "; the MINSERT of 'B' at
-// line 12 makes 6,384,500".
-std::string Share(Stop& stop, int64_t Expansion::*part, const char* what) {
+// What the entity where reading stopped adds, when that is more than half the limit: "; the
+// INSERT of 'B' at line 12 makes 6,384,500".
+std::string Share(Stop& stop, int64_t Expansion::*part, int64_t limit, const char* what) {
   for (const OutlineEntity* e : stop.entities) {
     const int64_t n = stop.expander.Of(*e).*part;
-    if (n > kDxfMaxRecords / 2) return "; " + Stop::Named(*e) + " " + what + " " + Grouped(n);
+    if (n > limit / 2) return "; " + Stop::Named(*e) + " " + what + " " + Grouped(n);
   }
   return "";
 }
@@ -294,14 +304,25 @@ std::string TooManyExpansions(Stop& stop) {
   const Expansion total = stop.expander.Total();
   if (total.expansions <= kDxfMaxInsertCount) return "";
   return "the drawing expands more than " + Grouped(kDxfMaxInsertCount) + " INSERTs (" +
-         std::to_string(total.expansions) + Share(stop, &Expansion::expansions, "expands") + ")";
+         std::to_string(total.expansions) +
+         Share(stop, &Expansion::expansions, kDxfMaxInsertCount, "expands") + ")";
+}
+
+std::string TooManyGroups(Stop& stop) {
+  const Expansion total = stop.expander.Total();
+  if (total.groups <= kDxfMaxExpansionGroups) return "";
+  return "the INSERTs of the drawing make the reading walk more than " +
+         Grouped(kDxfMaxExpansionGroups) + " groups of their blocks (" +
+         std::to_string(total.groups) +
+         Share(stop, &Expansion::groups, kDxfMaxExpansionGroups, "walks") + ")";
 }
 
 std::string TooManyRecords(Stop& stop) {
   const Expansion total = stop.expander.Total();
   if (total.records <= kDxfMaxRecords) return "";
   return "the drawing makes more than " + Grouped(kDxfMaxRecords) + " records (" +
-         std::to_string(total.records) + Share(stop, &Expansion::records, "makes") + ")";
+         std::to_string(total.records) + Share(stop, &Expansion::records, kDxfMaxRecords, "makes") +
+         ")";
 }
 
 std::string GeometryOverflows(Stop& stop) {
@@ -363,8 +384,9 @@ const LoadLimit kLoadLimits[] = {
     {kDxfBadFile, LongInsertLayer},       {kDxfBadFile, MissingBlock},
     {kDxfBadFile, BlockInsertsItself},    {kDxfBadFile, DeepNesting},
     {kDxfBadFile, MinsertCells},          {kDxfBadFile, TooManyExpansions},
-    {kDxfBadFile, TooManyRecords},        {kDxfBadFile, GeometryOverflows},
-    {kDxfOutOfMemory, PolylineVertexCap}, {kDxfOutOfMemory, TooManyLoadPoints},
+    {kDxfBadFile, TooManyRecords},        {kDxfBadFile, TooManyGroups},
+    {kDxfBadFile, GeometryOverflows},     {kDxfOutOfMemory, PolylineVertexCap},
+    {kDxfOutOfMemory, TooManyLoadPoints},
 };
 
 }  // namespace
