@@ -254,14 +254,13 @@ int AddPolylinePath(HatchGroups* in, PointList* out) {
 int ReadBoundaryPath(HatchGroups* in, Pnt2d* curve, HatchPaths* paths) {
   PointList* out = &paths->points;
   out->BeginLoop();
-  while (in->next < in->count && in->group[in->next].code != 92 &&
-         in->group[in->next].code != 75) {
+  while (in->next < in->count && in->group[in->next].code != 92 && in->group[in->next].code != 75) {
     ++in->next;
   }
   if (in->At(92)) {
     int32_t flags = in->TakeInt(92, 0);
-    int result = (flags & kPathPolyline) != 0 ? AddPolylinePath(in, out)
-                                              : AddEdgePath(in, curve, paths);
+    int result =
+        (flags & kPathPolyline) != 0 ? AddPolylinePath(in, out) : AddEdgePath(in, curve, paths);
     if (!result) return 0;
   }
   const uint32_t start = out->loopStart();

@@ -202,7 +202,7 @@ int32_t ClipHatchPattern(const DxfPatternFamily* families, int32_t familyCount,
       });
       std::sort(found, found + n, Before);
       DashWalk walk{&families[f], &frame, Period(families[f]), pass == 0 ? nullptr : sink,
-                    context, &pieces};
+                    context,      &pieces};
       // A line's crossings pair up (closed loops cross every line an even number of
       // times); an unpaired one is passed over.
       uint32_t i = 0;

@@ -1,5 +1,6 @@
-// HEADER section reader: the drawing's extents ($EXTMIN, $EXTMAX) and what the texts are
-// encoded in ($ACADVER, $DWGCODEPAGE).
+// HEADER section reader: the drawing's extents ($EXTMIN, $EXTMAX), what the texts are
+// encoded in ($ACADVER, $DWGCODEPAGE) and the arrow size and scale of dimensions and
+// leaders ($DIMASZ, $DIMSCALE).
 #include <cmath>
 #include <cstring>
 
@@ -23,8 +24,16 @@ int ReadHeaderSection(DxfReadState* state, FileBuff* buffer) {
   const DxfGroup& group = state->group;
   // The variable whose value group comes next: 1 $ACADVER (group 1), 3 $DWGCODEPAGE (3).
   int32_t textVariable = 0;
+  // The dimension variable whose group 40 comes next: 1 $DIMASZ, 2 $DIMSCALE (the bits
+  // of dimGiven).
+  int32_t dimVariable = 0;
   for (;;) {
     if (!ReadGroup(state, buffer)) return 0;
+    if (dimVariable != 0 && group.code == 40) {
+      (dimVariable == 1 ? state->dimArrowSize : state->dimScale) = DxfToReal(group.value);
+      state->dimGiven |= dimVariable;
+    }
+    dimVariable = 0;
     if (textVariable != 0 && group.code == textVariable) {
       if (textVariable == 1) {
         state->acadVersion = DxfVersionNumber(group.value);
@@ -36,6 +45,8 @@ int ReadHeaderSection(DxfReadState* state, FileBuff* buffer) {
     if (group.code == 9) {
       if (std::strcmp(group.value, "$ACADVER") == 0) textVariable = 1;
       if (std::strcmp(group.value, "$DWGCODEPAGE") == 0) textVariable = 3;
+      if (std::strcmp(group.value, "$DIMASZ") == 0) dimVariable = 1;
+      if (std::strcmp(group.value, "$DIMSCALE") == 0) dimVariable = 2;
       if (std::strcmp(group.value, "$EXTMAX") == 0) {
         if (!ReadHeaderPoint(state, &state->extMax, buffer)) return 0;
         maxRead = 1;
