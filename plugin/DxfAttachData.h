@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "plugin/Pnt3d.h"
 
@@ -139,3 +140,25 @@ static_assert(offsetof(DxfTextData, firstPoint) == 0x038, "text firstPoint");
 static_assert(offsetof(DxfTextData, secondPoint) == 0x050, "text secondPoint");
 static_assert(offsetof(DxfTextData, styleName) == 0x068, "text styleName");
 static_assert(offsetof(DxfTextData, text) == 0x088, "text text");
+
+// Whether a 2D polyline is drawn as the band of its widths: some segment of some length
+// (from a vertex to the next, and from the last back to the first when closed) has a
+// width at one of its ends, its first vertex's start or end width. `vertices` holds the
+// `count` vertex records that follow the head.
+inline bool DxfPolylineDrawsBand(const DxfPolylineHead& head, const unsigned char* vertices,
+                                 uint32_t count) {
+  if ((head.flags & kPolylineWorldPoints) != 0 || count < 2) return false;
+  const uint32_t segments = (head.flags & kPolylineClosed) != 0 ? count : count - 1;
+  DxfVertex a;
+  std::memcpy(&a, vertices, sizeof a);
+  for (uint32_t i = 0; i < segments; ++i) {
+    DxfVertex b;
+    std::memcpy(&b, vertices + kDxfPolyRecordSize * ((i + 1) % count), sizeof b);
+    if ((a.startWidth != 0.0 || a.endWidth != 0.0) &&
+        (a.position.x != b.position.x || a.position.y != b.position.y)) {
+      return true;
+    }
+    a = b;
+  }
+  return false;
+}
