@@ -209,4 +209,26 @@ TEST(PolylineWidths, ASaveWritesThePolylineNotItsBand) {
   }
 }
 
+// The drawing of tests/data/fills/make_fills.py, as another program writes them: the solid
+// HATCH of several contours is one filled polygon without outline, the four wide polylines
+// filled bands, the three LEADERs with arrows each a polyline and a SOLID.
+TEST(PolylineWidths, AnotherProgramsDrawingOfFills) {
+  LoadedImage image(ReadFileBytes(std::string(GVZ_TEST_DATA) + "/fills/fills_r2000.dxf"));
+  ASSERT_NE(image.handle(), nullptr) << GetErrorStatus();
+  int fills = 0, bands = 0, lines = 0, arrows = 0;
+  for (int32_t i = 0; i < 12; ++i) {
+    const MetaBlock& r = image.record(i);
+    const bool filled = r.drawInfo.brush.style == kBrushSolid;
+    if (r.blockType == kMetaSolid) ++arrows;
+    if (r.blockType != kMetaPolyline) continue;
+    if (filled && r.drawInfo.pen.style == kPenNull) ++fills;
+    if (filled && r.drawInfo.pen.style == kPenSolid) ++bands;
+    if (!filled) ++lines;
+  }
+  EXPECT_EQ(fills, 1);
+  EXPECT_EQ(bands, 4);
+  EXPECT_EQ(lines, 4);
+  EXPECT_EQ(arrows, 3);
+}
+
 }  // namespace
