@@ -134,7 +134,7 @@ class HatchGroupBlock {
     return ReadEntityGroups(state, buffer, [&](const DxfGroup& group) {
       if (attributes != nullptr) ApplyAttributeGroup(state, attributes, kWithLineType);
       if (count_ >= room) return;
-      groups_[count_] = HatchGroup{group.code, DxfToReal(group.value)};
+      groups_[count_] = HatchGroup{group.code, DxfGroupReal(group)};
       head->Apply(groups_[count_].code, groups_[count_].value);
       ++count_;
     });
@@ -356,8 +356,12 @@ int ReadHatch(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement)
 }
 
 int CountHatch(DxfReadState* copy, FileBuff* buffer, int32_t* records) {
-  // The head tells most HATCHes' records; a pattern's are counted as the reader draws it.
+  // The head tells most HATCHes' records (their fill, the paths announced and the paths
+  // there, the pattern's lines); a pattern's are counted as the reader draws it, from
+  // every group.
   const uint32_t start = buffer->readPos;
+  static constexpr DxfEntityNeeds kNeeds{70, 78, 91, 92};
+  DxfCountNeeds needs(copy, kNeeds);
   HatchHeadReader head;
   do {
     if (!ReadGroup(copy, buffer)) return 0;
@@ -369,6 +373,7 @@ int CountHatch(DxfReadState* copy, FileBuff* buffer, int32_t* records) {
     return 1;
   }
   buffer->readPos = start;
+  DxfCountNeeds every(copy, kDxfEveryCode);
   HatchHeadReader again;
   HatchGroupBlock block;
   HatchShape shape;

@@ -54,8 +54,8 @@ struct LeaderArrow {
     } else if (group.code == 1070 && variable == 0) {
       variable = DxfToInt(group.value);
     } else if (group.code >= 1000) {
-      if (group.code == 1040 && variable == kDimArrowSize) arrowSize = DxfToReal(group.value);
-      if (group.code == 1040 && variable == kDimScale) scale = DxfToReal(group.value);
+      if (group.code == 1040 && variable == kDimArrowSize) arrowSize = DxfGroupReal(group);
+      if (group.code == 1040 && variable == kDimScale) scale = DxfGroupReal(group);
       variable = 0;
     }
   }
@@ -79,10 +79,10 @@ struct LeaderArrow {
       case 10:
         EndVertex();
         ++vertices;
-        vertex = Pnt3d{DxfToReal(group.value), 0, 0};
+        vertex = Pnt3d{DxfGroupReal(group), 0, 0};
         break;
-      case 20: vertex.y = DxfToReal(group.value); break;
-      case 30: vertex.z = DxfToReal(group.value); break;
+      case 20: vertex.y = DxfGroupReal(group); break;
+      case 30: vertex.z = DxfGroupReal(group); break;
       case 3: CopyDxfName(style, group.value); break;
       case 71: wanted = DxfToInt(group.value) == 1; break;
       default: break;
@@ -117,7 +117,7 @@ int ReadLeaderBlock(DxfReadState* state, FileBuff* buffer, const DxfInsert* plac
     if (group.code == 10) ++last;
     if (last < 0 || (group.code != 10 && group.code != 20 && group.code != 30)) return;
     Pnt3d& p = vertices[last].position;
-    const double value = DxfToReal(group.value);
+    const double value = DxfGroupReal(group);
     if (group.code == 10) p.x = value;
     if (group.code == 20) p.y = value;
     if (group.code == 30) p.z = value;
@@ -191,6 +191,7 @@ int ReadLeader(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement
 }
 
 int CountLeader(DxfReadState* copy, FileBuff* buffer, int32_t* records) {
+  // Every group, as the reader sees them: the extended data's are read as a sequence.
   LeaderArrow arrow;
   do {
     if (!ReadGroup(copy, buffer)) return 0;

@@ -29,27 +29,27 @@ int ReadLwPolylineBlock(DxfReadState* state, FileBuff* buffer, const DxfInsert* 
     switch (group.code) {
       case 10:
         ++current;
-        vertices[current].position.x = DxfToReal(group.value);
+        vertices[current].position.x = DxfGroupReal(group);
         break;
       case 20:
-        if (current >= 0) vertices[current].position.y = DxfToReal(group.value);
+        if (current >= 0) vertices[current].position.y = DxfGroupReal(group);
         break;
       case 42:
-        if (current >= 0) vertices[current].bulge = DxfToReal(group.value);
+        if (current >= 0) vertices[current].bulge = DxfGroupReal(group);
         break;
       case 40:
         if (current < 0) break;
-        vertices[current].startWidth = DxfToReal(group.value);
+        vertices[current].startWidth = DxfGroupReal(group);
         variableWidth = 1;
         break;
       case 41:
         if (current < 0) break;
-        vertices[current].endWidth = DxfToReal(group.value);
+        vertices[current].endWidth = DxfGroupReal(group);
         variableWidth = 1;
         break;
-      case 43: constantWidth = DxfToReal(group.value); break;
-      case 38: elevation = DxfToReal(group.value); break;
-      case 39: head->thickness = DxfToReal(group.value); break;
+      case 43: constantWidth = DxfGroupReal(group); break;
+      case 38: elevation = DxfGroupReal(group); break;
+      case 39: head->thickness = DxfGroupReal(group); break;
       case 70: head->flags = DxfToInt(group.value) & kPolylineClosed; break;
       default: break;
     }

@@ -41,9 +41,9 @@ int ReadDimStyleTable(DxfReadState* state, FileBuff* buffer) {
     if (group.code == 2 && entry->name[0] == '\0') {
       CopyDxfName(entry->name, group.value);
     } else if (group.code == 41) {
-      entry->arrowSize = DxfToReal(group.value);
+      entry->arrowSize = DxfGroupReal(group);
     } else if (group.code == 40) {
-      entry->scale = DxfToReal(group.value);
+      entry->scale = DxfGroupReal(group);
     }
   }
   if (!result) return 0;
