@@ -15,7 +15,8 @@ struct DxfPolylineBand {
   int32_t count;
 };
 
-// The band of the `count` vertex records at `vertices`, which DxfPolylineDrawsBand draws;
-// 0 with error 3 when its memory cannot be had.
+// The band of the `count` vertex records at `vertices`, which DxfPolylineDrawsBand draws
+// (none, points null, when its points would not be finite); 0 with error 3 when its memory
+// cannot be had.
 [[nodiscard]] int MakePolylineBand(const DxfPolylineHead& head, const unsigned char* vertices,
                                    uint32_t count, DxfPolylineBand* band);

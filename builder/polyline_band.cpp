@@ -141,9 +141,14 @@ int MakePolylineBand(const DxfPolylineHead& head, const unsigned char* vertices,
     for (int32_t j = r; j-- > (closed ? 1 : 0);)
       out[n++] = Pnt3d{right[j].x, right[j].y, rightZ[j]};
     if (closed && r > 0) out[n++] = Pnt3d{right[0].x, right[0].y, rightZ[0]};
-    band->points = out;
-    band->count = n;
-    out = nullptr;
+    // Widths so wide that the band's points overflow draw no band: the polyline itself.
+    int finite = 1;
+    for (int32_t j = 0; j < n; ++j) finite &= std::isfinite(out[j].x) && std::isfinite(out[j].y);
+    if (finite && n > 0) {
+      band->points = out;
+      band->count = n;
+      out = nullptr;
+    }
   }
   DxfFreeLocked(s);
   DxfFreeLocked(sides);
