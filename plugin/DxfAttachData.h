@@ -149,16 +149,17 @@ inline bool DxfPolylineDrawsBand(const DxfPolylineHead& head, const unsigned cha
                                  uint32_t count) {
   if ((head.flags & kPolylineWorldPoints) != 0 || count < 2) return false;
   const uint32_t segments = (head.flags & kPolylineClosed) != 0 ? count : count - 1;
-  DxfVertex a;
-  std::memcpy(&a, vertices, sizeof a);
   for (uint32_t i = 0; i < segments; ++i) {
-    DxfVertex b;
-    std::memcpy(&b, vertices + kDxfPolyRecordSize * ((i + 1) % count), sizeof b);
-    if ((a.startWidth != 0.0 || a.endWidth != 0.0) &&
-        (a.position.x != b.position.x || a.position.y != b.position.y)) {
-      return true;
-    }
-    a = b;
+    const unsigned char* a = vertices + kDxfPolyRecordSize * i;
+    double widths[2];
+    std::memcpy(widths, a + offsetof(DxfVertex, startWidth), sizeof widths);
+    if (widths[0] == 0.0 && widths[1] == 0.0) continue;
+    const unsigned char* b = vertices + kDxfPolyRecordSize * ((i + 1) % count);
+    double p[2];
+    double q[2];
+    std::memcpy(p, a + offsetof(DxfVertex, position), sizeof p);
+    std::memcpy(q, b + offsetof(DxfVertex, position), sizeof q);
+    if (p[0] != q[0] || p[1] != q[1]) return true;
   }
   return false;
 }
