@@ -360,8 +360,8 @@ TEST(ReadHatch, PatternsTooDenseAreDrawnAsTheirOutline) {
     if (c.outline) {
       DxfLockGuard lock(state->entityTable);
       const auto* table = static_cast<const DxfEntity*>(lock.get());
-      EXPECT_EQ(table[0].payload.polyline.patternOutline, 1);
-      EXPECT_EQ(table[1].payload.polyline.patternOutline, 0);
+      EXPECT_EQ(+table[0].payload.polyline.patternOutline, 1);
+      EXPECT_EQ(+table[1].payload.polyline.patternOutline, 0);
     }
   }
 }
