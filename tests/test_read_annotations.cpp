@@ -110,8 +110,8 @@ TEST(Leaders, APolylineThroughTheVerticesAndItsArrow) {
   // The arrow: its tip on the first vertex, 0.18 long towards (5, 5), a third as wide.
   const double s = 0.18 / std::sqrt(2.0);
   const size_t corners = offsetof(DxfSolidPayload, corners);
-  EXPECT_EQ(e.at(1).payload.solid.pointCount, 3);
-  EXPECT_EQ(e.at(1).payload.solid.colour, 0x00FF00u);
+  EXPECT_EQ(+e.at(1).payload.solid.pointCount, 3);
+  EXPECT_EQ(+e.at(1).payload.solid.colour, 0x00FF00u);
   ExpectXY(e.point(1, corners), 0, 0);
   ExpectXY(e.point(1, corners + sizeof(Pnt3d)), s - s / 6, s + s / 6);
   ExpectXY(e.point(1, corners + 2 * sizeof(Pnt3d)), s + s / 6, s - s / 6);
