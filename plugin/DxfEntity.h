@@ -75,11 +75,14 @@ struct DxfSolidPayload {
   Pnt3d corners[kDxfMaxCorners];
 };
 
+// DxfPolylinePayload.filled of an area drawn filled with its fillColour, without outline.
+constexpr int32_t kDxfFillOnly = 1;
+
 // A POLYLINE's payload: zero for a polyline drawn as a line; a filled area (a HATCH of
 // solid fill) carries its fill colour.
 struct DxfPolylinePayload {
   uint32_t fillColour;     // RGB
-  int32_t filled;          // 1: drawn filled with fillColour
+  int32_t filled;          // kDxfFillOnly: drawn filled with fillColour
   int32_t patternOutline;  // 1: the first of the outline records of a HATCH whose pattern
                            // is too dense to draw
 };

@@ -7,6 +7,7 @@ void ReleaseReadState(DxfReadState* state, int built) {
   if (state == nullptr) return;
   DxfFreeLocked(state->layers);
   DxfFreeLocked(state->dxfBlocks);
+  DxfFreeLocked(state->dimStyles);
   ReleaseBlockCache(state);
   if (state->entityTable != nullptr) {
     // The records stay locked from the table's making to here, so this walk cannot be
