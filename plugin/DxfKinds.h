@@ -25,12 +25,13 @@
 //   count      count pass: int count(DxfReadState* copy, FileBuff*, int32_t* records);
 //              walks the same groups as `read` and sets *records to the number of records
 //              `read` will make (the records of a nested walk, as an INSERT's block, are
-//              added by that walk). CountOneEntity and CountUpToSeqend are the common
-//              rules.
+//              added by that walk). CountOneEntity (one record up to the next group
+//              of code 0) is the common rule.
 //
-// A DXF name onto an existing kind is one NAME row (under its kind, for the reader), its
-// reader and count function, and its test. Names without a row are passed over by the
-// entity walk (reader/walk/EntityWalk.h) by name.
+// A DXF name onto an existing kind is one NAME row, its reader and count function, and its
+// test. The reader looks names up in table order, so the names that drawings hold most
+// come first, each under its kind; the others follow them all. Names without a row are
+// passed over by the entity walk (reader/walk/EntityWalk.h) by name.
 #pragma once
 
 #include <cstdint>
@@ -50,7 +51,7 @@
   KIND(kDxfPoint, kMetaPoint, "POINT", CnvDxfPoint, WriteDxfPoint)                \
   NAME("POINT", kDxfPoint, ReadPoint, CountOneEntity)                             \
   KIND(kDxfPolyline, kMetaPolyline, "POLYLINE", CnvDxfPolyline, WriteDxfPolyline) \
-  NAME("POLYLINE", kDxfPolyline, ReadPolyline, CountUpToSeqend)                   \
+  NAME("POLYLINE", kDxfPolyline, ReadPolyline, CountPolyline)                     \
   NAME("LWPOLYLINE", kDxfPolyline, ReadLwPolyline, CountOneEntity)                \
   NAME("ELLIPSE", kDxfPolyline, ReadEllipse, CountOneEntity)                      \
   NAME("SPLINE", kDxfPolyline, ReadSpline, CountOneEntity)                        \
@@ -63,7 +64,22 @@
   NAME("ATTRIB", kDxfText, ReadAttrib, CountAttrib)                               \
   NAME("MTEXT", kDxfText, ReadMtext, CountMtext)                                  \
   NAME("INSERT", 0, ReadInsertEntity, CountInsertEntity)                          \
-  NAME("DIMENSION", 0, ReadDimension, CountDimension)
+  NAME("DIMENSION", 0, ReadDimension, CountDimension)                             \
+  NAME("3DLINE", kDxfLine, ReadLine, CountOneEntity)                              \
+  NAME("RAY", kDxfLine, ReadRay, CountOneEntity)                                  \
+  NAME("XLINE", kDxfLine, ReadXline, CountOneEntity)                              \
+  NAME("TRACE", kDxfSolid, ReadSolid, CountOneEntity)                             \
+  NAME("MESH", kDxf3DFace, ReadMesh, CountMesh)                                   \
+  NAME("ATTDEF", kDxfText, ReadAttdef, CountAttdef)                               \
+  NAME("IMAGE", kDxfPolyline, ReadImage, CountOneEntity)                          \
+  NAME("WIPEOUT", kDxfPolyline, ReadWipeout, CountOneEntity)                      \
+  NAME("PDFUNDERLAY", kDxfPolyline, ReadUnderlay, CountUnderlay)                  \
+  NAME("DWFUNDERLAY", kDxfPolyline, ReadUnderlay, CountUnderlay)                  \
+  NAME("DGNUNDERLAY", kDxfPolyline, ReadUnderlay, CountUnderlay)                  \
+  NAME("OLE2FRAME", kDxfPolyline, ReadOle2Frame, CountOneEntity)                  \
+  NAME("ACAD_TABLE", 0, ReadAcadTable, CountAcadTable)                            \
+  NAME("ARC_DIMENSION", 0, ReadDimension, CountDimension)                         \
+  NAME("LARGE_RADIAL_DIMENSION", 0, ReadDimension, CountDimension)
 
 // Expands a column of the table to nothing.
 #define GVZ_DXF_SKIP_ROW(...)

@@ -187,6 +187,9 @@ struct DxfReadState {
   int32_t dwgCodePage;  // the Windows code page $DWGCODEPAGE names: 1252 for ANSI_1252
   // Where the section searches have been; written by them alone.
   DxfSectionIndex sections;
+  // LINE records without ends (RAY, XLINE) read so far: cut at the extents once every
+  // other record is read (CutInfiniteLines).
+  int32_t infiniteLines;
 };
 
 #pragma pack(pop)

@@ -35,6 +35,9 @@ int32_t DxfToInt(const char* text);
 void ExtendExtents(DxfReadState* state, const Pnt3d* points, int n);
 void ExtendTextExtents(DxfReadState* state, const Pnt3d& anchor, const Pnt3d* space, int n);
 void SettleExtents(DxfReadState* state);
+// After SettleExtents: the LINE records of RAYs and XLINEs cut at the extents
+// (infinite_lines.cpp).
+void CutInfiniteLines(DxfReadState* state);
 void Init3DFace(Dxf3DFacePayload* payload);
 void InitArc(DxfArcPayload* payload);
 void InitCircle(DxfCirclePayload* payload);

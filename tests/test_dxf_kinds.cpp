@@ -13,10 +13,12 @@
 
 namespace {
 
-// A small entity of each DXF name of the table that makes records, from its "0" group on.
+// A small entity of each DXF name of the table that makes records, from its "0" group on:
+// one record where it stands, and one in a block unless it is drawn at top level only.
 struct NameFixture {
   const char* dxfName;
   const char* entity;
+  int inBlocks = 1;
 };
 const NameFixture kFixtures[] = {
     {"3DFACE", "0\n3DFACE\n8\nA\n10\n0\n20\n0\n11\n4\n21\n0\n12\n4\n22\n3\n"},
@@ -37,11 +39,27 @@ const NameFixture kFixtures[] = {
     {"HATCH",  // a pattern fill of one path: one record
      "0\nHATCH\n8\nA\n70\n0\n91\n1\n92\n2\n72\n0\n73\n1\n93\n3\n10\n0\n20\n0\n10\n2\n20\n0\n"
      "10\n1\n20\n1\n97\n0\n75\n0\n98\n0\n"},
+    {"3DLINE", "0\n3DLINE\n8\nA\n10\n0\n20\n0\n30\n0\n11\n5\n21\n2\n31\n1\n"},
+    {"RAY", "0\nRAY\n8\nA\n10\n0\n20\n0\n11\n1\n21\n0\n"},
+    {"XLINE", "0\nXLINE\n8\nA\n10\n0\n20\n0\n11\n0\n21\n1\n"},
+    {"TRACE", "0\nTRACE\n8\nA\n10\n0\n20\n0\n11\n2\n21\n0\n12\n0\n22\n2\n13\n2\n23\n2\n"},
+    {"MESH",  // one triangle
+     "0\nMESH\n8\nA\n92\n3\n10\n0\n20\n0\n30\n0\n10\n1\n20\n0\n30\n0\n10\n0\n20\n1\n30\n0\n"
+     "93\n4\n90\n3\n90\n0\n90\n1\n90\n2\n"},
+    {"ATTDEF", "0\nATTDEF\n8\nA\n10\n1\n20\n1\n40\n2\n1\nDEFAULT\n3\nAsk\n2\nTAG\n70\n0\n", 0},
+    {"IMAGE", "0\nIMAGE\n8\nA\n10\n0\n20\n0\n11\n0.01\n21\n0\n12\n0\n22\n0.01\n13\n100\n23\n50\n"},
+    {"WIPEOUT",
+     "0\nWIPEOUT\n8\nA\n10\n0\n20\n0\n11\n2\n21\n0\n12\n0\n22\n2\n13\n1\n23\n1\n71\n1\n91\n"
+     "2\n14\n-0.5\n24\n-0.5\n14\n0.5\n24\n0.5\n"},
+    {"PDFUNDERLAY", "0\nPDFUNDERLAY\n8\nA\n10\n1\n20\n1\n11\n0\n21\n0\n11\n4\n21\n3\n"},
+    {"DWFUNDERLAY", "0\nDWFUNDERLAY\n8\nA\n10\n1\n20\n1\n11\n0\n21\n0\n11\n4\n21\n3\n"},
+    {"DGNUNDERLAY", "0\nDGNUNDERLAY\n8\nA\n10\n1\n20\n1\n11\n0\n21\n0\n11\n4\n21\n3\n"},
+    {"OLE2FRAME", "0\nOLE2FRAME\n8\nA\n10\n0\n20\n5\n11\n4\n21\n0\n"},
 };
 
-const char* FixtureOf(const char* dxfName) {
+const NameFixture* FixtureOf(const char* dxfName) {
   for (const NameFixture& f : kFixtures) {
-    if (std::strcmp(f.dxfName, dxfName) == 0) return f.entity;
+    if (std::strcmp(f.dxfName, dxfName) == 0) return &f;
   }
   return nullptr;
 }
@@ -86,17 +104,18 @@ TEST(DxfKinds, EveryNameIsCountedReadConvertedAndWritten) {
   for (const DxfNameData& name : kDxfNameRows) {
     if (name.kind == 0) continue;  // makes no records of its own (INSERT, used below)
     SCOPED_TRACE(name.dxfName);
-    const char* entity = FixtureOf(name.dxfName);
-    ASSERT_NE(entity, nullptr) << "a name of the table needs its fixture here";
+    const NameFixture* fixture = FixtureOf(name.dxfName);
+    ASSERT_NE(fixture, nullptr) << "a name of the table needs its fixture here";
     const DxfKindRow* kind = KindRowOf(name.kind);
     ASSERT_NE(kind, nullptr);
-    const std::string drawing = DrawingWith(entity);
+    const std::string drawing = DrawingWith(fixture->entity);
+    const int32_t records = 2 + 2 * fixture->inBlocks;
     {
       StateHolder state;
       ASSERT_EQ(ReadDrawing(state.get(), drawing), 1) << GetErrorStatus();
-      ASSERT_EQ(state->entityCount, 4);
-      EXPECT_EQ(state->entityCapacity, 4);
-      for (int32_t i = 0; i < 4; ++i) {
+      ASSERT_EQ(state->entityCount, records);
+      EXPECT_EQ(state->entityCapacity, records);
+      for (int32_t i = 0; i < records; ++i) {
         const unsigned char* at = state->entityRecords + kDxfEntitySize * static_cast<uint32_t>(i);
         const auto* e = reinterpret_cast<const DxfEntity*>(at);
         EXPECT_EQ(e->kind, name.kind) << i;
@@ -107,8 +126,10 @@ TEST(DxfKinds, EveryNameIsCountedReadConvertedAndWritten) {
     HGLOBAL image = _GVDxfFileLoad(in.path(), 200, 100, progress.handle(), 0, 0, 0);
     ASSERT_NE(image, nullptr) << GetErrorStatus();
     auto* header = static_cast<VectImageHeader*>(GlobalLock(image));
-    ASSERT_EQ(header->blockCount, 4);
-    for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(MetaBlockAt(header, i)->blockType, kind->imageKind);
+    ASSERT_EQ(header->blockCount, records);
+    for (int32_t i = 0; i < records; ++i) {
+      EXPECT_EQ(MetaBlockAt(header, i)->blockType, kind->imageKind);
+    }
     GlobalUnlock(image);
     const std::string out = TempPath(".dxf");
     EXPECT_EQ(_GVDxfFileSave(out.c_str(), image, progress.handle(), 0, 0, 0), 1);
@@ -119,7 +140,7 @@ TEST(DxfKinds, EveryNameIsCountedReadConvertedAndWritten) {
     for (size_t at = saved.find(mark); at != std::string::npos; at = saved.find(mark, at + 1)) {
       ++written;
     }
-    EXPECT_EQ(written, 4u);
+    EXPECT_EQ(written, static_cast<size_t>(records));
     EXPECT_EQ(_GVFreeVectImage(image), 1);
   }
 }

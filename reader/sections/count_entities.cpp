@@ -7,26 +7,10 @@
 #include "reader/DxfReader.h"
 #include "reader/walk/EntityWalk.h"
 
-namespace {
-
-int IsName(const DxfGroup& group, const char* name) {
-  return group.code == 0 && std::strcmp(group.value, name) == 0;
-}
-
-}  // namespace
-
 int CountOneEntity(DxfReadState* copy, FileBuff* buffer, int32_t* records) {
   do {
     if (!ReadGroup(copy, buffer)) return 0;
   } while (copy->group.code != 0);
-  *records = 1;
-  return 1;
-}
-
-int CountUpToSeqend(DxfReadState* copy, FileBuff* buffer, int32_t* records) {
-  do {
-    if (!ReadGroup(copy, buffer)) return 0;
-  } while (!IsName(copy->group, "SEQEND"));
   *records = 1;
   return 1;
 }

@@ -50,5 +50,6 @@ int ReadEntitiesSection(DxfReadState* state, FileBuff* buffer, uint32_t progress
   EntitiesVisitor visitor{{state, buffer, &identity}, n, progress};
   if (!WalkEntities(state, buffer, "ENDSEC", visitor)) return 0;
   SettleExtents(state);
+  CutInfiniteLines(state);
   return 1;
 }
