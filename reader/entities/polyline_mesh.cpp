@@ -158,15 +158,15 @@ int ReadPolylineMesh(DxfReadState* state, FileBuff* buffer, const DxfInsert* pla
     });
     const int fromFitted = UsesFitted(head, fitted);
     if (result) {
-      result = ForEachCell(GridOf(head, fitted, others), [&](int64_t a, int64_t b, int64_t c,
-                                                            int64_t d) {
-        const int64_t at[4] = {a, b, c, d};
-        DxfMeshCorner corners[4];
-        for (int k = 0; k < 4; ++k) {
-          corners[k] = DxfMeshCorner{fromFitted ? *(fittedPoints - at[k]) : points[at[k]], 0};
-        }
-        return StoreMeshFace(state, corners, 4, attributes, placement);
-      });
+      result = ForEachCell(
+          GridOf(head, fitted, others), [&](int64_t a, int64_t b, int64_t c, int64_t d) {
+            const int64_t at[4] = {a, b, c, d};
+            DxfMeshCorner corners[4];
+            for (int k = 0; k < 4; ++k) {
+              corners[k] = DxfMeshCorner{fromFitted ? *(fittedPoints - at[k]) : points[at[k]], 0};
+            }
+            return StoreMeshFace(state, corners, 4, attributes, placement);
+          });
     }
   }
   DxfFreeLocked(points);

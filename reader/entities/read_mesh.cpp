@@ -23,7 +23,7 @@ int WalkMesh(DxfReadState* state, FileBuff* buffer, OnGroup onGroup, OnPoint onP
              OnCorner onCorner, OnFace onFace) {
   enum { kVertices, kFaceList, kAfter } part = kVertices;
   int64_t vertices = 0;
-  int64_t listLeft = 0;    // entries of the face list still to come
+  int64_t listLeft = 0;     // entries of the face list still to come
   int64_t cornersLeft = 0;  // of the face being read
   int inFace = 0;
   int ok = 1;

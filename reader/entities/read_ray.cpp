@@ -21,7 +21,8 @@ int ReadInfiniteLine(DxfReadState* state, FileBuff* buffer, const DxfInsert* pla
     ApplyPointGroup(group, points, 2, kPointsXYZ);
   });
   // The direction as a second point, so that both are placed alike.
-  points[1] = Pnt3d{points[0].x + points[1].x, points[0].y + points[1].y, points[0].z + points[1].z};
+  points[1] =
+      Pnt3d{points[0].x + points[1].x, points[0].y + points[1].y, points[0].z + points[1].z};
   if (result) PlacePoints(points, 2, placement);
   DxfLinePayload& line = e->payload.line;
   line.colour = attributes.colour;

@@ -87,9 +87,9 @@ int ReadUnderlayBlock(DxfReadState* state, FileBuff* buffer, const DxfInsert* pl
     const double y = v[i].position.y * yScale;
     const double px = c * x - s * y;
     const double py = s * x + c * y;
-    v[i].position = Pnt3d{insert.x + ocs.ax.x * px + ocs.ay.x * py,
-                          insert.y + ocs.ax.y * px + ocs.ay.y * py,
-                          insert.z + ocs.ax.z * px + ocs.ay.z * py};
+    v[i].position =
+        Pnt3d{insert.x + ocs.ax.x * px + ocs.ay.x * py, insert.y + ocs.ax.y * px + ocs.ay.y * py,
+              insert.z + ocs.ax.z * px + ocs.ay.z * py};
   }
   head->vertexCount = static_cast<int32_t>(count);
   e->attachSize = static_cast<int32_t>((count + 1) * kDxfPolyRecordSize);
