@@ -25,7 +25,9 @@ TEST(InfiniteLines, CutAtTheExtentsOfTheRest) {
       {"a ray from outside", Ray("RAY", "-5", "2", "1", "0"), {0, 2}, {10, 2}},
       {"a ray along a diagonal", Ray("RAY", "2", "2", "-0.6", "-0.8"), {2, 2}, {0.5, 0}},
       {"a construction line", Ray("XLINE", "5", "2", "0", "1"), {5, 0}, {5, 10}},
-      {"a construction line through a corner", Ray("XLINE", "0", "10", "1", "-1"), {0, 10},
+      {"a construction line through a corner",
+       Ray("XLINE", "0", "10", "1", "-1"),
+       {0, 10},
        {10, 0}},
       // Lines that miss the box shrink to its point nearest their own.
       {"a ray away from the box", Ray("RAY", "15", "5", "1", "0"), {10, 5}, {10, 5}},
@@ -49,14 +51,14 @@ TEST(InfiniteLines, CutAtTheExtentsOfTheRest) {
 TEST(InfiniteLines, PlacedByTheirBlockAndCutAtTheHeaderExtents) {
   // A ray along x in a block turned by 90 at (5, 0) points up; the header's extents are
   // the view and cut it.
-  std::string header = Dxf({"0", "SECTION", "2", "HEADER", "9", "$EXTMIN", "10", "-20", "20",
-                            "-20", "9", "$EXTMAX", "10", "20", "20", "20", "0", "ENDSEC"});
+  std::string header = Dxf({"0", "SECTION", "2", "HEADER", "9", "$EXTMIN", "10", "-20", "20", "-20",
+                            "9", "$EXTMAX", "10", "20", "20", "20", "0", "ENDSEC"});
   StateHolder state;
-  ASSERT_EQ(ReadDrawing(state.get(),
-                        header + Drawing(Block("R", 0, 0, Ray("RAY", "0", "0", "1", "0")),
-                                         kBox + Dxf({"0", "INSERT", "2", "R", "10", "5", "50",
-                                                     "90"}))),
-            1);
+  ASSERT_EQ(
+      ReadDrawing(state.get(),
+                  header + Drawing(Block("R", 0, 0, Ray("RAY", "0", "0", "1", "0")),
+                                   kBox + Dxf({"0", "INSERT", "2", "R", "10", "5", "50", "90"}))),
+      1);
   Entities e(state.get());
   ExpectXY(e.lineStart(1), 5, 0);
   ExpectXY(e.lineEnd(1), 5, 20);

@@ -19,7 +19,8 @@ std::vector<Pnt3d> Outline(const Entities& e, int i) {
   const auto* bytes = static_cast<const unsigned char*>(e.at(i).attachData);
   std::vector<Pnt3d> points;
   for (int v = 0; v < HeadOf(e, i).vertexCount; ++v) {
-    points.push_back(reinterpret_cast<const DxfVertex*>(bytes + kDxfPolyRecordSize * (v + 1))->position);
+    points.push_back(
+        reinterpret_cast<const DxfVertex*>(bytes + kDxfPolyRecordSize * (v + 1))->position);
   }
   return points;
 }
@@ -34,26 +35,26 @@ void ExpectOutline(const Entities& e, int i, const std::vector<Pnt2d>& want) {
 
 // A picture of 4 x 2 pixels of half a unit each at (10, 20).
 std::string Image(const std::string& clip) {
-  return Dxf({"0", "IMAGE", "8", "0", "62", "4", "10", "10", "20", "20", "30", "0", "11", "0.5",
-              "21", "0", "31", "0", "12", "0", "22", "0.5", "32", "0", "13", "4", "23", "2",
-              "70", "7"}) +
+  return Dxf({"0",  "IMAGE", "8",  "0",   "62", "4", "10", "10", "20", "20",
+              "30", "0",     "11", "0.5", "21", "0", "31", "0",  "12", "0",
+              "22", "0.5",   "32", "0",   "13", "4", "23", "2",  "70", "7"}) +
          clip;
 }
 
 TEST(Images, TheFrameOfThePictureOrItsClipBoundary) {
   // The clip boundary's pixel coordinates start at the top left pixel's centre.
-  std::string polygon = Dxf({"280", "1", "71", "2", "91", "4", "14", "-0.5", "24", "-0.5", "14",
-                             "3.5", "24", "-0.5", "14", "1.5", "24", "1.5", "14", "-0.5", "24",
-                             "-0.5"});
-  std::string unclipped = Dxf({"280", "0", "71", "1", "91", "2", "14", "0.5", "24", "0.5", "14",
-                               "1.5", "24", "1.5"});
-  std::string rectangle = Dxf({"280", "1", "71", "1", "91", "2", "14", "-0.5", "24", "-0.5",
-                               "14", "1.5", "24", "0.5"});
+  std::string polygon =
+      Dxf({"280", "1",  "71",   "2",  "91",  "4",  "14",  "-0.5", "24",   "-0.5", "14",
+           "3.5", "24", "-0.5", "14", "1.5", "24", "1.5", "14",   "-0.5", "24",   "-0.5"});
+  std::string unclipped =
+      Dxf({"280", "0", "71", "1", "91", "2", "14", "0.5", "24", "0.5", "14", "1.5", "24", "1.5"});
+  std::string rectangle =
+      Dxf({"280", "1", "71", "1", "91", "2", "14", "-0.5", "24", "-0.5", "14", "1.5", "24", "0.5"});
   StateHolder state;
-  ASSERT_EQ(ReadDrawing(state.get(), Drawing(Block("I", 0, 0, Image(unclipped)),
-                                             Image("") + Image(polygon) + Image(unclipped) +
-                                                 Image(rectangle) +
-                                                 Dxf({"0", "INSERT", "2", "I", "10", "100"}))),
+  ASSERT_EQ(ReadDrawing(state.get(),
+                        Drawing(Block("I", 0, 0, Image(unclipped)),
+                                Image("") + Image(polygon) + Image(unclipped) + Image(rectangle) +
+                                    Dxf({"0", "INSERT", "2", "I", "10", "100"}))),
             1);
   Entities e(state.get());
   EXPECT_EQ(e.kinds(), std::vector<int>(5, kDxfPolyline));
@@ -69,11 +70,11 @@ TEST(Images, TheFrameOfThePictureOrItsClipBoundary) {
 
 // A WIPEOUT over a LINE: a polygon filled white and without an outline, marked as a mask.
 std::string Wipeout() {
-  return Dxf({"0", "LINE", "62", "1", "10", "0", "20", "1", "11", "4", "21", "1", "0",
-              "WIPEOUT", "8", "0", "10", "0", "20", "0", "30", "0", "11", "2", "21", "0", "31",
-              "0", "12", "0", "22", "2", "32", "0", "13", "1", "23", "1", "280", "1", "71", "2",
-              "91", "4", "14", "-0.5", "24", "0.5", "14", "0.5", "24", "0.5", "14", "0",
-              "24", "-0.5", "14", "-0.5", "24", "0.5"});
+  return Dxf({"0",  "LINE",    "62",  "1",   "10", "0", "20", "1",    "11", "4",    "21", "1",
+              "0",  "WIPEOUT", "8",   "0",   "10", "0", "20", "0",    "30", "0",    "11", "2",
+              "21", "0",       "31",  "0",   "12", "0", "22", "2",    "32", "0",    "13", "1",
+              "23", "1",       "280", "1",   "71", "2", "91", "4",    "14", "-0.5", "24", "0.5",
+              "14", "0.5",     "24",  "0.5", "14", "0", "24", "-0.5", "14", "-0.5", "24", "0.5"});
 }
 
 TEST(Wipeouts, AMaskInThePagesColour) {
@@ -124,9 +125,9 @@ TEST(Underlays, TheClipBoundaryScaledAndTurned) {
 }
 
 TEST(Ole2Frames, TheRectangleOfTheObject) {
-  std::string frame = Dxf({"0", "OLE2FRAME", "8", "0", "70", "2", "3", "OLE", "10", "30", "20",
-                           "-19", "30", "0", "11", "35", "21", "-22", "31", "0", "71", "2", "90",
-                           "4", "310", "00000000", "1", "OLE"});
+  std::string frame = Dxf({"0",  "OLE2FRAME", "8",  "0", "70",  "2",        "3",  "OLE", "10", "30",
+                           "20", "-19",       "30", "0", "11",  "35",       "21", "-22", "31", "0",
+                           "71", "2",         "90", "4", "310", "00000000", "1",  "OLE"});
   StateHolder state;
   ASSERT_EQ(ReadDrawing(state.get(), Drawing("", frame)), 1);
   Entities e(state.get());

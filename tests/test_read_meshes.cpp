@@ -18,30 +18,30 @@ std::string Vertex(const char* x, const char* y, const char* z, const char* flag
 }
 
 std::string Face(const char* flags, const char* a, const char* b, const char* c, const char* d) {
-  return Dxf({"0", "VERTEX", "10", "0", "20", "0", "30", "0", "70", flags, "71", a, "72", b,
-              "73", c, "74", d});
+  return Dxf({"0", "VERTEX", "10", "0", "20", "0", "30", "0", "70", flags, "71", a, "72", b, "73",
+              c, "74", d});
 }
 
 // A polyface of four vertices around (10..12, 10..12) and its face records, which stand
 // at (0, 0) and must not widen the extents.
 std::string Polyface() {
-  return Dxf({"0", "POLYLINE", "8", "0", "62", "5", "66", "1", "70", "64", "71", "4", "72",
-              "3"}) +
+  return Dxf({"0", "POLYLINE", "8", "0", "62", "5", "66", "1", "70", "64", "71", "4", "72", "3"}) +
          Vertex("10", "10", "0", "192") + Vertex("12", "10", "0", "192") +
          Vertex("12", "12", "1", "192") + Vertex("10", "12", "1", "192") +
-         Face("128", "1", "2", "-3", "0") +     // a triangle, its edge from corner 3 hidden
-         Face("128", "1", "-3", "4", "0") +     // another, its edge from corner 2 hidden
-         Face("128", "2", "3", "9", "4") +      // vertex 9 does not exist: a triangle
-         Face("128", "0", "0", "0", "0") +      // names no vertex: no record
+         Face("128", "1", "2", "-3", "0") +  // a triangle, its edge from corner 3 hidden
+         Face("128", "1", "-3", "4", "0") +  // another, its edge from corner 2 hidden
+         Face("128", "2", "3", "9", "4") +   // vertex 9 does not exist: a triangle
+         Face("128", "0", "0", "0", "0") +   // names no vertex: no record
          Dxf({"0", "SEQEND"});
 }
 
 TEST(Polyfaces, OneFacePerFaceRecord) {
   StateHolder state;
-  ASSERT_EQ(ReadDrawing(state.get(), Drawing(Block("P", 0, 0, Polyface()),
-                                             Polyface() + Dxf({"0", "INSERT", "2", "P", "10",
-                                                               "100", "20", "0"}))),
-            1);
+  ASSERT_EQ(
+      ReadDrawing(state.get(),
+                  Drawing(Block("P", 0, 0, Polyface()),
+                          Polyface() + Dxf({"0", "INSERT", "2", "P", "10", "100", "20", "0"}))),
+      1);
   Entities e(state.get());
   EXPECT_EQ(e.kinds(), std::vector<int>(6, kDxf3DFace));
   EXPECT_EQ(state->entityCapacity, 6);
@@ -97,8 +97,8 @@ TEST(PolygonMeshes, TheCellsOfTheGrid) {
 
 TEST(PolygonMeshes, ASmoothedMeshIsDrawnAsItsFittedGrid) {
   // A 2 x 2 control frame (flag 16) smoothed into 3 x 2 fitted vertices (flag 8).
-  std::string mesh = Dxf({"0", "POLYLINE", "66", "1", "70", "20", "71", "2", "72", "2", "73",
-                          "3", "74", "2", "75", "6"});
+  std::string mesh = Dxf({"0", "POLYLINE", "66", "1", "70", "20", "71", "2", "72", "2", "73", "3",
+                          "74", "2", "75", "6"});
   for (const char* v : {"0", "1", "2", "3"}) mesh += Vertex(v, "50", "0", "80");
   const char* xs[] = {"0", "0", "1", "1", "2", "2"};
   const char* ys[] = {"0", "1", "0", "1", "0", "1"};

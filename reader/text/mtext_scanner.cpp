@@ -1,5 +1,6 @@
 // MTEXT content to lines of plain text, one input character at a time, so that a code may
 // run across the group values that carry it.
+#include <cmath>
 #include <cstring>
 
 #include "reader/text/MtextScanner.h"
@@ -55,8 +56,54 @@ void FlushSurrogate(DxfMtextScanner* s) {
   PutBytes(s, "?", 1, 0.5);
 }
 
+// Bytes for the next line, after one that wrapped.
+void Carry(DxfMtextScanner* s, const char* bytes, int32_t len, double width) {
+  if (s->carryLength + len > kDxfMtextLineSize - 1) return;
+  std::memcpy(s->carry + s->carryLength, bytes, static_cast<size_t>(len));
+  s->carryLength += len;
+  s->carryWidth += width;
+}
+
+// Ends the line before the spaces after its last whole word, and carries the word that
+// began after them on to the next line.
+void Wrap(DxfMtextScanner* s) {
+  s->carryLength = 0;
+  s->carryWidth = 0.0;
+  Carry(s, s->line + s->wordAt, s->lineLength - s->wordAt, s->lineWidth - s->wordWidth);
+  s->lineLength = s->breakAt;
+  s->line[s->lineLength] = '\0';
+  s->lineWidth = s->breakWidth;
+  s->lineEnded = 1;
+  s->wrapped = 1;
+}
+
 void PutBytes(DxfMtextScanner* s, const char* bytes, int32_t len, double width) {
   FlushSurrogate(s);
+  if (s->lineEnded) {
+    // The line wrapped within this character's code: the rest goes on the next line.
+    if (s->wrapped) Carry(s, bytes, len, width);
+    return;
+  }
+  if (s->wrapWidth > 0.0) {
+    const int space = len == 1 && bytes[0] == ' ';
+    if (space) {
+      if (!s->afterSpace && s->lineLength > 0) {
+        s->breakAt = s->lineLength;
+        s->breakWidth = s->lineWidth;
+      }
+    } else {
+      if (s->afterSpace) {
+        s->wordAt = s->lineLength;
+        s->wordWidth = s->lineWidth;
+      }
+      if (s->breakAt > 0 && s->lineWidth + width > s->wrapWidth) {
+        Wrap(s);
+        Carry(s, bytes, len, width);
+        return;
+      }
+    }
+    s->afterSpace = space;
+  }
   if (s->lineFull) return;
   if (s->lineLength + len > kDxfMtextLineSize - 1) {
     s->lineFull = 1;  // the line keeps a whole prefix
@@ -119,6 +166,11 @@ void EndLine(DxfMtextScanner* s) {
   s->lineEnded = 1;
 }
 
+void EndColumn(DxfMtextScanner* s) {
+  EndLine(s);
+  s->columnBreak = 1;
+}
+
 void StartCode(DxfMtextScanner* s, int32_t mode, char c) {
   s->mode = mode;
   s->heldLength = 0;
@@ -142,8 +194,8 @@ int Backslash(DxfMtextScanner* s, char c) {
   s->mode = kText;
   switch (c) {
     case 'P':
-    case 'X':
-    case 'N': EndLine(s); return 1;
+    case 'X': EndLine(s); return 1;
+    case 'N': EndColumn(s); return 1;
     case '~': PutChar(s, kNoBreakSpace, ' '); return 1;
     case '\\':
     case '{':
@@ -361,10 +413,19 @@ void TakeUnit(DxfMtextScanner* s) {
 void StartLineIfTaken(DxfMtextScanner* s) {
   if (!s->lineEnded) return;
   s->lineEnded = 0;
-  s->lineLength = 0;
+  s->columnBreak = 0;
   s->lineFull = 0;
-  s->lineWidth = 0.0;
-  s->line[0] = '\0';
+  s->breakAt = 0;
+  s->afterSpace = 0;
+  s->wordAt = 0;
+  s->wordWidth = 0.0;
+  // A line after one that wrapped starts with the word carried over.
+  s->lineLength = s->wrapped ? s->carryLength : 0;
+  s->lineWidth = s->wrapped ? s->carryWidth : 0.0;
+  std::memcpy(s->line, s->carry, static_cast<size_t>(s->lineLength));
+  s->line[s->lineLength] = '\0';
+  s->wrapped = 0;
+  s->carryLength = 0;
 }
 
 }  // namespace
@@ -372,6 +433,10 @@ void StartLineIfTaken(DxfMtextScanner* s) {
 void DxfInitMtextScanner(DxfMtextScanner* s, int32_t codePage) {
   std::memset(s, 0, sizeof *s);
   s->codePage = codePage;
+}
+
+void DxfWrapMtext(DxfMtextScanner* s, double width) {
+  s->wrapWidth = width > 0.0 && width < HUGE_VAL ? width : 0.0;
 }
 
 size_t DxfScanMtext(DxfMtextScanner* s, const char* bytes, size_t n) {
@@ -399,8 +464,13 @@ size_t DxfScanMtext(DxfMtextScanner* s, const char* bytes, size_t n) {
   return i;
 }
 
-void DxfFinishMtext(DxfMtextScanner* s) {
+int DxfFinishMtext(DxfMtextScanner* s) {
   StartLineIfTaken(s);
+  if (s->finished) {
+    EndLine(s);
+    return 0;
+  }
+  s->finished = 1;
   if (s->unitLength > 0) TakeUnit(s);
   switch (s->mode) {
     case kBackslash:
@@ -419,5 +489,7 @@ void DxfFinishMtext(DxfMtextScanner* s) {
     default: break;
   }
   s->mode = kText;
+  if (s->wrapped) return 1;  // the carried word is the last line
   EndLine(s);
+  return 0;
 }
