@@ -145,4 +145,30 @@ TEST(DxfKinds, EveryNameIsCountedReadConvertedAndWritten) {
   }
 }
 
+// Whatever a name makes, it makes nothing on a layer that is off or in paper space, at top
+// level and in blocks, and the count stays exact.
+TEST(DxfKinds, EveryNameIsHiddenWithItsLayerAndInPaperSpace) {
+  const std::string layers =
+      "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n70\n2\n0\nLAYER\n2\nA\n70\n0\n62\n-1\n6\n"
+      "CONTINUOUS\n0\nLAYER\n2\nB\n70\n0\n62\n2\n6\nCONTINUOUS\n0\nENDTAB\n0\nENDSEC\n";
+  const std::string visible = "0\nLINE\n8\nB\n10\n0\n20\n0\n11\n1\n21\n1\n";
+  for (const NameFixture& fixture : kFixtures) {
+    SCOPED_TRACE(fixture.dxfName);
+    const std::string entity = fixture.entity;
+    const size_t layer = entity.find("8\nA\n");
+    ASSERT_NE(layer, std::string::npos);
+    std::string paper = entity;
+    paper.replace(layer, 4, "8\nB\n67\n1\n");
+    for (const std::string& hidden : {entity, paper}) {
+      const std::string drawing = layers + "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nB\n10\n0\n20\n0\n" +
+                                  entity + "0\nENDBLK\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" +
+                                  hidden + visible + "0\nINSERT\n8\nA\n2\nB\n0\nENDSEC\n0\nEOF\n";
+      StateHolder state;
+      ASSERT_EQ(ReadDrawing(state.get(), drawing), 1) << GetErrorStatus();
+      ASSERT_EQ(state->entityCount, 1);
+      EXPECT_EQ(state->entityRecords[0], kDxfLine);
+    }
+  }
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 #include "reader/DxfReader.h"
 #include "reader/blocks/BlockLookup.h"
 #include "reader/groups/EntityGroups.h"
+#include "reader/walk/EntityPlace.h"
 
 namespace {
 
@@ -22,12 +23,17 @@ struct TableGroups {
 };
 
 // Reads the table's groups up to the group of code 0 that ends it; `attributes`, when
-// given, takes its colour and line type.
+// given, takes its colour, line type and layer; without them (the count pass) groups 8 and
+// 67 are noted.
 int ReadTableGroups(DxfReadState* state, FileBuff* buffer, DxfEntityAttributes* attributes,
                     TableGroups* t) {
   int cells = 0;  // after the AcDbTable marker
   return ReadEntityGroups(state, buffer, [&](const DxfGroup& group) {
-    if (attributes != nullptr && ApplyAttributeGroup(state, attributes, kWithLineType)) return;
+    if (attributes == nullptr) {
+      NoteEntityPlace(state);
+    } else if (ApplyAttributeGroup(state, attributes, kWithLineType)) {
+      return;
+    }
     if (group.code == 100 && std::strcmp(group.value, "AcDbTable") == 0) cells = 1;
     if (!cells) {
       if (group.code == 2 && !t->named) {
@@ -56,7 +62,7 @@ int ReadAcadTable(DxfReadState* state, FileBuff* buffer, const DxfInsert* placem
   TableGroups t;
   if (!ReadTableGroups(state, buffer, &attributes, &t)) return 0;
   const int32_t index = t.named ? FindDxfBlock(state, t.blockName) : -1;
-  if (index < 0) return 1;
+  if (index < 0 || EntityDropped(state)) return 1;
   const uint32_t resume = buffer->groupStart;
 
   DxfInsert insert;
@@ -72,6 +78,8 @@ int ReadAcadTable(DxfReadState* state, FileBuff* buffer, const DxfInsert* placem
   insert.byBlockGiven = 1;
   insert.byBlockColour = attributes.colour;
   insert.byBlockLineType = attributes.lineType;
+  insert.layerGiven = attributes.layerGiven;
+  insert.layer = attributes.layer;
   DxfInsert cell;
   MakeCellPlacement(&insert, 0, 0, placement, &cell);
   return ExpandDxfBlock(state, buffer, index, &cell) && Resume(state, buffer, resume);
@@ -82,7 +90,7 @@ int CountAcadTable(DxfReadState* copy, FileBuff* buffer, int32_t* records) {
   TableGroups t;
   if (!ReadTableGroups(copy, buffer, nullptr, &t)) return 0;
   const int32_t index = t.named ? FindDxfBlock(copy, t.blockName) : -1;
-  if (index < 0) return 1;
+  if (index < 0 || EntityDropped(copy)) return 1;
   const uint32_t resume = buffer->groupStart;
   return CountDxfBlock(copy, buffer, index, 1) && Resume(copy, buffer, resume);
 }

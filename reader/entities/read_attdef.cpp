@@ -3,6 +3,7 @@
 // (group 2), as an attribute is drawn; inside a block it makes no record.
 #include "reader/entities/TextEntity.h"
 #include "reader/groups/EntityGroups.h"
+#include "reader/walk/EntityPlace.h"
 
 int ReadAttdef(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement) {
   if (state->insertDepth != 0) return ReadEntityGroups(state, buffer, [](const DxfGroup&) {});
@@ -10,7 +11,12 @@ int ReadAttdef(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement
 }
 
 int CountAttdef(DxfReadState* copy, FileBuff* buffer, int32_t* records) {
-  // One record at top level (no INSERT is being expanded), none inside a block.
+  // One record at top level (no INSERT is being expanded), none inside a block. Its own
+  // groups are those before its embedded object's.
   *records = copy->insertDepth == 0 ? 1 : 0;
-  return ReadEntityGroups(copy, buffer, [](const DxfGroup&) {});
+  int embedded = 0;
+  return ReadEntityGroups(copy, buffer, [&](const DxfGroup& group) {
+    if (group.code == kDxfEmbeddedObjectCode) embedded = 1;
+    if (!embedded) NoteEntityPlace(copy);
+  });
 }

@@ -7,6 +7,7 @@
 #include "plugin/DxfMemory.h"
 #include "reader/entities/MeshFaces.h"
 #include "reader/groups/EntityGroups.h"
+#include "reader/walk/EntityPlace.h"
 
 namespace {
 
@@ -129,7 +130,8 @@ int CountMesh(DxfReadState* copy, FileBuff* buffer, int32_t* records) {
   int64_t total = 0;
   int64_t corners = 0;
   int result = WalkMesh(
-      copy, buffer, [](const DxfGroup&) {}, [](int64_t, const DxfGroup&) { return 1; },
+      copy, buffer, [&](const DxfGroup&) { NoteEntityPlace(copy); },
+      [](int64_t, const DxfGroup&) { return 1; },
       [&](int64_t) {
         ++corners;
         return 1;

@@ -22,6 +22,7 @@
 #include "reader/groups/EntityGroups.h"
 #include "reader/text/MtextScanner.h"
 #include "reader/text/TextEncoding.h"
+#include "reader/walk/EntityPlace.h"
 
 namespace {
 
@@ -152,9 +153,10 @@ struct ColumnData {
   }
 };
 
-// Reads the groups of the entity up to the next group of code 0 into `m` (and, with
-// `state` given, its colour), leaving readPos where it was. The groups of an embedded
-// object (after 101) are its columns', not the entity's own.
+// Reads the groups of the entity up to the next group of code 0 into `m`, leaving readPos
+// where it was: in the reading pass (`withAttributes`) its colour and layer as well, in the
+// count pass its place (NoteEntityPlace). The groups of an embedded object (after 101) are
+// its columns', not the entity's own.
 int ReadMtextGroups(DxfReadState* state, FileBuff* buffer, int withAttributes, MtextGroups* m) {
   const uint32_t start = buffer->readPos;
   int embedded = 0;
@@ -165,7 +167,10 @@ int ReadMtextGroups(DxfReadState* state, FileBuff* buffer, int withAttributes, M
       data.Apply(group, &m->columns);
     } else if (embedded) {
       ApplyEmbeddedGroup(group, &m->columns);
-    } else if (!withAttributes || !ApplyAttributeGroup(state, &m->attributes, kNoLineType)) {
+    } else if (withAttributes) {
+      if (!ApplyAttributeGroup(state, &m->attributes, kNoLineType)) ApplyMtextGroup(group, m);
+    } else {
+      NoteEntityPlace(state);
       ApplyMtextGroup(group, m);
     }
   });

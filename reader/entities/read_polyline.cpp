@@ -11,6 +11,7 @@
 #include "reader/entities/PolylineMesh.h"
 #include "reader/geometry/Ocs.h"
 #include "reader/groups/EntityGroups.h"
+#include "reader/walk/EntityPlace.h"
 
 namespace {
 
@@ -155,8 +156,10 @@ int CountPolyline(DxfReadState* copy, FileBuff* buffer, int32_t* records) {
   // One record up to the SEQEND, or the faces of a mesh: the head's flags (70) decide.
   DxfPolylineHead head;
   InitPolylineHead(&head);
-  if (!ReadEntityGroups(copy, buffer,
-                        [&](const DxfGroup& group) { ApplyHeadGroup(group, &head); })) {
+  if (!ReadEntityGroups(copy, buffer, [&](const DxfGroup& group) {
+        NoteEntityPlace(copy);
+        ApplyHeadGroup(group, &head);
+      })) {
     return 0;
   }
   if (IsPolylineMesh(head.flags)) return CountPolylineMesh(copy, buffer, head, records);

@@ -9,6 +9,7 @@
 #include "reader/entities/PolylineBlock.h"
 #include "reader/geometry/Ocs.h"
 #include "reader/groups/EntityGroups.h"
+#include "reader/walk/EntityPlace.h"
 
 namespace {
 
@@ -113,6 +114,7 @@ int CountUnderlay(DxfReadState* copy, FileBuff* buffer, int32_t* records) {
   // One outline when the underlay has a boundary of two vertices or more (groups 11).
   uint32_t given = 0;
   if (!ReadEntityGroups(copy, buffer, [&](const DxfGroup& group) {
+        NoteEntityPlace(copy);
         if (group.code == kBoundaryCode) ++given;
       })) {
     return 0;
