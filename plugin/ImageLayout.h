@@ -60,7 +60,7 @@ enum ParamWordIndex : int {
   kParamLineMark = 0,     // LINE: always kLineMark
   kParamLineType = 2,     // 3DFACE, ARC, CIRCLE, LINE: the line-type number
   kParamEdgeFlags = 3,    // 3DFACE: the invisible-edge flags, bit k for edge k
-  kParamPageMask = 0,     // POLYLINE: kPageMask for an area filled in the page's colour
+  kParamPageMask = 1,     // POLYLINE: kPageMask for an area filled in the page's colour
 };
 constexpr int32_t kLineMark = 1;
 // A POLYLINE record whose params word kParamPageMask holds this hides what was drawn before
