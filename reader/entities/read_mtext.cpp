@@ -17,6 +17,7 @@
 #include "platform/PortableMaths.h"
 #include "plugin/DxfErrors.h"
 #include "plugin/DxfMemory.h"
+#include "reader/entities/MtextLayout.h"
 #include "reader/geometry/Ocs.h"
 #include "reader/geometry/Placement.h"
 #include "reader/groups/EntityGroups.h"
@@ -30,45 +31,17 @@ constexpr double kLineSpacing = 5.0 / 3.0;  // baseline to baseline, in text hei
 constexpr int32_t kTopToBottom = 3;         // group 72: the lines run down the page
 constexpr int32_t kTopJustify = 3;          // TEXT group 73: the point is the text's top
 constexpr int32_t kEmbeddedObject = 101;
-constexpr int32_t kMaxColumnHeights = 64;
 static_assert(kDxfMtextLineSize <= kDxfTextSize, "a line fits a TEXT's value");
 
-// What the column groups say, from the embedded object (R2018 on) or the extended data.
-struct MtextColumns {
-  int32_t type = 0;  // 1 static, 2 dynamic; anything else: no columns
-  int32_t count = 0;
-  int32_t autoHeight = 0;
-  double width = 0.0;
-  double gutter = 0.0;
-  double definedHeight = 0.0;
-  int32_t heightCount = 0;  // of a dynamic one with the heights given column by column
-  double heights[kMaxColumnHeights] = {};
-  int32_t embedded = 0;  // 1 when the entity holds every column's content
-
-  int Used() const { return (type == 1 || type == 2) && width > 0.0 && std::isfinite(width); }
-  void AddHeight(double h) {
-    if (heightCount < kMaxColumnHeights) heights[heightCount++] = h;
-  }
-};
-
-// What the groups of one MTEXT give, besides its content.
+// What the groups of one MTEXT give, besides its content: its frame (groups 10, 11, 21,
+// 40, 41, 44, 46, 50, 71, 72, 210 to 230, the columns) and colour.
 struct MtextGroups {
   explicit MtextGroups(const DxfInsert* placement) : attributes(placement) {}
   DxfEntityAttributes attributes;
-  Pnt3d insertion = {0.0, 0.0, 0.0};
-  Pnt3d direction = {0.0, 0.0, 0.0};       // groups 11, 21: the text's x axis; wins over 50
-  Pnt3d extrusion = kDxfDefaultExtrusion;  // the plane in which 50 turns the text
-  double height = 1.0;
-  double rotation = 0.0;
-  double spacingFactor = 1.0;
-  double width = 0.0;  // the reference width, group 41
-  int32_t attachment = 1;
-  int32_t flow = 1;
-  char styleName[kDxfStyleNameSize] = "STANDARD";
-  MtextColumns columns;
+  DxfMtextFrame frame;
 };
 
-void ApplyMtextGroup(const DxfGroup& group, MtextGroups* m) {
+void ApplyMtextGroup(const DxfGroup& group, DxfMtextFrame* m) {
   Pnt3d points[2] = {m->insertion, m->direction};
   if (ApplyPointGroup(group, points, 2, kPointsXYZ)) {
     m->insertion = points[0];
@@ -94,7 +67,7 @@ void ApplyMtextGroup(const DxfGroup& group, MtextGroups* m) {
 }
 
 // A group of the embedded object, which describes the columns.
-void ApplyEmbeddedGroup(const DxfGroup& group, MtextColumns* c) {
+void ApplyEmbeddedGroup(const DxfGroup& group, DxfMtextColumns* c) {
   switch (group.code) {
     case 41: c->definedHeight = DxfToReal(group.value); break;
     case 44: c->width = DxfToReal(group.value); break;
@@ -117,7 +90,7 @@ struct ColumnData {
   int inside = 0;
   int32_t named = 0;  // the code whose value comes next, 0 for none
   int32_t heightsLeft = 0;
-  void Apply(const DxfGroup& group, MtextColumns* c) {
+  void Apply(const DxfGroup& group, DxfMtextColumns* c) {
     if (group.code == 1000) {
       inside = std::strcmp(group.value, "ACAD_MTEXT_COLUMN_INFO_BEGIN") == 0 ||
                std::strcmp(group.value, "ACAD_MTEXT_DEFINED_HEIGHT_BEGIN") == 0;
@@ -164,22 +137,25 @@ int ReadMtextGroups(DxfReadState* state, FileBuff* buffer, int withAttributes, M
   int result = ReadEntityGroups(state, buffer, [&](const DxfGroup& group) {
     if (group.code == kEmbeddedObject) embedded = 1;
     if (group.code >= 1000) {
-      data.Apply(group, &m->columns);
+      data.Apply(group, &m->frame.columns);
     } else if (embedded) {
-      ApplyEmbeddedGroup(group, &m->columns);
+      ApplyEmbeddedGroup(group, &m->frame.columns);
     } else if (withAttributes) {
-      if (!ApplyAttributeGroup(state, &m->attributes, kNoLineType)) ApplyMtextGroup(group, m);
+      if (!ApplyAttributeGroup(state, &m->attributes, kNoLineType)) {
+        ApplyMtextGroup(group, &m->frame);
+      }
     } else {
       NoteEntityPlace(state);
-      ApplyMtextGroup(group, m);
+      ApplyMtextGroup(group, &m->frame);
     }
   });
+  m->frame.colour = m->attributes.colour;
   buffer->readPos = start;
   return result;
 }
 
 // The width the lines wrap at, in text heights; 0 for none.
-double WrapWidth(const MtextGroups& m) {
+double WrapWidth(const DxfMtextFrame& m) {
   const double width = m.columns.Used() ? m.columns.width : m.width;
   if (!(m.height > 0.0) || !(width > 0.0)) return 0.0;
   const double w = width / m.height;
@@ -215,6 +191,26 @@ template <typename OnLine>
   return 1;
 }
 
+// Hands each line of `content` to onLine (the last one too), wrapped at `wrap` text
+// heights.
+template <typename OnLine>
+void WalkMtextContent(int32_t codePage, const char* content, double wrap, OnLine onLine) {
+  DxfMtextScanner scanner;
+  DxfInitMtextScanner(&scanner, codePage);
+  DxfWrapMtext(&scanner, wrap);
+  const size_t n = strnlen(content, kDxfValueSize);
+  size_t at = 0;
+  while (at < n) {
+    at += DxfScanMtext(&scanner, content + at, n - at);
+    if (scanner.lineEnded) onLine(scanner);
+  }
+  int more = 0;
+  do {
+    more = DxfFinishMtext(&scanner);
+    onLine(scanner);
+  } while (more);
+}
+
 // Where the lines go: distances along the text's own axes (x along the lines, y towards
 // their tops, from the insertion point), and the map from those axes into the drawing.
 struct MtextLayout {
@@ -229,7 +225,7 @@ struct MtextLayout {
 
 // The turn of the text's x axis: its direction (groups 11, 21) when that is a vector,
 // else its rotation (group 50).
-double TextTurn(const MtextGroups& m) {
+double TextTurn(const DxfMtextFrame& m) {
   double dx = m.direction.x;
   double dy = m.direction.y;
   if (!std::isfinite(dx) || !std::isfinite(dy) || (dx == 0.0 && dy == 0.0)) {
@@ -240,12 +236,12 @@ double TextTurn(const MtextGroups& m) {
   return GvzAtan2Degrees(dy, dx);
 }
 
-double LineSpacing(const MtextGroups& m) {
+double LineSpacing(const DxfMtextFrame& m) {
   double factor = m.spacingFactor > 0.0 && std::isfinite(m.spacingFactor) ? m.spacingFactor : 1.0;
   return kLineSpacing * m.height * factor;
 }
 
-MtextLayout MakeLayout(const MtextGroups& m, int32_t lineCount, const DxfInsert* placement) {
+MtextLayout MakeLayout(const DxfMtextFrame& m, int32_t lineCount, const DxfInsert* placement) {
   MtextLayout l;
   l.rotation = TextTurn(m);
   // Top to bottom: the lines run down the page and follow each other leftwards.
@@ -271,7 +267,8 @@ MtextLayout MakeLayout(const MtextGroups& m, int32_t lineCount, const DxfInsert*
 // The last column of a given count takes the rest.
 class ColumnFlow {
  public:
-  ColumnFlow(const MtextGroups& m) : c_(m.columns), flows_(m.columns.Used() && c_.embedded) {
+  explicit ColumnFlow(const DxfMtextFrame& m)
+      : c_(m.columns), flows_(m.columns.Used() && c_.embedded) {
     height_ = m.height;
     spacing_ = LineSpacing(m);
   }
@@ -298,7 +295,7 @@ class ColumnFlow {
     return rows < 1e18 ? static_cast<int64_t>(rows) : INT64_MAX;
   }
 
-  const MtextColumns& c_;
+  const DxfMtextColumns& c_;
   int flows_;
   double height_;
   double spacing_;
@@ -308,7 +305,7 @@ class ColumnFlow {
 
 // The x of the lines of column k, along the text's x axis: the columns stand side by
 // side within a box that the attachment point places as it places one column.
-double ColumnX(const MtextGroups& m, const MtextLayout& l, int32_t k, int32_t columns) {
+double ColumnX(const DxfMtextFrame& m, const MtextLayout& l, int32_t k, int32_t columns) {
   if (k == 0 && columns <= 1) return 0.0;
   const double w = m.columns.width;
   const double step = w + m.columns.gutter;
@@ -318,7 +315,7 @@ double ColumnX(const MtextGroups& m, const MtextLayout& l, int32_t k, int32_t co
 
 // Line `row` of column `k` as a TEXT record, unless it is empty.
 int AddLineRecord(DxfReadState* state, const DxfMtextScanner& line, int64_t row, double x,
-                  const MtextGroups& m, const MtextLayout& l, const DxfInsert* placement) {
+                  const DxfMtextFrame& m, const MtextLayout& l, const DxfInsert* placement) {
   if (line.lineLength == 0) return 1;
   DxfEntity* e = NewEntity(state);
   if (e == nullptr) return 0;
@@ -337,7 +334,7 @@ int AddLineRecord(DxfReadState* state, const DxfMtextScanner& line, int64_t row,
   double top = l.firstTop - static_cast<double>(row) * l.spacing;
   Pnt3d points[2] = {{x, top, l.z}, {x, top, l.z}};
   PlacePoints(points, 2, &l.frame);
-  text->colour = static_cast<int32_t>(m.attributes.colour);
+  text->colour = static_cast<int32_t>(m.colour);
   text->height = PlaceHeight(placement, l.height);
   text->rotation = PlaceTurn(placement, l.rotation);
   text->hJustify = l.column;
@@ -358,33 +355,15 @@ int AddLineRecord(DxfReadState* state, const DxfMtextScanner& line, int64_t row,
   return 1;
 }
 
-}  // namespace
-
-int CountMtext(DxfReadState* copy, FileBuff* buffer, int32_t* records) {
-  // The records: the lines that hold a character, wrapped at the width that the groups
-  // 40, 41 and the column groups give.
-  MtextGroups m(nullptr);
-  if (!ReadMtextGroups(copy, buffer, 0, &m)) return 0;
-  int32_t lines = 0;
-  auto countLine = [&](const DxfMtextScanner& line) {
-    if (line.lineLength > 0) ++lines;
-  };
-  if (!WalkMtext(copy, buffer, WrapWidth(m), countLine)) return 0;
-  *records = lines;
-  return 1;
-}
-
-int ReadMtext(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement) {
-  // First the groups, then the lines of each column (the tallest places the box), then,
-  // from the same groups again, the lines.
-  const uint32_t start = buffer->readPos;
-  MtextGroups m(placement);
-  if (!ReadMtextGroups(state, buffer, 1, &m)) return 0;
-  const double wrap = WrapWidth(m);
+// The records of the lines that `walk` hands to its callback, laid out in `m` (its
+// insertion point and direction world points): the lines are walked twice, first for the
+// rows of each column (the tallest places the box), then for the records.
+template <typename Walk>
+int StoreLines(DxfReadState* state, DxfMtextFrame m, const DxfInsert* placement, Walk walk) {
   ColumnFlow counted(m);
   int64_t rows = 0;
   int32_t columns = 1;
-  if (!WalkMtext(state, buffer, wrap, [&](const DxfMtextScanner& line) {
+  if (!walk([&](const DxfMtextScanner& line) {
         if (counted.row() + 1 > rows) rows = counted.row() + 1;
         columns = counted.column() + 1;
         counted.Next(line);
@@ -401,7 +380,6 @@ int ReadMtext(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement)
   const MtextLayout layout =
       MakeLayout(m, rows < INT32_MAX ? static_cast<int32_t>(rows) : INT32_MAX, placement);
 
-  buffer->readPos = start;
   ColumnFlow flow(m);
   int result = 1;
   auto addLine = [&](const DxfMtextScanner& line) {
@@ -409,6 +387,58 @@ int ReadMtext(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement)
     if (result) result = AddLineRecord(state, line, flow.row(), x, m, layout, placement);
     flow.Next(line);
   };
-  if (!WalkMtext(state, buffer, wrap, addLine)) return 0;
+  if (!walk(addLine)) return 0;
   return result;
+}
+
+}  // namespace
+
+int DxfMtextColumns::Used() const {
+  return (type == 1 || type == 2) && width > 0.0 && std::isfinite(width);
+}
+
+int StoreMtextContent(DxfReadState* state, DxfMtextFrame frame, const char* content,
+                      const DxfInsert* placement) {
+  const int32_t codePage = DxfTextCodePage(state);
+  const double wrap = WrapWidth(frame);
+  return StoreLines(state, frame, placement, [&](auto onLine) {
+    WalkMtextContent(codePage, content, wrap, onLine);
+    return 1;
+  });
+}
+
+int32_t CountMtextContent(const DxfReadState* state, const DxfMtextFrame& frame,
+                          const char* content) {
+  int32_t lines = 0;
+  WalkMtextContent(DxfTextCodePage(state), content, WrapWidth(frame),
+                   [&](const DxfMtextScanner& line) {
+                     if (line.lineLength > 0) ++lines;
+                   });
+  return lines;
+}
+
+int CountMtext(DxfReadState* copy, FileBuff* buffer, int32_t* records) {
+  // The records: the lines that hold a character, wrapped at the width that the groups
+  // 40, 41 and the column groups give.
+  MtextGroups m(nullptr);
+  if (!ReadMtextGroups(copy, buffer, 0, &m)) return 0;
+  int32_t lines = 0;
+  auto countLine = [&](const DxfMtextScanner& line) {
+    if (line.lineLength > 0) ++lines;
+  };
+  if (!WalkMtext(copy, buffer, WrapWidth(m.frame), countLine)) return 0;
+  *records = lines;
+  return 1;
+}
+
+int ReadMtext(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement) {
+  // First the groups, then, from the same groups again, the lines (twice).
+  const uint32_t start = buffer->readPos;
+  MtextGroups m(placement);
+  if (!ReadMtextGroups(state, buffer, 1, &m)) return 0;
+  const double wrap = WrapWidth(m.frame);
+  return StoreLines(state, m.frame, placement, [&](auto onLine) {
+    buffer->readPos = start;
+    return WalkMtext(state, buffer, wrap, onLine);
+  });
 }
