@@ -194,7 +194,7 @@ TEST(Tables, TheBlockIsPlacedAtTheInsertionPoint) {
   EXPECT_EQ(state->entityCapacity, 4);
   ExpectXY(e.lineStart(0), 10, 5);
   ExpectXY(e.lineEnd(0), 14, 5);
-  EXPECT_EQ(e.at(0).payload.line.colour, 0x00FF00u);
+  EXPECT_EQ(+e.at(0).payload.line.colour, 0x00FF00u);
   ExpectXY(TextOf(e, 1).firstPoint, 11, 4);
   ExpectXY(e.lineEnd(2), 0, 4);  // along (0, 1)
 }

@@ -45,16 +45,16 @@ TEST(Polyfaces, OneFacePerFaceRecord) {
   Entities e(state.get());
   EXPECT_EQ(e.kinds(), std::vector<int>(6, kDxf3DFace));
   EXPECT_EQ(state->entityCapacity, 6);
-  const Dxf3DFacePayload& first = e.at(0).payload.face;
-  EXPECT_EQ(first.pointCount, 3);
-  EXPECT_EQ(first.colour, 0xFF0000u);
+  const Dxf3DFacePayload first = e.at(0).payload.face;  // a copy: the record is packed
+  EXPECT_EQ(+first.pointCount, 3);
+  EXPECT_EQ(+first.colour, 0xFF0000u);
   // The closing edge of a triangle, hidden in the image's order and in a saved 3DFACE's.
-  EXPECT_EQ(first.edgeFlags, 4 | 8);
+  EXPECT_EQ(+first.edgeFlags, 4 | 8);
   ExpectXY(Corner(e, 0, 0), 10, 10);
   ExpectXY(Corner(e, 0, 2), 12, 12);
   EXPECT_EQ(Corner(e, 0, 2).z, 1.0);
-  EXPECT_EQ(e.at(1).payload.face.edgeFlags, 2);
-  EXPECT_EQ(e.at(2).payload.face.pointCount, 3);
+  EXPECT_EQ(+e.at(1).payload.face.edgeFlags, 2);
+  EXPECT_EQ(+e.at(2).payload.face.pointCount, 3);
   ExpectXY(Corner(e, 2, 2), 10, 12);  // the fourth index, the third corner
   ExpectXY(Corner(e, 3, 0), 110, 10);
   EXPECT_EQ(state->extMin.x, 10.0);
@@ -86,7 +86,7 @@ TEST(PolygonMeshes, TheCellsOfTheGrid) {
     kinds.push_back(kDxfPoint);
     EXPECT_EQ(e.kinds(), kinds);
     if (c.faces > 0) {
-      EXPECT_EQ(e.at(0).payload.face.pointCount, 4);
+      EXPECT_EQ(+e.at(0).payload.face.pointCount, 4);
       ExpectXY(Corner(e, 0, 0), 0, 0);
       ExpectXY(Corner(e, 0, 1), 0, 1);
       ExpectXY(Corner(e, 0, 2), 1, 1);
@@ -137,18 +137,18 @@ TEST(Meshes, FacesOfAnyNumberOfCorners) {
   Entities e(state.get());
   EXPECT_EQ(e.kinds(), std::vector<int>(10, kDxf3DFace));
   EXPECT_EQ(state->entityCapacity, 10);
-  EXPECT_EQ(e.at(0).payload.face.pointCount, 4);
-  EXPECT_EQ(e.at(0).payload.face.edgeFlags, 0);
-  EXPECT_EQ(e.at(0).payload.face.colour, 0x0000FFu);
-  EXPECT_EQ(e.at(1).payload.face.pointCount, 3);
+  EXPECT_EQ(+e.at(0).payload.face.pointCount, 4);
+  EXPECT_EQ(+e.at(0).payload.face.edgeFlags, 0);
+  EXPECT_EQ(+e.at(0).payload.face.colour, 0x0000FFu);
+  EXPECT_EQ(+e.at(1).payload.face.pointCount, 3);
   EXPECT_EQ(Corner(e, 1, 2).z, 3.0);
   // The hexagon: corners 0 1 2 3, then 0 3 4 5; the edge 0-3 of both is inner.
-  EXPECT_EQ(e.at(2).payload.face.edgeFlags, 8);
-  EXPECT_EQ(e.at(3).payload.face.edgeFlags, 1);
+  EXPECT_EQ(+e.at(2).payload.face.edgeFlags, 8);
+  EXPECT_EQ(+e.at(3).payload.face.edgeFlags, 1);
   ExpectXY(Corner(e, 3, 1), 2, 2);
   ExpectXY(Corner(e, 3, 3), -1, 1);
   // Two of the last face's corners name vertices: an edge, drawn as a triangle.
-  EXPECT_EQ(e.at(4).payload.face.pointCount, 3);
+  EXPECT_EQ(+e.at(4).payload.face.pointCount, 3);
   ExpectXY(Corner(e, 4, 2), 2, 0);
   ExpectXY(Corner(e, 9, 2), 12, 0);
 }
