@@ -16,7 +16,7 @@
 //                                   CrdDir);  raises DxfWriteError on a failed write
 // NAME(dxfName, kind, read, count): a DXF entity name that the reader reads. Several
 //   names may make records of one kind; a reader may make zero, one or several records
-//   of any kinds (kind 0 names none of its own, as INSERT).
+//   of any kinds (kind 0 names none of its own, as INSERT, or records of several kinds).
 //   read       reader:   int read(DxfReadState*, FileBuff*, const DxfInsert* placement);
 //              on entry the entity's "0" group is current; on return a group of code 0
 //              (the next entity's, or one that the walk passes over, as a SEQEND). It
@@ -85,7 +85,9 @@
   NAME("OLE2FRAME", kDxfPolyline, ReadOle2Frame, CountOneEntity)                  \
   NAME("ACAD_TABLE", 0, ReadAcadTable, CountAcadTable)                            \
   NAME("ARC_DIMENSION", 0, ReadDimension, CountDimension)                         \
-  NAME("LARGE_RADIAL_DIMENSION", 0, ReadDimension, CountDimension)
+  NAME("LARGE_RADIAL_DIMENSION", 0, ReadDimension, CountDimension)                \
+  NAME("MULTILEADER", 0, ReadMleader, CountMleader)                               \
+  NAME("MLEADER", 0, ReadMleader, CountMleader)
 
 // Expands a column of the table to nothing.
 #define GVZ_DXF_SKIP_ROW(...)

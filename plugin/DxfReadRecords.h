@@ -90,6 +90,9 @@ struct DxfBlock {
   int32_t height;      // deepest nesting of INSERTs within it; 0 when it holds none
   // 1 once the reading pass expanded the block: a block expanded again is worth caching.
   int32_t expanded;
+  // The handle of its block record (the first group 330 of the BLOCK entity, its owner),
+  // by which other entities name the block; 0 when it has none.
+  uint64_t recordHandle;
 };
 
 // An affine map of the plane: x' = xx*x + xy*y + tx, y' = yx*x + yy*y + ty.
