@@ -165,7 +165,7 @@ template <typename OnOwn>
 int ParseMleader(DxfReadState* state, FileBuff* buffer, MleaderGroups* g, LeaderStore* store,
                  OnOwn onOwn) {
   enum { kEntity, kContext, kLeader, kLine, kCommon } level = kEntity;
-  Leader scratch;       // the leader being read, when the store has no room (or none)
+  Leader scratch;  // the leader being read, when the store has no room (or none)
   Leader* leader = &scratch;
   LeaderLine line = {0, 0, -1};
   int result = ReadEntityGroups(state, buffer, [&](const DxfGroup& group) {
@@ -274,8 +274,8 @@ uint32_t LinePoints(const MleaderGroups& g, const LeaderStore& s, const LeaderLi
 }
 
 int StoreLeaderLine(DxfReadState* state, const Pnt3d* points, uint32_t n, int spline,
-                    const DxfEntityAttributes& attributes, const DxfInsert* placement,
-                    Pnt2d* curve, double* work) {
+                    const DxfEntityAttributes& attributes, const DxfInsert* placement, Pnt2d* curve,
+                    double* work) {
   DxfEntity* e = NewPolylineRecord(state);
   if (e == nullptr) return 0;
   int result;
@@ -291,8 +291,8 @@ int StoreLeaderLine(DxfReadState* state, const Pnt3d* points, uint32_t n, int sp
     result = StorePolylinePoints(state, e, curve, count, points[0].z, 0, attributes, placement,
                                  kDxfDefaultExtrusion);
   } else {
-    result = StoreWorldPolyline(state, e, points, static_cast<int32_t>(n), 0, attributes,
-                                placement);
+    result =
+        StoreWorldPolyline(state, e, points, static_cast<int32_t>(n), 0, attributes, placement);
   }
   GlobalUnlock(state->entityTable);
   return result;
@@ -325,9 +325,9 @@ int StoreLeaders(DxfReadState* state, const MleaderGroups& g, const LeaderStore&
     const Pnt3d direction = n >= 2 ? Unit(Minus(points[1], points[0])) : Pnt3d{1.0, 0.0, 0.0};
     if (g.arrowSize > 0.0) {
       result = StoreArrowHead(state, points[0], direction, g.arrowSize, line.colour, placement);
-      points[0] = Pnt3d{points[0].x + direction.x * g.arrowSize,
-                        points[0].y + direction.y * g.arrowSize,
-                        points[0].z + direction.z * g.arrowSize};
+      points[0] =
+          Pnt3d{points[0].x + direction.x * g.arrowSize, points[0].y + direction.y * g.arrowSize,
+                points[0].z + direction.z * g.arrowSize};
     }
     if (result) {
       result = StoreLeaderLine(state, points, n, g.leaderType == kSplineLeaders, line, placement,
@@ -428,9 +428,8 @@ int CountMleader(DxfReadState* copy, FileBuff* buffer, int32_t* records) {
   auto* g = static_cast<MleaderGroups*>(DxfAllocLocked(sizeof(MleaderGroups)));
   if (g == nullptr) return DxfFail(kDxfOutOfMemory);
   *g = MleaderGroups();
-  int result = ParseMleader(copy, buffer, g, nullptr, [&](const DxfGroup&) {
-    NoteEntityPlace(copy);
-  });
+  int result =
+      ParseMleader(copy, buffer, g, nullptr, [&](const DxfGroup&) { NoteEntityPlace(copy); });
   int64_t n = LeaderRecords(*g);
   if (result && g->hasText) n += CountMtextContent(copy, g->text, g->content);
   if (result && n > kDxfMaxRecords) result = DxfFail(kDxfBadFile);
