@@ -160,6 +160,9 @@ struct DxfSectionIndex {
 // for every later expansion (reader/blocks/BlockCache.h).
 struct DxfBlockCache;
 
+// The MLINESTYLE objects, read at the first MLINE (reader/entities/MlineStyles.h).
+struct DxfMlineStyles;
+
 // A box of the plane grown point by point; `points` is 0 until the first point sets it.
 struct DxfBox {
   int32_t points;
@@ -226,6 +229,10 @@ struct DxfReadState {
   // LINE records without ends (RAY, XLINE) read so far: cut at the extents once every
   // other record is read (CutInfiniteLines).
   int32_t infiniteLines;
+  // The MLINE styles: a locked block, or null; mlineStylesRead is 1 once they were asked
+  // for.
+  DxfMlineStyles* mlineStyles;
+  int32_t mlineStylesRead;
 };
 
 #pragma pack(pop)
