@@ -84,6 +84,7 @@
   NAME("DGNUNDERLAY", kDxfPolyline, ReadUnderlay, CountUnderlay)                  \
   NAME("OLE2FRAME", kDxfPolyline, ReadOle2Frame, CountOneEntity)                  \
   NAME("MLINE", kDxfPolyline, ReadMline, CountMline)                              \
+  NAME("HELIX", kDxfPolyline, ReadHelix, CountOneEntity)                          \
   NAME("ACAD_TABLE", 0, ReadAcadTable, CountAcadTable)                            \
   NAME("ARC_DIMENSION", 0, ReadDimension, CountDimension)                         \
   NAME("LARGE_RADIAL_DIMENSION", 0, ReadDimension, CountDimension)                \

@@ -13,9 +13,9 @@ constexpr int32_t kDxfLineTypeByLayer = -1;   // a style element's line type
 constexpr int32_t kDxfLineTypeByBlock = -2;
 
 struct DxfMlineStyle {
-  char name[kDxfLayerNameSize];  // group 2
-  int32_t elements;              // elements read (groups 49), at most kDxfMaxMlineElements
-  int32_t colour[kDxfMaxMlineElements];    // colour number (62): 256 BYLAYER, 0 BYBLOCK
+  char name[kDxfLayerNameSize];          // group 2
+  int32_t elements;                      // elements read (groups 49), at most kDxfMaxMlineElements
+  int32_t colour[kDxfMaxMlineElements];  // colour number (62): 256 BYLAYER, 0 BYBLOCK
   int32_t lineType[kDxfMaxMlineElements];  // line-type number (6), or BYLAYER, BYBLOCK
 };
 

@@ -43,7 +43,8 @@ int ReadStyles(DxfReadState* state, const FileBuff* buffer, DxfMlineStyles** tab
   if (FindSection(copy, "OBJECTS", &b)) {
     const uint32_t start = b.readPos;
     int32_t count = 0;
-    result = WalkStyles(copy, &b, start, [&](int32_t style, const DxfGroup&) { count = style + 1; });
+    result =
+        WalkStyles(copy, &b, start, [&](int32_t style, const DxfGroup&) { count = style + 1; });
     uint32_t size = 0;
     if (result && count > 0 &&
         !DxfCheckedMul(static_cast<uint32_t>(count), sizeof(DxfMlineStyle), &size)) {
@@ -68,9 +69,10 @@ int ReadStyles(DxfReadState* state, const FileBuff* buffer, DxfMlineStyles** tab
         } else if (group.code == 62 && e >= 0) {  // before the first 49: the fill's
           s.colour[e] = DxfToInt(group.value);
         } else if (group.code == 6 && e >= 0) {
-          s.lineType[e] = std::strcmp(group.value, "BYLAYER") == 0   ? kDxfLineTypeByLayer
-                          : std::strcmp(group.value, "BYBLOCK") == 0 ? kDxfLineTypeByBlock
-                                                                     : GetDxfLineTypeNo(group.value);
+          s.lineType[e] = std::strcmp(group.value, "BYLAYER") == 0 ? kDxfLineTypeByLayer
+                          : std::strcmp(group.value, "BYBLOCK") == 0
+                              ? kDxfLineTypeByBlock
+                              : GetDxfLineTypeNo(group.value);
         }
       });
     }

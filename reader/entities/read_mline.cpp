@@ -38,7 +38,7 @@ int WalkMline(DxfReadState* state, FileBuff* buffer, MlineGroups* m, Pnt3d* poin
               OnOwn onOwn) {
   constexpr uint32_t kStride = kDxfMaxMlineElements + 1;
   Pnt3d miter = {0.0, 0.0, 0.0};
-  int32_t element = -1;   // of the current vertex
+  int32_t element = -1;    // of the current vertex
   int32_t paramsLeft = 0;  // of the current element
   int firstParam = 0;
   int result = ReadEntityGroups(state, buffer, [&](const DxfGroup& group) {
@@ -149,9 +149,9 @@ int ReadMline(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement)
       result = 0;
       break;
     }
-    result = StoreWorldPolyline(state, record, line, static_cast<int32_t>(n),
-                                (m.flags & kClosed) != 0, ElementAttributes(attributes, style, e),
-                                placement);
+    result =
+        StoreWorldPolyline(state, record, line, static_cast<int32_t>(n), (m.flags & kClosed) != 0,
+                           ElementAttributes(attributes, style, e), placement);
     GlobalUnlock(state->entityTable);
   }
   DxfFreeLocked(line);
