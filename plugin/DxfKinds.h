@@ -37,7 +37,8 @@
 // A DXF name onto an existing kind is one NAME row, its reader and count function, and its
 // test. The reader looks names up in table order, so the names that drawings hold most
 // come first, each under its kind; the others follow them all. Names without a row are
-// passed over by the entity walk (reader/walk/EntityWalk.h) by name.
+// passed over by the entity walk (reader/walk/EntityWalk.h), or drawn from their proxy
+// graphics when they carry them.
 #pragma once
 
 #include <cstdint>
@@ -85,6 +86,7 @@
   NAME("OLE2FRAME", kDxfPolyline, ReadOle2Frame, CountOneEntity)                  \
   NAME("MLINE", kDxfPolyline, ReadMline, CountMline)                              \
   NAME("HELIX", kDxfPolyline, ReadHelix, CountOneEntity)                          \
+  NAME("ACAD_PROXY_ENTITY", 0, ReadProxyEntity, CountProxyEntity)                 \
   NAME("ACAD_TABLE", 0, ReadAcadTable, CountAcadTable)                            \
   NAME("ARC_DIMENSION", 0, ReadDimension, CountDimension)                         \
   NAME("LARGE_RADIAL_DIMENSION", 0, ReadDimension, CountDimension)                \

@@ -105,6 +105,9 @@ struct DxfNameRow {
   int (*count)(DxfReadState* copy, FileBuff* buffer, int32_t* records);
 };
 const DxfNameRow* FindDxfName(const char* name);
+// The row of every name without one: passed over, or drawn from its proxy graphics when it
+// holds them (read_proxy.cpp).
+const DxfNameRow& UnreadDxfName();
 // Fails with error 6 when an entity from index `first` on holds a value that is not
 // finite, or the box of its circle is not (finite_entity.cpp); 1 otherwise.
 [[nodiscard]] int CheckEntitiesFinite(DxfReadState* state, int32_t first);

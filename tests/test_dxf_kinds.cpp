@@ -55,6 +55,21 @@ const NameFixture kFixtures[] = {
     {"DWFUNDERLAY", "0\nDWFUNDERLAY\n8\nA\n10\n1\n20\n1\n11\n0\n21\n0\n11\n4\n21\n3\n"},
     {"DGNUNDERLAY", "0\nDGNUNDERLAY\n8\nA\n10\n1\n20\n1\n11\n0\n21\n0\n11\n4\n21\n3\n"},
     {"OLE2FRAME", "0\nOLE2FRAME\n8\nA\n10\n0\n20\n5\n11\n4\n21\n0\n"},
+    {"MLINE",  // one element, half a unit beside two vertices
+     "0\nMLINE\n8\nA\n2\nSTANDARD\n40\n1\n71\n1\n72\n2\n73\n1\n10\n0\n20\n0\n11\n0\n21\n0\n12\n1\n"
+     "22\n0\n13\n0\n23\n1\n74\n1\n41\n0."
+     "5\n75\n0\n11\n4\n21\n0\n12\n1\n22\n0\n13\n0\n23\n1\n74\n1\n41\n"
+     "0.5\n75\n0\n"},
+    {"HELIX",  // its spline, then its own groups, which are not the spline's
+     "0\nHELIX\n8\nA\n100\nAcDbSpline\n71\n3\n40\n0\n40\n0\n40\n0\n40\n0\n40\n1\n40\n1\n40\n1\n40\n"
+     "1\n"
+     "10\n0\n20\n0\n10\n1\n20\n1\n10\n2\n20\n0\n10\n3\n20\n1\n100\nAcDbHelix\n10\n9\n20\n9\n40\n5\n"
+     "41\n3\n"},
+    {"MULTILEADER",  // a text and a leader line of one vertex: text, line and arrow
+     "0\nMULTILEADER\n8\nA\n100\nAcDbMLeader\n300\nCONTEXT_DATA{\n40\n1\n41\n1\n140\n0.5\n290\n1\n"
+     "304\nNOTE\n12\n5\n22\n1\n13\n1\n23\n0\n171\n1\n302\nLEADER{\n290\n1\n10\n4\n20\n0\n11\n1\n"
+     "21\n0\n40\n0.5\n304\nLEADER_LINE{\n10\n0\n20\n0\n305\n}\n271\n0\n303\n}\n301\n}\n170\n1\n",
+     1},
 };
 
 const NameFixture* FixtureOf(const char* dxfName) {

@@ -165,8 +165,8 @@ TEST(EntitiesSection, ProgressOncePerPassAndTheUsersStop) {
   EXPECT_EQ(progress.lastLast, 50);
 
   // Where reading stands at each of the first four reports: LINE's name, TOLERANCE's name,
-  // then TOLERANCE's groups as they are passed over.
-  const int32_t stopLines[] = {6, 18, 20, 22};
+  // POINT's name once TOLERANCE was passed over, CIRCLE's name.
+  const int32_t stopLines[] = {6, 18, 26, 34};
   for (int32_t stopAt = 1; stopAt <= 4; ++stopAt) {
     SCOPED_TRACE(stopAt);
     RecordingProgress stopping;

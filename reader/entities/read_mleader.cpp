@@ -26,13 +26,13 @@
 #include "reader/entities/ArrowHead.h"
 #include "reader/entities/MtextLayout.h"
 #include "reader/entities/PolylineBlock.h"
+#include "reader/entities/RawColour.h"
 #include "reader/geometry/Flatten.h"
 #include "reader/groups/EntityGroups.h"
 #include "reader/walk/EntityPlace.h"
 
 namespace {
 
-constexpr int32_t kByBlockRaw = static_cast<int32_t>(0xC1000000u);
 constexpr int32_t kInvisibleLeaders = 0;
 constexpr int32_t kSplineLeaders = 2;
 constexpr int32_t kTopToBottom = 3;
@@ -70,16 +70,16 @@ struct MleaderGroups {
   int hasBlock = 0;
   DxfMtextFrame text;
   double textWidth = 0.0;
-  int32_t textColour = kByBlockRaw;
+  int32_t textColour = kDxfByBlockRawColour;
   char content[kDxfValueSize] = "";
   uint32_t contentLength = 0;
   uint64_t blockHandle = 0;
   Pnt3d blockAt = {0.0, 0.0, 0.0};
   Pnt3d blockScale = {1.0, 1.0, 1.0};
   double blockRotation = 0.0;  // radians
-  int32_t blockColour = kByBlockRaw;
+  int32_t blockColour = kDxfByBlockRawColour;
   int32_t leaderType = 1;
-  int32_t lineColour = kByBlockRaw;
+  int32_t lineColour = kDxfByBlockRawColour;
   int32_t dogleg = 1;
   uint32_t lines = 0;
   uint32_t drawnLines = 0;  // with a vertex of their own
@@ -224,18 +224,6 @@ int ParseMleader(DxfReadState* state, FileBuff* buffer, MleaderGroups* g, Leader
   return result;
 }
 
-// A raw colour as an RGB value: BYLAYER the entity's layer's, BYBLOCK (and what is none
-// of the others) the entity's own.
-uint32_t RawColour(int32_t raw, const DxfEntityAttributes& entity) {
-  const uint32_t v = static_cast<uint32_t>(raw);
-  switch (v >> 24) {
-    case 0xC0: return entity.layerColour;
-    case 0xC2: return (v >> 16 & 0xFF) | (v & 0xFF00) | (v & 0xFF) << 16;  // 0xRRGGBB
-    case 0xC3: return (v & 0xFF) == 0 ? entity.colour : GetDxfColor(static_cast<int32_t>(v & 0xFF));
-    default: return entity.colour;
-  }
-}
-
 // The records of the leaders: a line and an arrow for each line with a vertex.
 int64_t LeaderRecords(const MleaderGroups& g) {
   if (g.leaderType == kInvisibleLeaders) return 0;
@@ -302,7 +290,7 @@ int StoreLeaders(DxfReadState* state, const MleaderGroups& g, const LeaderStore&
                  const DxfEntityAttributes& attributes, const DxfInsert* placement) {
   if (g.leaderType == kInvisibleLeaders) return 1;
   DxfEntityAttributes line = attributes;
-  line.colour = RawColour(g.lineColour, attributes);
+  line.colour = DxfRawColour(g.lineColour, attributes);
   // Room for the most points a line has, and for a curve through them.
   uint32_t most = 0;
   for (uint32_t i = 0; i < g.lines && i < s.lineRoom; ++i) {
@@ -351,7 +339,7 @@ void MakeBlockPlacement(const DxfReadState* state, const MleaderGroups& g, int32
   insert.yScale = g.blockScale.y;
   insert.rotation = GvzRadiansToDegrees(g.blockRotation);
   insert.byBlockGiven = 1;
-  insert.byBlockColour = RawColour(g.blockColour, attributes);
+  insert.byBlockColour = DxfRawColour(g.blockColour, attributes);
   insert.byBlockLineType = attributes.lineType;
   insert.layerGiven = attributes.layerGiven;
   insert.layer = attributes.layer;
@@ -406,7 +394,7 @@ int ReadMleader(DxfReadState* state, FileBuff* buffer, const DxfInsert* placemen
   DxfEntityAttributes attributes(placement);
   int result = ReadMleaderGroups(state, buffer, g, &s, &attributes);
   if (result && g->hasText) {
-    g->text.colour = RawColour(g->textColour, attributes);
+    g->text.colour = DxfRawColour(g->textColour, attributes);
     result = StoreMtextContent(state, g->text, g->content, placement);
   }
   if (result) result = StoreLeaders(state, *g, s, attributes, placement);

@@ -12,6 +12,7 @@
 #include "plugin/DxfMemory.h"
 #include "reader/entities/MlineStyles.h"
 #include "reader/entities/PolylineBlock.h"
+#include "reader/entities/RawColour.h"
 #include "reader/groups/EntityGroups.h"
 #include "reader/walk/EntityPlace.h"
 
@@ -103,8 +104,7 @@ DxfEntityAttributes ElementAttributes(const DxfEntityAttributes& mline, const Dx
                                       int32_t e) {
   DxfEntityAttributes a = mline;
   if (style == nullptr || e >= style->elements) return a;
-  const int32_t colour = style->colour[e];
-  a.colour = colour == 256 ? mline.layerColour : (colour == 0 ? mline.colour : GetDxfColor(colour));
+  a.colour = DxfPartColour(style->colour[e], mline);
   const int32_t lineType = style->lineType[e];
   a.lineType = lineType == kDxfLineTypeByLayer   ? mline.layerLineType
                : lineType == kDxfLineTypeByBlock ? mline.lineType

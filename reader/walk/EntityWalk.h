@@ -6,7 +6,8 @@
 //   int Step()                          after each step of the walk; 1 to go on, or 0
 //                                       after an error code was set
 // A name without a row (another entity, a SEQEND, an ENDBLK in the ENTITIES section) is
-// passed over with its groups, here: the one place that sees every such name.
+// an entity of the row UnreadDxfName: passed over with its groups, or drawn from its proxy
+// graphics when it carries them.
 #pragma once
 
 #include <cstring>
@@ -26,8 +27,8 @@ template <typename Visitor>
       return 1;
     } else if (const DxfNameRow* row = FindDxfName(group.value)) {
       if (!visitor.Entity(*row)) return 0;
-    } else {
-      if (!ReadGroup(state, buffer)) return 0;
+    } else if (!visitor.Entity(UnreadDxfName())) {
+      return 0;
     }
     if (!visitor.Step()) return 0;
   }

@@ -11,7 +11,12 @@ namespace {
 constexpr DxfNameRow kNameRows[] = {GVZ_DXF_KIND_TABLE(GVZ_DXF_SKIP_ROW, GVZ_DXF_NAME_ROW)};
 #undef GVZ_DXF_NAME_ROW
 
+// Entities of other names are drawn from their proxy graphics, as ACAD_PROXY_ENTITY is.
+constexpr DxfNameRow kUnreadRow = {"", ReadProxyEntity, CountProxyEntity};
+
 }  // namespace
+
+const DxfNameRow& UnreadDxfName() { return kUnreadRow; }
 
 const DxfNameRow* FindDxfName(const char* name) {
   // Every entity of both passes comes here: the first letter rules out most rows without
