@@ -41,22 +41,21 @@ std::string Mleader(const std::string& content, const std::string& after) {
   // clang-format on
 }
 
-const std::string kText = Dxf({"290", "1", "304", "ONE\\PTWO", "11", "0", "21", "0", "31", "1",
-                               "12", "11", "22", "5.5", "32", "0", "13", "1", "23", "0", "33",
-                               "0", "43", "0", "45", "1", "90", "-1023410175", "171", "1",
-                               "172", "1", "296", "0"});
+const std::string kText =
+    Dxf({"290", "1",   "304", "ONE\\PTWO",   "11",  "0", "21",  "0", "31",  "1", "12", "11",
+         "22",  "5.5", "32",  "0",           "13",  "1", "23",  "0", "33",  "0", "43", "0",
+         "45",  "1",   "90",  "-1023410175", "171", "1", "172", "1", "296", "0"});
 
 TEST(Multileaders, TextLeaderLinesAndArrows) {
   // The text in red (a raw palette colour), the lines in the entity's green (BYBLOCK).
   StateHolder state;
   ASSERT_EQ(ReadDrawing(state.get(),
                         Drawing(Block("M", 0, 0, Mleader(kText, Dxf({"170", "1", "291", "1"}))),
-                                Mleader(kText, Dxf({"170", "1", "291", "1", "91",
-                                                    "-1056964608"})) +
+                                Mleader(kText, Dxf({"170", "1", "291", "1", "91", "-1056964608"})) +
                                     Dxf({"0", "INSERT", "2", "M", "10", "100"}))),
             1);
   Entities e(state.get());
-  const std::vector<int> one = {kDxfText, kDxfText,     kDxfSolid,
+  const std::vector<int> one = {kDxfText,     kDxfText,  kDxfSolid,
                                 kDxfPolyline, kDxfSolid, kDxfPolyline};
   std::vector<int> both = one;
   both.insert(both.end(), one.begin(), one.end());
@@ -97,7 +96,7 @@ TEST(Multileaders, InvisibleOrCurvedLeadersAndBlockContent) {
   // clang-format on
   StateHolder state;
   ASSERT_EQ(ReadDrawing(state.get(), Drawing(blocks, Mleader(kText, Dxf({"170", "0"})) +
-                                                          Mleader(block, Dxf({"170", "2"})))),
+                                                         Mleader(block, Dxf({"170", "2"})))),
             1);
   Entities e(state.get());
   EXPECT_EQ(e.kinds(), (std::vector<int>{kDxfText, kDxfText, kDxfSolid, kDxfPolyline, kDxfSolid,
@@ -112,10 +111,11 @@ TEST(Multileaders, InvisibleOrCurvedLeadersAndBlockContent) {
 
 // A style of two elements, the first red, the second BYLAYER, in the OBJECTS section.
 const std::string kStyles =
-    Dxf({"0", "SECTION", "2", "OBJECTS", "0", "DICTIONARY", "3", "ACAD_MLINESTYLE", "0",
-         "MLINESTYLE", "2", "TWO", "70", "0", "3", "", "62", "256", "51", "90", "52", "90", "71",
-         "2", "49", "1", "62", "1", "6", "BYLAYER", "49", "-1", "62", "256", "6", "DASHED", "0",
-         "ENDSEC"});
+    Dxf({"0",  "SECTION",    "2",  "OBJECTS", "0",  "DICTIONARY", "3",  "ACAD_MLINESTYLE",
+         "0",  "MLINESTYLE", "2",  "TWO",     "70", "0",          "3",  "",
+         "62", "256",        "51", "90",      "52", "90",         "71", "2",
+         "49", "1",          "62", "1",       "6",  "BYLAYER",    "49", "-1",
+         "62", "256",        "6",  "DASHED",  "0",  "ENDSEC"});
 
 // An MLINE of `style` along (0, 0), (10, 0), (10, 10), its elements 1 to each side.
 std::string Mline(const char* style, const char* flags) {
@@ -140,7 +140,7 @@ std::string Mline(const char* style, const char* flags) {
 TEST(Mlines, ALineAnElementAlongTheMiters) {
   StateHolder state;
   ASSERT_EQ(ReadDrawing(state.get(), Drawing("", Mline("TWO", "1") + Mline("NONE", "3")) +
-                                          kStyles.substr(kStyles.find("0\nSECTION"))),
+                                         kStyles.substr(kStyles.find("0\nSECTION"))),
             1);
   Entities e(state.get());
   EXPECT_EQ(e.kinds(), std::vector<int>(4, kDxfPolyline));

@@ -100,8 +100,17 @@ Graphics Picture() {
   at = g.Mark();
   g.Command(31, at);
   at = g.Mark();
-  g.Long(4).Point(0, 10).Point(1, 10).Point(1, 11).Point(0, 11).Long(5).Long(4).Long(0).Long(1)
-      .Long(2).Long(3);
+  g.Long(4)
+      .Point(0, 10)
+      .Point(1, 10)
+      .Point(1, 11)
+      .Point(0, 11)
+      .Long(5)
+      .Long(4)
+      .Long(0)
+      .Long(1)
+      .Long(2)
+      .Long(3);
   g.Command(9, at);
   return g;
 }
@@ -128,11 +137,11 @@ TEST(ProxyGraphics, TheirPrimitivesAsRecords) {
                             Picture().Groups("160") + "100\nAcDbNewThing\n10\n999\n20\n999\n";
   const std::string plain = Dxf({"0", "VIEWPORT", "8", "0", "10", "500", "20", "500"});
   StateHolder state;
-  ASSERT_EQ(ReadDrawing(state.get(), Drawing(Block("P", 0, 0, other),
-                                             proxy + plain +
-                                                 Dxf({"0", "INSERT", "2", "P", "10", "0", "20",
-                                                      "-50"}))),
-            1);
+  ASSERT_EQ(
+      ReadDrawing(state.get(),
+                  Drawing(Block("P", 0, 0, other),
+                          proxy + plain + Dxf({"0", "INSERT", "2", "P", "10", "0", "20", "-50"}))),
+      1);
   Entities e(state.get());
   std::vector<int> kinds = kPictureKinds;
   kinds.insert(kinds.end(), kPictureKinds.begin(), kPictureKinds.end());

@@ -17,9 +17,9 @@ struct DxfMtextColumns {
   double width = 0.0;
   double gutter = 0.0;
   double definedHeight = 0.0;
-  int32_t heightCount = 0;  // of a dynamic one with the heights given column by column
-  double heights[kDxfMaxColumnHeights] = {};
-  int32_t embedded = 0;  // 1 when the entity holds every column's content
+  int32_t heightCount = 0;               // of a dynamic one with the heights given column by column
+  double heights[kDxfMaxColumnHeights];  // the first heightCount of them
+  int32_t embedded = 0;                  // 1 when the entity holds every column's content
 
   int Used() const;
   void AddHeight(double h) {

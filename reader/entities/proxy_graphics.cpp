@@ -159,8 +159,7 @@ Pnt3d Minus(const Pnt3d& a, const Pnt3d& b) { return Pnt3d{a.x - b.x, a.y - b.y,
 
 // The circle through three points (in the plane of their x and y): false when they lie on
 // a line.
-bool CircleThrough(const Pnt3d& a, const Pnt3d& b, const Pnt3d& c, Pnt3d* centre,
-                   double* radius) {
+bool CircleThrough(const Pnt3d& a, const Pnt3d& b, const Pnt3d& c, Pnt3d* centre, double* radius) {
   const double bx = b.x - a.x, by = b.y - a.y, cx = c.x - a.x, cy = c.y - a.y;
   const double d = 2.0 * (bx * cy - by * cx);
   if (d == 0.0 || !std::isfinite(d)) return false;

@@ -126,15 +126,17 @@ struct ColumnData {
   }
 };
 
-// Reads the groups of the entity up to the next group of code 0 into `m`, leaving readPos
-// where it was: in the reading pass (`withAttributes`) its colour and layer as well, in the
-// count pass its place (NoteEntityPlace). The groups of an embedded object (after 101) are
-// its columns', not the entity's own.
-int ReadMtextGroups(DxfReadState* state, FileBuff* buffer, int withAttributes, MtextGroups* m) {
-  const uint32_t start = buffer->readPos;
+// Applies one of the entity's groups to `m`: in the reading pass (`withAttributes`) its
+// colour and layer as well; in the count pass its place (NoteEntityPlace) and only what
+// the wrapping takes (40, 41 and the column groups). The groups of an embedded object
+// (after 101) are its columns', not the entity's own.
+struct MtextGroupRules {
+  MtextGroupRules(MtextGroups* groups, int attributes) : m(groups), withAttributes(attributes) {}
+  MtextGroups* m;
+  int withAttributes;
   int embedded = 0;
   ColumnData data;
-  int result = ReadEntityGroups(state, buffer, [&](const DxfGroup& group) {
+  void Apply(DxfReadState* state, const DxfGroup& group) {
     if (group.code == kEmbeddedObject) embedded = 1;
     if (group.code >= 1000) {
       data.Apply(group, &m->frame.columns);
@@ -146,13 +148,10 @@ int ReadMtextGroups(DxfReadState* state, FileBuff* buffer, int withAttributes, M
       }
     } else {
       NoteEntityPlace(state);
-      ApplyMtextGroup(group, &m->frame);
+      if (group.code == 40 || group.code == 41) ApplyMtextGroup(group, &m->frame);
     }
-  });
-  m->frame.colour = m->attributes.colour;
-  buffer->readPos = start;
-  return result;
-}
+  }
+};
 
 // The width the lines wrap at, in text heights; 0 for none.
 double WrapWidth(const DxfMtextFrame& m) {
@@ -163,17 +162,27 @@ double WrapWidth(const DxfMtextFrame& m) {
 }
 
 // Reads the entity's groups up to the next group of code 0 and hands each line of its
-// content to onLine (the last one too), wrapped at `wrap` text heights. The count pass
-// and both walks of the reader go through here, so that they see the same lines.
+// content to onLine (the last one too). With `rules`, the groups are applied as they come
+// and the lines wrap at the width that the groups before the content give; without, at
+// `wrap`. *used is the width they wrapped at: when the groups after the content change it,
+// the caller walks again. The count pass and the reader's walks go through here, so that
+// they see the same lines.
 template <typename OnLine>
-[[nodiscard]] int WalkMtext(DxfReadState* state, FileBuff* buffer, double wrap, OnLine onLine) {
+[[nodiscard]] int WalkMtext(DxfReadState* state, FileBuff* buffer, MtextGroupRules* rules,
+                            double wrap, double* used, OnLine onLine) {
   DxfMtextScanner scanner;
   DxfInitMtextScanner(&scanner, DxfTextCodePage(state));
-  DxfWrapMtext(&scanner, wrap);
+  int wrapSet = 0;
   int embedded = 0;
   int result = ReadEntityGroups(state, buffer, [&](const DxfGroup& group) {
+    if (rules != nullptr) rules->Apply(state, group);
     if (group.code == kEmbeddedObject) embedded = 1;
     if (embedded || (group.code != 1 && group.code != 3)) return;
+    if (!wrapSet) {
+      if (rules != nullptr) wrap = WrapWidth(rules->m->frame);
+      DxfWrapMtext(&scanner, wrap);
+      wrapSet = 1;
+    }
     // Content: pieces in group 3, the last in group 1.
     size_t n = strnlen(group.value, kDxfValueSize);
     size_t at = 0;
@@ -183,6 +192,8 @@ template <typename OnLine>
     }
   });
   if (!result) return 0;
+  if (!wrapSet && rules != nullptr) wrap = WrapWidth(rules->m->frame);
+  *used = wrap;
   int more = 0;
   do {
     more = DxfFinishMtext(&scanner);
@@ -272,8 +283,9 @@ class ColumnFlow {
     height_ = m.height;
     spacing_ = LineSpacing(m);
   }
+  int Flows() const { return flows_; }
   int32_t column() const { return column_; }
-  int32_t row() const { return row_; }
+  int64_t row() const { return row_; }
   // Moves on past the line just placed.
   void Next(const DxfMtextScanner& line) {
     ++row_;
@@ -355,21 +367,25 @@ int AddLineRecord(DxfReadState* state, const DxfMtextScanner& line, int64_t row,
   return 1;
 }
 
-// The records of the lines that `walk` hands to its callback, laid out in `m` (its
-// insertion point and direction world points): the lines are walked twice, first for the
-// rows of each column (the tallest places the box), then for the records.
+// Counts the rows of the tallest column and the columns used of the lines that `walk`
+// hands to its callback, laid out in `m`.
 template <typename Walk>
-int StoreLines(DxfReadState* state, DxfMtextFrame m, const DxfInsert* placement, Walk walk) {
+int CountRows(const DxfMtextFrame& m, Walk walk, int64_t* rows, int32_t* columns) {
   ColumnFlow counted(m);
-  int64_t rows = 0;
-  int32_t columns = 1;
-  if (!walk([&](const DxfMtextScanner& line) {
-        if (counted.row() + 1 > rows) rows = counted.row() + 1;
-        columns = counted.column() + 1;
-        counted.Next(line);
-      })) {
-    return 0;
-  }
+  *rows = 0;
+  *columns = 1;
+  return walk([&](const DxfMtextScanner& line) {
+    if (counted.row() + 1 > *rows) *rows = counted.row() + 1;
+    *columns = counted.column() + 1;
+    counted.Next(line);
+  });
+}
+
+// The records of the lines that `walk` hands to its callback, laid out in `m` (its
+// insertion point and direction world points) with the rows and columns CountRows gave.
+template <typename Walk>
+int StoreLines(DxfReadState* state, DxfMtextFrame m, const DxfInsert* placement, int64_t rows,
+               int32_t columns, Walk walk) {
   // The insertion point and direction are world points; in a plane other than the
   // drawing's the text's axes are laid out in that plane's OCS (its z kept as given).
   DxfInsert plane;
@@ -401,10 +417,14 @@ int StoreMtextContent(DxfReadState* state, DxfMtextFrame frame, const char* cont
                       const DxfInsert* placement) {
   const int32_t codePage = DxfTextCodePage(state);
   const double wrap = WrapWidth(frame);
-  return StoreLines(state, frame, placement, [&](auto onLine) {
+  auto walk = [&](auto onLine) {
     WalkMtextContent(codePage, content, wrap, onLine);
     return 1;
-  });
+  };
+  int64_t rows = 0;
+  int32_t columns = 1;
+  CountRows(frame, walk, &rows, &columns);
+  return StoreLines(state, frame, placement, rows, columns, walk);
 }
 
 int32_t CountMtextContent(const DxfReadState* state, const DxfMtextFrame& frame,
@@ -419,26 +439,48 @@ int32_t CountMtextContent(const DxfReadState* state, const DxfMtextFrame& frame,
 
 int CountMtext(DxfReadState* copy, FileBuff* buffer, int32_t* records) {
   // The records: the lines that hold a character, wrapped at the width that the groups
-  // 40, 41 and the column groups give.
+  // 40, 41 and the column groups give; walked again when groups after the content change
+  // that width.
+  const uint32_t start = buffer->readPos;
   MtextGroups m(nullptr);
-  if (!ReadMtextGroups(copy, buffer, 0, &m)) return 0;
+  MtextGroupRules rules(&m, 0);
   int32_t lines = 0;
   auto countLine = [&](const DxfMtextScanner& line) {
     if (line.lineLength > 0) ++lines;
   };
-  if (!WalkMtext(copy, buffer, WrapWidth(m.frame), countLine)) return 0;
+  double used = 0.0;
+  if (!WalkMtext(copy, buffer, &rules, 0.0, &used, countLine)) return 0;
+  const double wrap = WrapWidth(m.frame);
+  if (used != wrap) {
+    buffer->readPos = start;
+    lines = 0;
+    if (!WalkMtext(copy, buffer, nullptr, wrap, &used, countLine)) return 0;
+  }
   *records = lines;
   return 1;
 }
 
 int ReadMtext(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement) {
-  // First the groups, then, from the same groups again, the lines (twice).
+  // First the groups with the lines' rows, then, from the same groups again, the records;
+  // the rows are counted again when groups after the content change the width or lay the
+  // lines out in columns.
   const uint32_t start = buffer->readPos;
   MtextGroups m(placement);
-  if (!ReadMtextGroups(state, buffer, 1, &m)) return 0;
+  MtextGroupRules rules(&m, 1);
+  int64_t rows = 0;
+  double used = 0.0;
+  if (!WalkMtext(state, buffer, &rules, 0.0, &used, [&](const DxfMtextScanner&) { ++rows; })) {
+    return 0;
+  }
+  m.frame.colour = m.attributes.colour;
   const double wrap = WrapWidth(m.frame);
-  return StoreLines(state, m.frame, placement, [&](auto onLine) {
+  auto walk = [&](auto onLine) {
     buffer->readPos = start;
-    return WalkMtext(state, buffer, wrap, onLine);
-  });
+    return WalkMtext(state, buffer, nullptr, wrap, &used, onLine);
+  };
+  int32_t columns = 1;
+  if (used != wrap || ColumnFlow(m.frame).Flows()) {
+    if (!CountRows(m.frame, walk, &rows, &columns)) return 0;
+  }
+  return StoreLines(state, m.frame, placement, rows, columns, walk);
 }

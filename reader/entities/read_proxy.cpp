@@ -253,8 +253,8 @@ class StoreSink : public DxfProxySink {
 // The entity's proxy graphics, read into a new block (`bytes`, *size of them, at least
 // the 8 bytes of the header) and `corners` for its faces; nothing when it has none.
 template <typename OnOwn>
-int LoadProxyGraphics(DxfReadState* state, FileBuff* buffer, unsigned char** bytes,
-                      uint32_t* size, DxfMeshCorner** corners, OnOwn onOwn) {
+int LoadProxyGraphics(DxfReadState* state, FileBuff* buffer, unsigned char** bytes, uint32_t* size,
+                      DxfMeshCorner** corners, OnOwn onOwn) {
   *bytes = nullptr;
   *corners = nullptr;
   const uint32_t start = buffer->readPos;

@@ -48,6 +48,7 @@ struct DxfMtextScanner {
   char line[kDxfMtextLineSize];
   int32_t lineLength;
   int32_t lineFull;
+  int32_t room;         // bytes a character may end at with a copy alone (see PutBytes)
   double lineWidth;     // estimated width in text heights: 1 for a wide character
   int32_t lineEnded;    // 1 when line holds a whole line for the caller to take
   int32_t columnBreak;  // 1 when the line ended at \N, where the next column begins
@@ -55,16 +56,17 @@ struct DxfMtextScanner {
   // a space, and the start of the word after it, with the widths up to there; a line
   // that wrapped hands the rest of its last word (and what came after it) to the next.
   double wrapWidth;
-  int32_t breakAt;  // 0: no word ends in a space yet
+  int32_t wrapping;  // 1 when wrapWidth is one
+  int32_t breakAt;   // 0: no word ends in a space yet
   double breakWidth;
   int32_t wordAt;
   double wordWidth;
   int32_t afterSpace;
   int32_t wrapped;  // 1 when the line ended by wrapping
-  char carry[kDxfMtextLineSize];
+  int32_t finished;
   int32_t carryLength;
   double carryWidth;
-  int32_t finished;
+  char carry[kDxfMtextLineSize];  // last: it is not cleared
 };
 
 void DxfInitMtextScanner(DxfMtextScanner* s, int32_t codePage);

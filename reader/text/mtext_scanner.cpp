@@ -1,6 +1,7 @@
 // MTEXT content to lines of plain text, one input character at a time, so that a code may
 // run across the group values that carry it.
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 #include "reader/text/MtextScanner.h"
@@ -77,42 +78,68 @@ void Wrap(DxfMtextScanner* s) {
   s->wrapped = 1;
 }
 
-void PutBytes(DxfMtextScanner* s, const char* bytes, int32_t len, double width) {
-  FlushSurrogate(s);
+// Notes where the line may break before the character goes in; 1 when the line wrapped
+// instead and the character went on to the next.
+int WrapBefore(DxfMtextScanner* s, const char* bytes, int32_t len, double width) {
   if (s->lineEnded) {
     // The line wrapped within this character's code: the rest goes on the next line.
     if (s->wrapped) Carry(s, bytes, len, width);
-    return;
+    return 1;
   }
-  if (s->wrapWidth > 0.0) {
-    const int space = len == 1 && bytes[0] == ' ';
-    if (space) {
-      if (!s->afterSpace && s->lineLength > 0) {
-        s->breakAt = s->lineLength;
-        s->breakWidth = s->lineWidth;
-      }
-    } else {
-      if (s->afterSpace) {
-        s->wordAt = s->lineLength;
-        s->wordWidth = s->lineWidth;
-      }
-      if (s->breakAt > 0 && s->lineWidth + width > s->wrapWidth) {
-        Wrap(s);
-        Carry(s, bytes, len, width);
-        return;
-      }
+  const int space = len == 1 && bytes[0] == ' ';
+  if (space) {
+    if (!s->afterSpace && s->lineLength > 0) {
+      s->breakAt = s->lineLength;
+      s->breakWidth = s->lineWidth;
     }
-    s->afterSpace = space;
+  } else {
+    if (s->afterSpace) {
+      s->wordAt = s->lineLength;
+      s->wordWidth = s->lineWidth;
+    }
+    if (s->breakAt > 0 && s->lineWidth + width > s->wrapWidth) {
+      Wrap(s);
+      Carry(s, bytes, len, width);
+      return 1;
+    }
   }
-  if (s->lineFull) return;
-  if (s->lineLength + len > kDxfMtextLineSize - 1) {
-    s->lineFull = 1;  // the line keeps a whole prefix
-    return;
-  }
+  s->afterSpace = space;
+  return 0;
+}
+
+void Append(DxfMtextScanner* s, const char* bytes, int32_t len, double width) {
   std::memcpy(s->line + s->lineLength, bytes, static_cast<size_t>(len));
   s->lineLength += len;
   s->line[s->lineLength] = '\0';
   s->lineWidth += width;
+}
+
+// The room of a line while no character takes more than a copy into it; none while the
+// line is full or wraps, so that PutBytes tests one bound for all of them.
+constexpr int32_t kLineRoom = kDxfMtextLineSize - 1;
+constexpr int32_t kNoRoom = -1;
+
+void SetRoom(DxfMtextScanner* s) { s->room = s->lineFull || s->wrapping ? kNoRoom : kLineRoom; }
+
+__attribute__((noinline)) void PutCarefully(DxfMtextScanner* s, const char* bytes, int32_t len,
+                                            double width) {
+  if (s->wrapping && WrapBefore(s, bytes, len, width)) return;
+  if (s->lineFull) return;
+  if (s->lineLength + len > kLineRoom) {
+    s->lineFull = 1;  // the line keeps a whole prefix
+    SetRoom(s);
+    return;
+  }
+  Append(s, bytes, len, width);
+}
+
+void PutBytes(DxfMtextScanner* s, const char* bytes, int32_t len, double width) {
+  FlushSurrogate(s);
+  if (s->lineLength + len > s->room) {
+    PutCarefully(s, bytes, len, width);
+    return;
+  }
+  Append(s, bytes, len, width);
 }
 
 void PutByte(DxfMtextScanner* s, char c) { PutBytes(s, &c, 1, 0.5); }
@@ -415,6 +442,7 @@ void StartLineIfTaken(DxfMtextScanner* s) {
   s->lineEnded = 0;
   s->columnBreak = 0;
   s->lineFull = 0;
+  SetRoom(s);
   s->breakAt = 0;
   s->afterSpace = 0;
   s->wordAt = 0;
@@ -431,12 +459,16 @@ void StartLineIfTaken(DxfMtextScanner* s) {
 }  // namespace
 
 void DxfInitMtextScanner(DxfMtextScanner* s, int32_t codePage) {
-  std::memset(s, 0, sizeof *s);
+  // The carried word is written before it is read.
+  std::memset(s, 0, offsetof(DxfMtextScanner, carry));
   s->codePage = codePage;
+  SetRoom(s);
 }
 
 void DxfWrapMtext(DxfMtextScanner* s, double width) {
   s->wrapWidth = width > 0.0 && width < HUGE_VAL ? width : 0.0;
+  s->wrapping = s->wrapWidth > 0.0;
+  SetRoom(s);
 }
 
 size_t DxfScanMtext(DxfMtextScanner* s, const char* bytes, size_t n) {
