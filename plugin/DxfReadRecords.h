@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/GlobalMemory.h"
+#include "plugin/DxfLimits.h"
 #include "plugin/Pnt3d.h"
 
 #pragma pack(push, 4)
@@ -71,8 +72,7 @@ static_assert(sizeof(DxfLayer) == 268, "DxfLayer");
 
 constexpr int32_t kDxfLayerFrozen = 1;  // DxfLayer flags
 
-constexpr int kDxfBlockNameSize = 33;  // 32 characters and a NUL
-constexpr int kDxfMaxBlockName = 32;
+constexpr int kDxfBlockNameSize = kDxfMaxBlockName + 1;  // and a NUL
 
 struct Pnt2d {
   double x;
@@ -90,6 +90,9 @@ struct DxfBlock {
   int32_t records;     // entity records of one expansion, nested INSERTs included
   int32_t expansions;  // INSERTs expanded within one expansion, nested ones included
   int32_t height;      // deepest nesting of INSERTs within it; 0 when it holds none
+  // Groups that the reading pass walks for one expansion, nested ones included; 0 when
+  // the block makes no records: the reading pass passes over its expansions.
+  int64_t groups;
   // 1 once the reading pass expanded the block: a block expanded again is worth caching.
   int32_t expanded;
   // The handle of its block record (the first group 330 of the BLOCK entity, its owner),
@@ -136,8 +139,6 @@ struct DxfInsert {
   double rowSpacing;
 };
 
-constexpr int kDxfMaxInsertDepth = 64;  // nesting limit of INSERT expansion
-
 constexpr int kDxfIndexedSections = 4;  // HEADER, TABLES, BLOCKS, ENTITIES
 
 // Where the section searches of one buffer have been: every search walks the groups only
@@ -162,6 +163,9 @@ struct DxfBlockCache;
 
 // The MLINESTYLE objects, read at the first MLINE (reader/entities/MlineStyles.h).
 struct DxfMlineStyles;
+
+// The group codes whose values a rule of the count pass reads (reader/DxfReader.h).
+struct DxfCodeSet;
 
 // A box of the plane grown point by point; `points` is 0 until the first point sets it.
 struct DxfBox {
@@ -206,6 +210,7 @@ struct DxfReadState {
   int32_t insertCount;                      // INSERTs expanded so far in this pass
   int32_t insertDepth;                      // INSERTs being expanded right now
   int32_t insertStack[kDxfMaxInsertDepth];  // block index of each of them, outermost first
+  uint32_t loadPoints;  // vertices of the polyline records made so far (kDxfMaxLoadPoints)
   // The reading pass's block cache: one locked block, or null (none yet, or none to be
   // had: the blocks are then read from the file data every time).
   DxfBlockCache* blockCache;
@@ -215,6 +220,22 @@ struct DxfReadState {
   int32_t dwgCodePage;  // the Windows code page $DWGCODEPAGE names: 1252 for ANSI_1252
   // Where the section searches have been; written by them alone.
   DxfSectionIndex sections;
+  // The count pass's scan of the groups (reader/groups/group_scan.cpp): the codes that
+  // the count rule at work looks at, null in the reading pass (and in a count through the
+  // kit's readers); where the last line it took begins, for the kit's line number.
+  const DxfCodeSet* countNeeds;
+  uint32_t scanLastLine;
+  // Progress while the ENTITIES section is read: reported every kDxfGroupsPerReport
+  // groups read or replayed, in both passes, when `reporting` is 1.
+  int32_t reporting;
+  int32_t groupsToReport;  // groups until the next report
+  uint32_t progress;       // the load's progress handle
+  int64_t groupsReported;  // groups read up to the last report (DxfGroupsRead)
+  // The count pass's foresight of the reading pass's work within INSERT expansions: the
+  // groups of all expansions so far (under kDxfMaxExpansionGroups), and, within the walk of
+  // a block, what its nested expansions add beyond the groups scanned for them.
+  int64_t expansionGroups;
+  int64_t walkCorrection;
   // Visibility, set when the ENTITIES section begins (EntityPlace.h): the layer named 0,
   // or null, and 1 when it is hidden; 1 when any layer is hidden; 1 when entities of paper
   // space are drawn (the model space makes no record).

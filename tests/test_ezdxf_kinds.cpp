@@ -107,8 +107,11 @@ TEST(EzdxfKinds, TheRecordsOfEachKind) {
     } else if (kind == "FACE") {
       ASSERT_EQ(e.kind, kDxf3DFace);
       const std::vector<Pnt2d> want = ReadPoints(in);
-      EXPECT_EQ(+e.payload.face.pointCount, static_cast<int32_t>(want.size()));
-      for (size_t k = 0; k < want.size(); ++k) {
+      // A fourth corner on the third (in the drawing's plane) makes a triangle.
+      const bool triangle = want.size() == 3 ||
+                            (want.size() == 4 && want[2].x == want[3].x && want[2].y == want[3].y);
+      EXPECT_EQ(+e.payload.face.pointCount, triangle ? 3 : 4);
+      for (size_t k = 0; k < (triangle ? 3u : want.size()); ++k) {
         ExpectSame(records.point(i - 1, offsetof(Dxf3DFacePayload, corners) + sizeof(Pnt3d) * k),
                    want[k]);
       }

@@ -18,6 +18,12 @@ int StoreFace(DxfReadState* state, const Pnt3d* points, int32_t n, int32_t hidde
   e->attachSize = 0;
   Init3DFace(&e->payload.face);
   Pnt3d corners[kFaceCorners] = {points[0], points[1], points[2], points[n == 4 ? 3 : 2]};
+  // As a 3DFACE read from a file: a fourth corner on the third makes a triangle, closed by
+  // the edge from the fourth.
+  if (n == 4 && SameXY(&corners[2], &corners[3])) {
+    n = 3;
+    hidden = (hidden & ~4) | ((hidden & 8) != 0 ? 4 : 0);
+  }
   // A triangle's closing edge is edge 2 of its three corners, and edge 3 of the four a
   // saved 3DFACE repeats its third corner into: hidden, it is hidden as both.
   if (n == 3 && (hidden & 4) != 0) hidden |= kClosingEdgeOfTriangle;

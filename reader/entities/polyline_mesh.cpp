@@ -175,6 +175,8 @@ int ReadPolylineMesh(DxfReadState* state, FileBuff* buffer, const DxfInsert* pla
 
 int CountPolylineMesh(DxfReadState* copy, FileBuff* buffer, const DxfPolylineHead& head,
                       int32_t* records) {
+  static constexpr DxfCodeSet kVertexCodes{70, 71, 72, 73, 74};  // flags, corners
+  DxfCountNeeds needs(copy, kVertexCodes);
   int64_t faces = 0;
   int result;
   if ((head.flags & kDxfPolyface) != 0) {

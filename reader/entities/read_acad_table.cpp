@@ -86,6 +86,8 @@ int ReadAcadTable(DxfReadState* state, FileBuff* buffer, const DxfInsert* placem
 }
 
 int CountAcadTable(DxfReadState* copy, FileBuff* buffer, int32_t* records) {
+  static constexpr DxfEntityNeeds kNeeds{2, 100};  // the block's name, the table's marker
+  DxfCountNeeds needs(copy, kNeeds);
   *records = 0;  // the block's records are added by its walk
   TableGroups t;
   if (!ReadTableGroups(copy, buffer, nullptr, &t)) return 0;

@@ -13,6 +13,8 @@ int ReadAttdef(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement
 int CountAttdef(DxfReadState* copy, FileBuff* buffer, int32_t* records) {
   // One record at top level (no INSERT is being expanded), none inside a block. Its own
   // groups are those before its embedded object's.
+  static constexpr DxfEntityNeeds kNeeds{kDxfEmbeddedObjectCode};
+  DxfCountNeeds needs(copy, kNeeds);
   *records = copy->insertDepth == 0 ? 1 : 0;
   int embedded = 0;
   return ReadEntityGroups(copy, buffer, [&](const DxfGroup& group) {

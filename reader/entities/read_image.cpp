@@ -38,7 +38,7 @@ int ReadFrame(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement,
     if (state->group.code == kBoundaryCode && given < kDxfMaxPolyVertices) ++given;
   } while (state->group.code != 0);
   buffer->readPos = start;
-  if (!NewPolylineData(e, given < 4 ? 4 : given)) return 0;
+  if (!NewPolylineData(state, e, given < 4 ? 4 : given)) return 0;
   DxfPolylineHead* head = PolylineHeadOf(e);
   DxfVertex* v = PolylineVerticesOf(e);
 

@@ -127,6 +127,8 @@ int ReadMesh(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement) 
 
 int CountMesh(DxfReadState* copy, FileBuff* buffer, int32_t* records) {
   // The records of each face by its corners that name a vertex (groups 10, 93, 90).
+  static constexpr DxfEntityNeeds kNeeds{10, 90, 93};
+  DxfCountNeeds needs(copy, kNeeds);
   int64_t total = 0;
   int64_t corners = 0;
   int result = WalkMesh(

@@ -412,7 +412,12 @@ int ReadMleader(DxfReadState* state, FileBuff* buffer, const DxfInsert* placemen
 
 int CountMleader(DxfReadState* copy, FileBuff* buffer, int32_t* records) {
   // The text's lines (its content wrapped at its width), the leaders' lines and arrows,
-  // and the block's records, which its walk adds.
+  // and the block's records, which its walk adds: the nesting's markers, the lines'
+  // vertices, the content, its height, width and scale, the arrow's size, the leaders'
+  // type, whether the content is a text or the block named by its handle.
+  static constexpr DxfEntityNeeds kNeeds{10,  40,  41,  43,  140, 170, 290, 296,
+                                         300, 301, 302, 303, 304, 305, 341};
+  DxfCountNeeds needs(copy, kNeeds);
   auto* g = static_cast<MleaderGroups*>(DxfAllocLocked(sizeof(MleaderGroups)));
   if (g == nullptr) return DxfFail(kDxfOutOfMemory);
   *g = MleaderGroups();

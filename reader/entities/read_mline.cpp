@@ -161,6 +161,8 @@ int ReadMline(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement)
 
 int CountMline(DxfReadState* copy, FileBuff* buffer, int32_t* records) {
   // One line an element (73) when the MLINE has a vertex (11).
+  static constexpr DxfEntityNeeds kNeeds{11, 73};
+  DxfCountNeeds needs(copy, kNeeds);
   MlineGroups m;
   if (!WalkMline(copy, buffer, &m, nullptr, 0, [&](const DxfGroup&) { NoteEntityPlace(copy); })) {
     return 0;

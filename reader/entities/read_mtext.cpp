@@ -55,11 +55,11 @@ void ApplyMtextGroup(const DxfGroup& group, DxfMtextFrame* m) {
         std::memcpy(m->styleName, group.value, strnlen(group.value, kDxfValueSize) + 1);
       }
       break;
-    case 40: m->height = DxfToReal(group.value); break;
-    case 41: m->width = DxfToReal(group.value); break;
-    case 44: m->spacingFactor = DxfToReal(group.value); break;
-    case 46: m->columns.definedHeight = DxfToReal(group.value); break;
-    case 50: m->rotation = DxfToReal(group.value); break;
+    case 40: m->height = DxfGroupReal(group); break;
+    case 41: m->width = DxfGroupReal(group); break;
+    case 44: m->spacingFactor = DxfGroupReal(group); break;
+    case 46: m->columns.definedHeight = DxfGroupReal(group); break;
+    case 50: m->rotation = DxfGroupReal(group); break;
     case 71: m->attachment = DxfToInt(group.value); break;
     case 72: m->flow = DxfToInt(group.value); break;
     default: break;
@@ -334,7 +334,7 @@ int AddLineRecord(DxfReadState* state, const DxfMtextScanner& line, int64_t row,
   e->kind = kDxfText;
   e->attachSize = static_cast<int32_t>(kDxfTextDataSize);
   std::memset(e->payload.bytes, 0, sizeof e->payload.bytes);
-  auto* text = static_cast<DxfTextData*>(DxfAllocAttached(kDxfTextDataSize));
+  auto* text = static_cast<DxfTextData*>(DxfAllocLocked(kDxfTextDataSize));
   if (text == nullptr) {
     GlobalUnlock(state->entityTable);
     return DxfFail(kDxfOutOfMemory);
@@ -441,6 +441,10 @@ int CountMtext(DxfReadState* copy, FileBuff* buffer, int32_t* records) {
   // The records: the lines that hold a character, wrapped at the width that the groups
   // 40, 41 and the column groups give; walked again when groups after the content change
   // that width.
+  // The content, the height and width, the column groups of an embedded object and of
+  // the extended data.
+  static constexpr DxfEntityNeeds kNeeds{1, 3, 40, 41, 44, 71, 101, 1000, 1040, 1070};
+  DxfCountNeeds needs(copy, kNeeds);
   const uint32_t start = buffer->readPos;
   MtextGroups m(nullptr);
   MtextGroupRules rules(&m, 0);

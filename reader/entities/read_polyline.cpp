@@ -21,12 +21,12 @@ int IsName(const DxfGroup& group, const char* name) {
 
 void ApplyHeadGroup(const DxfGroup& group, DxfPolylineHead* head) {
   switch (group.code) {
-    case 10: head->elevation.x = DxfToReal(group.value); break;
-    case 20: head->elevation.y = DxfToReal(group.value); break;
-    case 30: head->elevation.z = DxfToReal(group.value); break;
-    case 39: head->thickness = DxfToReal(group.value); break;
-    case 40: head->startWidth = DxfToReal(group.value); break;
-    case 41: head->endWidth = DxfToReal(group.value); break;
+    case 10: head->elevation.x = DxfGroupReal(group); break;
+    case 20: head->elevation.y = DxfGroupReal(group); break;
+    case 30: head->elevation.z = DxfGroupReal(group); break;
+    case 39: head->thickness = DxfGroupReal(group); break;
+    case 40: head->startWidth = DxfGroupReal(group); break;
+    case 41: head->endWidth = DxfGroupReal(group); break;
     case 66: head->verticesFollow = DxfToInt(group.value); break;
     case 70: head->flags = DxfToInt(group.value); break;
     case 71: head->meshM = DxfToInt(group.value); break;
@@ -41,13 +41,13 @@ void ApplyHeadGroup(const DxfGroup& group, DxfPolylineHead* head) {
 // A vertex's own layer, colour and line type are not read: the head's apply to all.
 void ApplyVertexGroup(const DxfGroup& group, DxfVertex* vertex) {
   switch (group.code) {
-    case 10: vertex->position.x = DxfToReal(group.value); break;
-    case 20: vertex->position.y = DxfToReal(group.value); break;
-    case 30: vertex->position.z = DxfToReal(group.value); break;
-    case 40: vertex->startWidth = DxfToReal(group.value); break;
-    case 41: vertex->endWidth = DxfToReal(group.value); break;
-    case 42: vertex->bulge = DxfToReal(group.value); break;
-    case 50: vertex->tangent = DxfToReal(group.value); break;
+    case 10: vertex->position.x = DxfGroupReal(group); break;
+    case 20: vertex->position.y = DxfGroupReal(group); break;
+    case 30: vertex->position.z = DxfGroupReal(group); break;
+    case 40: vertex->startWidth = DxfGroupReal(group); break;
+    case 41: vertex->endWidth = DxfGroupReal(group); break;
+    case 42: vertex->bulge = DxfGroupReal(group); break;
+    case 50: vertex->tangent = DxfGroupReal(group); break;
     case 70: vertex->flags = DxfToInt(group.value); break;
     case 71: vertex->index1 = DxfToInt(group.value); break;
     case 72: vertex->index2 = DxfToInt(group.value); break;
@@ -80,7 +80,7 @@ int CountVertices(DxfReadState* state, FileBuff* buffer, uint32_t* count, int32_
 
 int ReadPolylineBlock(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement,
                       DxfEntity* e, uint32_t count) {
-  if (!NewPolylineData(e, count)) return 0;
+  if (!NewPolylineData(state, e, count)) return 0;
   DxfPolylineHead* head = PolylineHeadOf(e);
   DxfVertex* vertices = PolylineVerticesOf(e);
 
@@ -114,7 +114,7 @@ int ReadPolylineBlock(DxfReadState* state, FileBuff* buffer, const DxfInsert* pl
   // polyline lies in its own plane at the POLYLINE's z; 3D polylines and meshes give
   // world points.
   const int worldPoints = (head->flags & kPolylineWorldPoints) != 0;
-  if (!ExpandPolylineBulges(e)) return 0;  // may move the block: head is stale afterwards
+  if (!ExpandPolylineBulges(state, e)) return 0;  // may move the block: head is stale afterwards
   PlacePolylineVertices(state, e, placement, worldPoints ? kDxfDefaultExtrusion : extrusion);
   return 1;
 }
@@ -151,7 +151,10 @@ int ReadPolyline(DxfReadState* state, FileBuff* buffer, const DxfInsert* placeme
 }
 
 int CountPolyline(DxfReadState* copy, FileBuff* buffer, int32_t* records) {
-  // One record up to the SEQEND, or the faces of a mesh: the head's flags (70) decide.
+  // One record up to the SEQEND, or the faces of a mesh: the head's flags (70) decide, and
+  // a mesh's sizes (71 to 74).
+  static constexpr DxfEntityNeeds kNeeds{70, 71, 72, 73, 74};
+  DxfCountNeeds needs(copy, kNeeds);
   DxfPolylineHead head;
   InitPolylineHead(&head);
   if (!ReadEntityGroups(copy, buffer, [&](const DxfGroup& group) {
@@ -161,6 +164,7 @@ int CountPolyline(DxfReadState* copy, FileBuff* buffer, int32_t* records) {
     return 0;
   }
   if (IsPolylineMesh(head.flags)) return CountPolylineMesh(copy, buffer, head, records);
+  DxfCountNeeds names(copy, kDxfNamesOnly);  // the vertices up to the SEQEND
   while (!IsName(copy->group, "SEQEND")) {
     if (!ReadGroup(copy, buffer)) return 0;
   }

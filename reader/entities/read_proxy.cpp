@@ -26,6 +26,23 @@ constexpr int32_t kHexCode = 310;
 
 int IsSizeCode(int32_t code) { return code == 92 || code == 160; }
 
+// The groups that begin, carry and end proxy graphics: their size, their bytes, and what
+// follows them (an entity's data, its next subclass). The others play no part in finding
+// them, in either pass.
+int IsProxyCode(int32_t code) {
+  switch (code) {
+    case 92:
+    case 93:
+    case 100:
+    case 160:
+    case 161:
+    case 162:
+    case kHexCode:
+    case 311: return 1;
+    default: return 0;
+  }
+}
+
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -34,10 +51,14 @@ int HexValue(char c) {
 }
 
 // The groups that carry the proxy graphics: the 310 groups right after the first group
-// 92 or 160. The entity's own groups are those before them.
+// 92 or 160 (groups of codes that play no part in between). The entity's own groups are
+// those before them.
 struct ProxyGroups {
+  static constexpr int kPassedOver = -1;  // what Next says of a group that plays no part
   int phase = 0;  // 0 own groups, 1 after the size, 2 in the bytes, 3 after them
+  // The phase the group belongs to: 0 for one of the entity's own, 2 for one of the bytes.
   int Next(const DxfGroup& group) {
+    if (!IsProxyCode(group.code)) return phase == 0 ? 0 : kPassedOver;
     if (phase == 0 && IsSizeCode(group.code)) {
       phase = 1;
     } else if ((phase == 1 || phase == 2) && group.code == kHexCode) {
@@ -47,7 +68,6 @@ struct ProxyGroups {
     }
     return phase;
   }
-  bool Own() const { return phase == 0; }
 };
 
 // Reads the entity's groups up to the next group of code 0: the bytes of its proxy
@@ -59,11 +79,12 @@ int ReadProxyGroups(DxfReadState* state, FileBuff* buffer, unsigned char* bytes,
   ProxyGroups g;
   uint32_t n = 0;
   int result = ReadEntityGroups(state, buffer, [&](const DxfGroup& group) {
-    if (g.Next(group) == 0) {
+    const int phase = g.Next(group);
+    if (phase == 0) {
       onOwn(group);
       return;
     }
-    if (g.phase != 2) return;
+    if (phase != 2) return;
     const char* hex = group.value;
     for (size_t k = 0; hex[k] != '\0' && hex[k + 1] != '\0'; k += 2) {
       const int hi = HexValue(hex[k]);
@@ -152,7 +173,7 @@ class StoreSink : public DxfProxySink {
     if (n == 0) return 1;
     DxfEntity* e = NewPolylineRecord(state_);
     if (e == nullptr) return 0;
-    int result = NewPolylineData(e, n);
+    int result = NewPolylineData(state_, e, n);
     if (result) {
       DxfPolylineHead* head = PolylineHeadOf(e);
       DxfVertex* v = PolylineVerticesOf(e);
@@ -184,7 +205,7 @@ class StoreSink : public DxfProxySink {
     DxfEntity* e = Take(kDxfText);
     if (e == nullptr) return 0;
     e->attachSize = static_cast<int32_t>(kDxfTextDataSize);
-    auto* t = static_cast<DxfTextData*>(DxfAllocAttached(kDxfTextDataSize));
+    auto* t = static_cast<DxfTextData*>(DxfAllocLocked(kDxfTextDataSize));
     if (t == nullptr) {
       GlobalUnlock(state_->entityTable);
       return DxfFail(kDxfOutOfMemory);
@@ -302,6 +323,8 @@ int ReadProxyEntity(DxfReadState* state, FileBuff* buffer, const DxfInsert* plac
 
 int CountProxyEntity(DxfReadState* copy, FileBuff* buffer, int32_t* records) {
   // The records of the primitives of its proxy graphics (its groups 92 or 160 and 310).
+  static constexpr DxfEntityNeeds kNeeds{92, 93, 100, 160, 161, 162, 310, 311};
+  DxfCountNeeds needs(copy, kNeeds);
   *records = 0;
   const int32_t codePage = DxfTextCodePage(copy);
   return WithProxyGraphics(

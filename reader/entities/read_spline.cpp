@@ -82,7 +82,7 @@ int ReadSplineRecord(DxfReadState* state, FileBuff* buffer, const DxfInsert* pla
     if (ApplyAttributeGroup(state, &attributes, kWithLineType)) return;
     ended = ended || EndsSpline(group, ownEnd);
     if (ended) return;
-    double value = DxfToReal(group.value);
+    double value = DxfGroupReal(group);
     switch (group.code) {
       case 70: spline.flags = DxfToInt(group.value); break;
       case 71: spline.degree = DxfToInt(group.value); break;

@@ -33,7 +33,7 @@ int ReadUnderlayBlock(DxfReadState* state, FileBuff* buffer, const DxfInsert* pl
                       DxfEntity* e) {
   uint32_t given = 0;
   if (!CountBoundary(state, buffer, &given)) return 0;
-  if (!NewPolylineData(e, given == 2 ? 4 : given)) return 0;
+  if (!NewPolylineData(state, e, given == 2 ? 4 : given)) return 0;
   DxfPolylineHead* head = PolylineHeadOf(e);
   DxfVertex* v = PolylineVerticesOf(e);
 
@@ -112,6 +112,8 @@ int ReadUnderlay(DxfReadState* state, FileBuff* buffer, const DxfInsert* placeme
 
 int CountUnderlay(DxfReadState* copy, FileBuff* buffer, int32_t* records) {
   // One outline when the underlay has a boundary of two vertices or more (groups 11).
+  static constexpr DxfEntityNeeds kNeeds{11};
+  DxfCountNeeds needs(copy, kNeeds);
   uint32_t given = 0;
   if (!ReadEntityGroups(copy, buffer, [&](const DxfGroup& group) {
         NoteEntityPlace(copy);
