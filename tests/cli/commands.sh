@@ -164,6 +164,11 @@ grep -qE '^    REGION +2$' "$TMP/out" || fail "REGION is not counted twice: $(ca
 grep -qE '^    SHAPE +2$' "$TMP/out" || fail "SHAPE is not counted twice: $(cat "$TMP/out")"
 expect 0 "$GVZ" info "$EXAMPLES/mechanical.dxf"
 grep -q 'passed over' "$TMP/out" && fail "a drawing of read entities lists some as passed over"
+# An entity without a reader that carries proxy graphics is drawn from them, not passed over.
+printf '0\nSECTION\n2\nENTITIES\n0\nNEWTHING\n8\n0\n92\n20\n310\n14000000010000000C0000000E00000001000000\n100\nAcDbNewThing\n0\nREGION\n8\n0\n0\nENDSEC\n0\nEOF\n' >"$TMP/proxy.dxf"
+expect 0 "$GVZ" info "$TMP/proxy.dxf"
+expect_in out "passed over: 1 entities"
+grep -qE '^    NEWTHING' "$TMP/out" && fail "an entity drawn from its proxy graphics is listed: $(cat "$TMP/out")"
 # A DIMENSION draws its block; the two whose block is missing (or not named) are passed over.
 printf '0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\n*D1\n0\nLINE\n11\n1\n0\nENDBLK\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nDIMENSION\n2\n*D1\n0\nDIMENSION\n2\n*D2\n0\nDIMENSION\n70\n32\n0\nENDSEC\n0\nEOF\n' >"$TMP/dims.dxf"
 expect 0 "$GVZ" info "$TMP/dims.dxf"
