@@ -61,18 +61,16 @@ void ApplyVertexGroup(const DxfGroup& group, DxfVertex* vertex) {
 // group 70, before its first group of code 0), leaving readPos where it was.
 int CountVertices(DxfReadState* state, FileBuff* buffer, uint32_t* count, int32_t* flags) {
   uint32_t saved = buffer->readPos;
-  uint32_t n = 0;
-  int head = 1;
+  const DxfGroup& group = state->group;
   do {
     if (!ReadGroup(state, buffer)) return 0;
-    const DxfGroup& group = state->group;
-    if (group.code == 0) {
-      head = 0;
-      if (std::strcmp(group.value, "VERTEX") == 0) ++n;
-    } else if (head && group.code == 70) {
-      *flags = DxfToInt(group.value);
-    }
-  } while (!IsName(state->group, "SEQEND"));
+    if (group.code == 70) *flags = DxfToInt(group.value);
+  } while (group.code != 0);
+  uint32_t n = 0;
+  while (!IsName(group, "SEQEND")) {
+    if (IsName(group, "VERTEX")) ++n;
+    if (!ReadGroup(state, buffer)) return 0;
+  }
   buffer->readPos = saved;
   *count = n;
   return 1;

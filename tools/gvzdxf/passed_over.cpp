@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string_view>
+#include <unordered_set>
 
 #include "plugin/DxfKinds.h"
 #include "tools/gvzdxf/GroupSource.h"
@@ -15,10 +16,12 @@ namespace {
 const char* const kFrameNames[] = {"BLOCK", "ENDBLK", "SEQEND", "VERTEX", "ENDSEC"};
 
 bool IsReadName(std::string_view name) {
-  for (const DxfNameData& row : kDxfNameRows) {
-    if (name == row.dxfName) return true;
-  }
-  return false;
+  static const std::unordered_set<std::string_view> kNames = [] {
+    std::unordered_set<std::string_view> names;
+    for (const DxfNameData& row : kDxfNameRows) names.insert(row.dxfName);
+    return names;
+  }();
+  return kNames.count(name) != 0;
 }
 
 bool IsFrameName(std::string_view name) {
