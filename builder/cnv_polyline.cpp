@@ -38,6 +38,7 @@ int CnvDxfPolyline(const DxfEntity* e, VectImageHeader* h, int32_t i, DrawInfo* 
   if (fill == kDxfPolylineMask) SetParamWord(record, kParamPageMask, kPageMask);
 
   record->pointCount = n;
+  SetParamWord(record, kParamPatternOutline, e->payload.polyline.patternOutline);
   Pnt3d* dest = record->points;
   if (n > kMetaInlinePoints) {
     dest = static_cast<Pnt3d*>(AllocParaMem(record, kParaPoints, n));

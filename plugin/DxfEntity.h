@@ -88,8 +88,10 @@ struct DxfSolidPayload {
 // A POLYLINE's payload: zero for a polyline drawn as a line; a filled area (a HATCH of
 // solid fill) carries its fill colour.
 struct DxfPolylinePayload {
-  uint32_t fillColour;  // RGB
-  int32_t filled;       // DxfPolylineFilling
+  uint32_t fillColour;     // RGB
+  int32_t filled;          // DxfPolylineFilling
+  int32_t patternOutline;  // 1: the first of the outline records of a HATCH whose pattern
+                           // is too dense to draw
 };
 
 // DxfPolylinePayload's filled.
