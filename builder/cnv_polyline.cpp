@@ -1,5 +1,6 @@
 // POLYLINE: its vertices, in the record or, beyond 24, in parameter memory; hollow, or
-// filled for an area of solid fill; a wide polyline the outline of its band, filled.
+// filled for an area of solid fill or a mask; a wide polyline the outline of its band,
+// filled.
 #include <cstring>
 
 #include "builder/CnvCommon.h"
@@ -15,13 +16,16 @@ int DrawPolyline(const DxfEntity* e, VectImageHeader* h, int32_t i, DrawInfo* d,
                  const DxfPolylineHead& head, const unsigned char* vertices,
                  const DxfPolylineBand& band) {
   SetDrawPen(d, head.lineType, static_cast<uint32_t>(head.colour));
-  if (e->payload.polyline.filled == kDxfFillOnly) {
+  const int32_t fill = e->payload.polyline.filled;
+  if (fill == kDxfPolylineFilled || fill == kDxfPolylineMask) {
     // A filled area (a HATCH of solid fill): a polygon filled in its colour, without an
-    // outline, so that the joins between its paths do not show.
+    // outline, so that the joins between its paths do not show. A mask is filled as the
+    // page is.
+    const uint32_t colour = fill == kDxfPolylineMask ? kPageWhite : e->payload.polyline.fillColour;
     d->pen.style = kPenNull;
-    d->pen.colour = e->payload.polyline.fillColour;
+    d->pen.colour = colour;
     d->brush.style = kBrushSolid;
-    d->brush.colour = e->payload.polyline.fillColour;
+    d->brush.colour = colour;
   } else if (band.points != nullptr) {
     // A wide polyline's band, filled and outlined in its colour: a band thinner than a
     // pixel still shows.
@@ -33,6 +37,7 @@ int DrawPolyline(const DxfEntity* e, VectImageHeader* h, int32_t i, DrawInfo* d,
   }
   MetaBlock* record = SetMetaBlockBase(h, i, d, kMetaPolyline);
   if (record == nullptr) return 0;
+  if (fill == kDxfPolylineMask) SetParamWord(record, kParamPageMask, kPageMask);
 
   const int32_t n = band.points != nullptr ? band.count : head.vertexCount;
   record->pointCount = n;

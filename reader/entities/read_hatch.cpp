@@ -247,7 +247,7 @@ int StorePolygon(const HatchRecords& r, const Pnt2d* points, uint32_t count, int
   e->attachSize = 0;
   std::memset(e->payload.bytes, 0, sizeof e->payload.bytes);
   if (fill) {
-    e->payload.polyline.filled = kDxfFillOnly;
+    e->payload.polyline.filled = kDxfPolylineFilled;
     e->payload.polyline.fillColour = r.attributes->colour;
   }
   e->payload.polyline.patternOutline = patternOutline;
