@@ -118,20 +118,13 @@ class LoadedImage {
 };
 
 // The area that a polygon covers by the even-odd rule, sampled on a grid of `step` over
-// the box; and the signed area of its outline.
+// the box.
 double EvenOddArea(const std::vector<Pnt2d>& p, double x0, double y0, double x1, double y1,
                    double step) {
   double area = 0;
   for (double y = y0 + step / 2; y < y1; y += step) {
     for (double x = x0 + step / 2; x < x1; x += step) {
-      bool inside = false;
-      for (size_t k = 0, j = p.size() - 1; k < p.size(); j = k++) {
-        if ((p[k].y > y) != (p[j].y > y) &&
-            x < p[k].x + (y - p[k].y) / (p[j].y - p[k].y) * (p[j].x - p[k].x)) {
-          inside = !inside;
-        }
-      }
-      if (inside) area += step * step;
+      if (InsideEvenOdd(p, Pnt2d{x, y})) area += step * step;
     }
   }
   return area;
