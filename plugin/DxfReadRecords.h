@@ -12,12 +12,21 @@
 
 constexpr int kDxfValueSize = 4096;  // a group value: 4095 characters and a NUL
 
+// How a file writes its groups: two text lines each, or binary, with a code of one byte
+// (255 and a 16-bit code for codes from 255 on) or of 16 bits always.
+enum DxfGroupForm : int32_t {
+  kDxfTextGroups = 0,
+  kDxfBinaryByteCodes = 1,
+  kDxfBinaryWordCodes = 2,
+};
+
 // The group read last.
 struct DxfGroup {
   int32_t code;               // group code
   char value[kDxfValueSize];  // value line as the kit returned it, NUL-terminated
-  // 1 when `real` is DxfToReal(value), converted before (a group replayed from the block
-  // cache); 0 when the value was not converted.
+  // 1 when `real` is the group's real: DxfToReal(value), converted before (a group replayed
+  // from the block cache), or the real of a binary group, whose value is then empty; 0
+  // when the value was not converted.
   int32_t realKnown;
   double real;
 };
@@ -187,6 +196,13 @@ struct DxfReadState {
   int32_t dwgCodePage;  // the Windows code page $DWGCODEPAGE names: 1252 for ANSI_1252
   // Where the section searches have been; written by them alone.
   DxfSectionIndex sections;
+  // How the file writes its groups (DxfGroupForm: text lines, or one of the binary forms),
+  // set once by the load driver.
+  int32_t groupForm;
+  // How ReadGroup reads when it does not read text lines straight from the file data (a
+  // binary file, a block cache), or null; chosen by SelectGroupReader from the form and the
+  // cache whenever either changes.
+  int (*groupReader)(DxfReadState* state, FileBuff* buffer);
 };
 
 #pragma pack(pop)

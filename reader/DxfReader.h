@@ -8,8 +8,28 @@
 #include "plugin/DxfPenStyles.h"
 #include "plugin/DxfRecords.h"
 
-// --- groups and sections (group_reader.cpp, find_section.cpp)
+// --- groups and sections (group_reader.cpp, binary_groups.cpp, find_section.cpp)
 [[nodiscard]] int ReadGroup(DxfReadState* state, FileBuff* buffer);
+// Chooses how ReadGroup reads (state->groupReader) from the file's form and the block
+// cache: call it when either changes.
+void SelectGroupReader(DxfReadState* state);
+// The binary form of the data of a binary file, told by the group after the sentinel, or
+// kDxfTextGroups when the sentinel is not whole (the file is then not readable). Notes
+// with the kit where its groups begin (0 without a whole sentinel), so that a load that
+// reads no group says where it stopped all the same.
+int32_t TellBinaryForm(FileBuff* buffer);
+// 1 when a binary group can begin at readPos: a byte is left there (a read from 0 begins
+// after the sentinel).
+int BinaryDataLeft(const FileBuff& buffer);
+// Takes the binary group at readPos into `group` and moves readPos past it, noting its
+// offset with the kit (NoteDataRead) as the line readers note their lines; groupStart and
+// comments are the caller's. A text is kept as the line reader keeps a line, an integer
+// becomes its decimal digits, a chunk (310-319, 1004) its hexadecimal digits, and a real
+// is kept as read in `real` (realKnown 1, the value empty). Returns kDxfOk, or the code a
+// failed read reports without reporting it: kDxfCannotGoOn when the data ends before the
+// group does (at the end of the data nothing is noted), kDxfBadFile for a code of no value
+// type, whose value cannot be found.
+[[nodiscard]] int32_t TakeBinaryGroup(int32_t form, FileBuff* buffer, DxfGroup* group);
 [[nodiscard]] int FindSection(DxfReadState* state, const char* name, FileBuff* buffer);
 // FindSection for a section that is skipped when absent: the same when it is found; when it
 // is absent the same return and error, but the reading may stop short of the end of the data
@@ -19,7 +39,8 @@
 // Value conversions: leading blanks skipped, longest valid prefix, no number gives 0.
 // Never fail and never overflow (saturating for integers, +-inf for huge reals).
 double DxfToReal(const char* text);
-// DxfToReal of the group's value, converted once for a group of a cached block.
+// The real of a group: DxfToReal of its value, converted once for a group of a cached
+// block, or the binary group's real as read. Every real is read through it.
 inline double DxfGroupReal(const DxfGroup& group) {
   return group.realKnown ? group.real : DxfToReal(group.value);
 }

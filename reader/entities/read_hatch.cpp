@@ -448,7 +448,7 @@ int ReadHatch(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement)
   int result = ReadEntityGroups(state, buffer, [&](const DxfGroup& group) {
     ApplyAttributeGroup(state, &attributes, kWithLineType);
     if (n >= count) return;
-    groups[n] = HatchGroup{group.code, DxfToReal(group.value)};
+    groups[n] = HatchGroup{group.code, DxfGroupReal(group)};
     head.Apply(groups[n].code, groups[n].value);
     ++n;
   });
@@ -469,7 +469,7 @@ int CountHatch(DxfReadState* copy, FileBuff* buffer, int32_t* records) {
   HatchHeadReader head;
   do {
     if (!ReadGroup(copy, buffer)) return 0;
-    head.Apply(copy->group.code, DxfToReal(copy->group.value));
+    head.Apply(copy->group.code, DxfGroupReal(copy->group));
   } while (copy->group.code != 0);
   *records = head.Records();
   return 1;

@@ -52,9 +52,9 @@ void ApplyMtextGroup(const DxfGroup& group, MtextGroups* m) {
         std::memcpy(m->styleName, group.value, strnlen(group.value, kDxfValueSize) + 1);
       }
       break;
-    case 40: m->height = DxfToReal(group.value); break;
-    case 44: m->spacingFactor = DxfToReal(group.value); break;
-    case 50: m->rotation = DxfToReal(group.value); break;
+    case 40: m->height = DxfGroupReal(group); break;
+    case 44: m->spacingFactor = DxfGroupReal(group); break;
+    case 50: m->rotation = DxfGroupReal(group); break;
     case 71: m->attachment = DxfToInt(group.value); break;
     case 72: m->flow = DxfToInt(group.value); break;
     default: break;

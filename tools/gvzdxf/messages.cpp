@@ -17,6 +17,15 @@ namespace {
 constexpr int32_t kAsciiDxfType = 4;
 constexpr int32_t kBinaryDxfType = 5;
 
+// Where the reader stopped, as the kit kept it: "line N: " in a text file, "at byte N: "
+// in a binary one (which has no lines), or "" when it noted nothing.
+std::string StopPlace() {
+  const int32_t offset = GetLastDataOffset();
+  if (offset >= 0) return "at byte " + std::to_string(offset) + ": ";
+  const int32_t line = GetLastLineNumber();
+  return line > 0 ? "line " + std::to_string(line) + ": " : "";
+}
+
 // What a path names when it is there but is not a regular file, or "".
 std::string NotARegularFile(const std::string& file) {
   std::error_code error;
@@ -42,11 +51,7 @@ std::string WhyNotReadable(const std::string& file) {
     reason = "the file is empty";
   } else {
     int32_t type = GetVectFileType(handle);
-    if (type == kBinaryDxfType) {
-      reason = "binary DXF is not supported";
-    } else if (type != kAsciiDxfType) {
-      reason = "not a DXF file";
-    }
+    if (type != kAsciiDxfType && type != kBinaryDxfType) reason = "not a DXF file";
   }
   DataFileClose(handle);
   return reason;
@@ -77,10 +82,8 @@ std::string DescribeFailure(const std::string& file, const char* what) {
   if (reason.empty() && reading && code == 6) reason = ExplainStoppedLoad(file, line);
   if (reason.empty()) reason = DescribeError(code);
   std::string message = "gvzdxf: " + file + ": ";
-  // The line counts only when the reader stopped on the file's content.
-  if (reading && !fileLevel && (code == 2 || code == 6) && line > 0) {
-    message += "line " + std::to_string(line) + ": ";
-  }
+  // The place counts only when the reader stopped on the file's content.
+  if (reading && !fileLevel && (code == 2 || code == 6)) message += StopPlace();
   message += std::string(what) + " failed: " + reason + " (error " + std::to_string(code) + ")";
   return message;
 }
