@@ -16,7 +16,8 @@ seconds=${2:-3700}
 shift $(($# >= 2 ? 2 : 1))
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] ||
-  targets=(fuzz_load fuzz_load_save fuzz_save_image fuzz_render fuzz_dump fuzz_line_readers)
+  targets=(fuzz_load fuzz_load_save fuzz_save_image fuzz_render fuzz_dump fuzz_line_readers
+           fuzz_load_binary)
 
 mkdir -p "$run/seeds"
 run=$(cd "$run" && pwd)

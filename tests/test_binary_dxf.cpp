@@ -168,7 +168,7 @@ std::string LoadJson(const std::string& path, int32_t* error) {
 }
 
 const char* const kPairs[][2] = {
-    {"binary/nested_r12", "ezdxf/nested_r12"},   {"binary/planes_r2000", "ezdxf/planes_r2000"},
+    {"binary/nested_r12", "ezdxf/nested_r12"},     {"binary/planes_r2000", "ezdxf/planes_r2000"},
     {"binary/curves_r2000", "ezdxf/curves_r2000"}, {"binary/mtext_r2000", "texts/mtext_r2000"},
     {"binary/utf8_r2010", "texts/utf8_r2010"},
 };

@@ -33,9 +33,13 @@ runs=("linux-x87-24:$lhost --x87 24" "wine:wine $whost" "wine-x87-53:wine $whost
 
 cd "$src"
 # Every drawing of the repository, and generated ones with arcs and texts under turned,
-# scaled and mirrored INSERTs in nested blocks, in every spelling of numbers.
+# scaled and mirrored INSERTs in nested blocks, in every spelling of numbers, and each of
+# those in binary form too.
 mkdir "$work/generated"
 python3 tests/windows/make_drawings.py "$work/generated"
+for f in "$work"/generated/placed_*.dxf; do
+  python3 tests/tools/binary_dxf.py groups "$f" "$work/generated/binary_$(basename "$f")"
+done
 drawings=()
 while IFS= read -r f; do drawings+=("$f"); done < <(
   { ls examples/*.dxf; find tests/data -name '*.dxf'; ls "$work"/generated/*.dxf; } | sort)
@@ -224,7 +228,8 @@ proof truncate "$whost" truncate "${samples[@]}"
 awk '/ prefixes, / { n++; sub(/ prefixes,.*/, ""); sub(/.*: /, ""); p += $0 }
      END { print "wine truncate: " n " drawings, " p " prefixes" }' "$work/truncate.txt"
 proof threads "$whost" threads 8 4 "${samples[@]}"
-for target in fuzz_load fuzz_load_save fuzz_line_readers fuzz_save_image fuzz_render fuzz_dump; do
+for target in fuzz_load fuzz_load_save fuzz_line_readers fuzz_save_image fuzz_render fuzz_dump \
+    fuzz_load_binary; do
   proof "$target" "$mingw/fuzz/$target.exe" tests/data examples fuzz/regressions
 done
 

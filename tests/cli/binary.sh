@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Binary DXF drawings. ezdxf writes the project's drawings, and every tenth drawing of the
+# corpus packages when they are installed, twice from one document: as binary and as text
+# (whose reals carry all their digits, so both hold the same values). gvzdxf converts the
+# two to the same bytes, an AC1006 text file either way. A cut binary drawing fails at the
+# byte where reading stopped.
+source "$(dirname "$0")/helpers.bash"
+
+inputs=()
+for f in "$EXAMPLES"/*.dxf "$SOURCE_DIR"/tests/data/{ezdxf,golden,render,samples}/*.dxf; do
+  [ -f "$f" ] && inputs+=("$f")
+done
+mapfile -t corpus < <(for p in librecad-data openscad-testing-data; do dpkg -L "$p" 2>/dev/null; done |
+                      grep -i '\.dxf$' | sort -u | awk 'NR % 10 == 1')
+inputs+=("${corpus[@]}")
+
+mkdir "$TMP/forms"
+# ezdxf refuses a few corpus drawings (it says which on stderr): those are left out.
+/usr/bin/python3 "$SOURCE_DIR/tests/tools/binary_dxf.py" ezdxf "$TMP/forms" "${inputs[@]}" \
+  >"$TMP/pairs" 2>"$TMP/ezdxf.err" || true
+[ "$(wc -l <"$TMP/pairs")" -ge $((${#inputs[@]} - ${#corpus[@]})) ] ||
+  fail "ezdxf wrote too few pairs: $(head -c 600 "$TMP/ezdxf.err")"
+pairs=0
+while read -r k source; do
+  text=$TMP/forms/$k.text.dxf
+  binary=$TMP/forms/$k.binary.dxf
+  head -c 18 "$binary" | grep -q "AutoCAD Binary DXF" || fail "$source: ezdxf wrote no binary file"
+  "$GVZ" convert "$text" "$TMP/text.out" >/dev/null 2>"$TMP/text.err"
+  text_status=$?
+  "$GVZ" convert "$binary" "$TMP/binary.out" >/dev/null 2>"$TMP/binary.err"
+  binary_status=$?
+  if [ "$text_status" != "$binary_status" ]; then
+    fail "$source: the text form converts with status $text_status, the binary $binary_status: $(cat "$TMP/binary.err")"
+  elif [ "$text_status" = 0 ] && ! cmp -s "$TMP/text.out" "$TMP/binary.out"; then
+    fail "$source: the binary form converts to other bytes than the text form"
+  fi
+  pairs=$((pairs + 1))
+done <"$TMP/pairs"
+
+# The saved file is text: AC1006 groups, not the binary sentinel.
+expect 0 "$GVZ" convert "$SOURCE_DIR/tests/data/binary/nested_r12.dxf" "$TMP/saved.dxf"
+[ "$(head -c 4 "$TMP/saved.dxf")" = "  0"$'\r' ] || fail "convert of a binary drawing wrote no text DXF"
+grep -qa "AC1006" "$TMP/saved.dxf" || fail "convert of a binary drawing wrote no AC1006 file"
+expect 0 "$GVZ" info "$SOURCE_DIR/tests/data/binary/nested_r12.dxf"
+expect_in out "nested_r12.dxf: DXF file"
+
+# Cut inside its ENTITIES section: error 2 at the byte where reading stopped, which is at
+# most the length of the cut.
+head -c 4000 "$SOURCE_DIR/tests/data/binary/nested_r12.dxf" >"$TMP/cut.dxf"
+expect 1 "$GVZ" convert "$TMP/cut.dxf" "$TMP/cut.out.dxf"
+grep -qE "^gvzdxf: $TMP/cut.dxf: at byte [0-9]+: load failed: the drawing ends too early" "$TMP/err" ||
+  fail "a cut binary drawing: $(cat "$TMP/err")"
+at=$(sed -n 's/.*at byte \([0-9]*\):.*/\1/p' "$TMP/err")
+[ -n "$at" ] && [ "$at" -le 4000 ] && [ "$at" -gt 3900 ] || fail "stopped at byte '$at' of a cut at 4000"
+[ -e "$TMP/cut.out.dxf" ] && fail "a failed convert left an output file"
+# A group code of no value type (80): the file is not readable, at that group's byte.
+printf 'AutoCAD Binary DXF\r\n\x1a\x00\x00\x00SECTION\x00\x02\x00ENTITIES\x00\x50\x00\x01' >"$TMP/bad.dxf"
+expect 1 "$GVZ" info "$TMP/bad.dxf"
+expect_in err "gvzdxf: $TMP/bad.dxf: at byte 43: load failed: not a readable DXF file (error 6)"
+
+echo "binary: $pairs drawings in both forms"
+finish
