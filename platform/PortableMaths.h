@@ -212,6 +212,11 @@ inline double GvzTurnRemainder(double degrees) {
   return SignBit(degrees) ? -r : r;
 }
 
+// Radians (as a DXF file gives an ellipse's parameters) to degrees.
+inline double GvzRadiansToDegrees(double radians) {
+  return radians * gvz_maths::kDegreesPerRadian.hi;
+}
+
 // Sine and cosine of an angle in degrees. The angle is brought into one turn exactly and
 // then to within 45 degrees of a quarter turn, also exactly, so that whole quarter turns
 // give exactly 0 and +-1 (a zero is always +0), and sin(-a) = -sin(a), cos(-a) = cos(a).

@@ -27,6 +27,12 @@
 //              `read` will make (the records of a nested walk, as an INSERT's block, are
 //              added by that walk). CountOneEntity and CountUpToSeqend are the common
 //              rules.
+//   Whether an entity is drawn (its layer, group 8, and its space, group 67) is decided by
+//   the walk from what both passes note of the entity's own groups: `read` hands them to
+//   the attribute rules (ApplyAttributeGroup), `count` to NoteEntityPlace, the same groups
+//   in both; the walk drops the records of an entity that is not drawn. A row that expands
+//   a block (INSERT, DIMENSION) asks EntityDropped itself before it expands anything
+//   (reader/walk/EntityPlace.h).
 //
 // A DXF name onto an existing kind is one NAME row (under its kind, for the reader), its
 // reader and count function, and its test. Names without a row are passed over by the

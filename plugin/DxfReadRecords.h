@@ -72,8 +72,11 @@ struct DxfLayer {
   char name[kDxfLayerNameSize];  // layer name (group 2), at most 255 characters
   int32_t colourNumber;          // group 62 as read, not mapped; negative when switched off
   int32_t lineType;              // line-type number 0..24 of group 6
+  int32_t flags;                 // group 70: bit 1 frozen
 };
-static_assert(sizeof(DxfLayer) == 264, "DxfLayer");
+static_assert(sizeof(DxfLayer) == 268, "DxfLayer");
+
+constexpr int32_t kDxfLayerFrozen = 1;  // DxfLayer flags
 
 constexpr int kDxfBlockNameSize = 33;  // 32 characters and a NUL
 constexpr int kDxfMaxBlockName = 32;
@@ -121,6 +124,11 @@ struct DxfInsert {
   int32_t byBlockGiven;
   uint32_t byBlockColour;
   int32_t byBlockLineType;
+  // The layer that the block's entities on layer 0 take, for colour, line type and
+  // visibility: the INSERT's own, resolved as an entity's layer is, so through nesting.
+  // 0 at top level (and under an INSERT that names no layer), where layer 0 is itself.
+  int32_t layerGiven;
+  const DxfLayer* layer;  // null: a layer that the table lacks
   // The INSERT's plane and grid (a MINSERT), which `place` does not hold: the OCS of the
   // extrusion at the insertion point's z, and columns x rows cells at the spacings along
   // the turned axes.
@@ -162,6 +170,14 @@ struct DxfBox {
   double minX, minY, maxX, maxY;
 };
 
+// What the groups of the entity being read say of where it lies, for the walk to drop the
+// records of an entity that is not drawn (reader/walk/EntityPlace.h). Set by the attribute
+// rules in the reading pass and by the count rules in the count pass.
+struct DxfEntityPlace {
+  int32_t hiddenLayer;  // 1 when its layer (group 8, or what layer 0 stands for) is off or frozen
+  int32_t paperSpace;   // 1 for group 67 = 1
+};
+
 // The state of one load.
 struct DxfReadState {
   int32_t extentsFixed;  // 1 while the extents are the header's $EXTMIN and $EXTMAX
@@ -196,6 +212,17 @@ struct DxfReadState {
   int32_t dwgCodePage;  // the Windows code page $DWGCODEPAGE names: 1252 for ANSI_1252
   // Where the section searches have been; written by them alone.
   DxfSectionIndex sections;
+  // Visibility, set when the ENTITIES section begins (EntityPlace.h): the layer named 0,
+  // or null, and 1 when it is hidden; 1 when any layer is hidden; 1 when entities of paper
+  // space are drawn (the model space makes no record).
+  const DxfLayer* layerZero;
+  int32_t zeroHidden;
+  int32_t anyLayerHidden;
+  int32_t drawPaperSpace;
+  DxfEntityPlace place;  // of the entity being read
+  // The count pass: the most records that one entity makes, room in the table for the
+  // records of an entity that is dropped after it was read.
+  int32_t recordSlack;
   // How the file writes its groups (DxfGroupForm: text lines, or one of the binary forms),
   // set once by the load driver.
   int32_t groupForm;

@@ -80,6 +80,7 @@ int32_t GetDxfLineTypeNo(const char* name);
 // The first layer whose name is the current group's value, or null: one search serves an
 // entity's colour and line type alike.
 const DxfLayer* FindLayer(const DxfReadState* state);
+const DxfLayer* FindDxfLayer(const DxfReadState* state, const char* name);
 
 // --- sections
 [[nodiscard]] int ReadHeaderSection(DxfReadState* state, FileBuff* buffer);

@@ -114,7 +114,7 @@ TEST(LayerLookUp, Cases) {
   } cases[] = {
       {"WALLS", 0x00FF00, 10},  // the first of two equal names counts
       {"walls", 0, 0},          // names are compared exactly
-      {"OFF", 0, 4},            // a layer switched off draws black
+      {"OFF", 0xFF0000, 4},     // a layer switched off keeps its colour (its entities hide)
       {"BYLAYER", 0, 2},        // so does colour 256
       {"DOORS", 0, 0},          // no such layer
       {"", 0xFFFFFF, 19},       // an unfilled record's empty name matches an empty value

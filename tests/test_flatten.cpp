@@ -10,7 +10,8 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kPi = 3.14159265358979323846;  // for the reference curves' std::cos
+constexpr double kRadian = kPi / 180.0;
 
 double SegmentDistance(Pnt2d a, Pnt2d b, Pnt2d p) {
   double dx = b.x - a.x;
@@ -56,8 +57,8 @@ TEST(Flatten, ArcsStayWithinToleranceWithNoChordToSpare) {
   const struct {
     double radius, start, sweep;
   } cases[] = {
-      {10, 0, 2 * kPi}, {10, 0.3, kPi / 2}, {1e-3, 1, -kPi}, {5e6, -2, 0.01},
-      {2, 0, 1e-4},     {3, 5, -2 * kPi},   {1, 0.5, 3},
+      {10, 0, 360}, {10, 17, 90},   {1e-3, 57, -180}, {5e6, -115, 0.5},
+      {2, 0, 6e-3}, {3, 286, -360}, {1, 29, 172},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.radius << " " << c.start << " " << c.sweep);
@@ -66,23 +67,32 @@ TEST(Flatten, ArcsStayWithinToleranceWithNoChordToSpare) {
     ASSERT_EQ(n, ArcChordCount(c.radius, c.start, c.sweep) + 1);
     drawn.resize(static_cast<size_t>(n));
     auto curve = [&](double u) {
-      double a = c.start + c.sweep * u;
+      double a = (c.start + c.sweep * u) * kRadian;
       return Pnt2d{7 + c.radius * std::cos(a), -3 + c.radius * std::sin(a)};
     };
     double tolerance = BoxTolerance(curve);
     EXPECT_LE(Deviation(curve, drawn), tolerance * 1.001);
     // One chord fewer would stray beyond the tolerance.
     if (n > 2) {
-      double step = std::fabs(c.sweep) / (n - 2);
+      double step = std::fabs(c.sweep) / (n - 2) * kRadian;
       EXPECT_GT(c.radius * (1 - std::cos(step / 2)), tolerance * 0.999);
     }
     EXPECT_NEAR(drawn.front().x, curve(0).x, 1e-9 * c.radius);
     EXPECT_NEAR(drawn.back().y, curve(1).y, 1e-9 * c.radius);
   }
-  EXPECT_EQ(ArcChordCount(10, 0, 2 * kPi), 60);  // a full circle: 60 chords at any size
-  EXPECT_EQ(ArcChordCount(0.001, 0, 2 * kPi), 60);
+  EXPECT_EQ(ArcChordCount(10, 0, 360), 60);  // a full circle: 60 chords at any size
+  EXPECT_EQ(ArcChordCount(0.001, 0, 360), 60);
   EXPECT_EQ(ArcChordCount(0, 0, 1), 1);
   EXPECT_EQ(ArcChordCount(NAN, 0, 1), 1);
+}
+
+// The points of a bulge's arc as a polyline draws them: p, the inner points, q.
+std::vector<Pnt2d> BulgePoints(Pnt2d p, Pnt2d q, double bulge) {
+  const DxfBulgeArc arc = MakeBulgeArc(p, q, bulge);
+  std::vector<Pnt2d> points = {p};
+  for (int32_t k = 1; k < arc.chords; ++k) points.push_back(BulgeArcPoint(arc, k));
+  points.push_back(q);
+  return points;
 }
 
 TEST(Flatten, BulgeSignAndSize) {
@@ -94,13 +104,7 @@ TEST(Flatten, BulgeSignAndSize) {
   } cases[] = {{1, -1}, {-1, 1}, {0.5, -0.5}, {-0.25, 0.25}, {2, -2}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.bulge);
-    std::vector<Pnt2d> drawn(kFlattenMaxPoints + 1);
-    drawn[0] = Pnt2d{0, 0};
-    int32_t n = FlattenBulge(Pnt2d{0, 0}, Pnt2d{2, 0}, c.bulge, drawn.data() + 1);
-    ASSERT_EQ(n, BulgeChordCount(Pnt2d{0, 0}, Pnt2d{2, 0}, c.bulge));
-    drawn.resize(static_cast<size_t>(n) + 1);
-    EXPECT_EQ(drawn.back().x, 2.0);
-    EXPECT_EQ(drawn.back().y, 0.0);
+    std::vector<Pnt2d> drawn = BulgePoints(Pnt2d{0, 0}, Pnt2d{2, 0}, c.bulge);
     double r = (1 + c.bulge * c.bulge) / (2 * std::fabs(c.bulge));
     double cy = (1 - c.bulge * c.bulge) / (2 * c.bulge);  // on the chord's left normal
     double lowest = INFINITY, highest = -INFINITY;
@@ -111,10 +115,8 @@ TEST(Flatten, BulgeSignAndSize) {
     }
     EXPECT_NEAR(c.midY < 0 ? lowest : highest, c.midY, 0.01 * std::fabs(c.midY));
   }
-  Pnt2d out[1];
-  EXPECT_EQ(FlattenBulge(Pnt2d{0, 0}, Pnt2d{2, 0}, 0.0, out), 1);
-  EXPECT_EQ(out[0].x, 2.0);
-  EXPECT_EQ(FlattenBulge(Pnt2d{1, 1}, Pnt2d{1, 1}, 1.0, out), 1);
+  EXPECT_EQ(MakeBulgeArc(Pnt2d{0, 0}, Pnt2d{2, 0}, 0.0).chords, 1);
+  EXPECT_EQ(MakeBulgeArc(Pnt2d{1, 1}, Pnt2d{1, 1}, 1.0).chords, 1);
 }
 
 TEST(Flatten, EllipticArcsStayWithinTolerance) {
@@ -123,10 +125,10 @@ TEST(Flatten, EllipticArcsStayWithinTolerance) {
     double ratio, start, end;
     Pnt2d startPoint;
   } cases[] = {
-      {{10, 0}, 0.5, 0, 2 * kPi, {10, 0}},
-      {{0, 4}, 0.25, 0, kPi / 2, {0, 4}},            // major along y: starts at its end
-      {{3, 4}, 0.1, kPi / 2, kPi / 2, {-0.4, 0.3}},  // equal parameters: the whole ellipse
-      {{10, 0}, 0.5, 5, 1, {10 * std::cos(5), 5 * std::sin(5)}},  // over the seam
+      {{10, 0}, 0.5, 0, 360, {10, 0}},
+      {{0, 4}, 0.25, 0, 90, {0, 4}},                       // major along y: starts at its end
+      {{3, 4}, 0.1, 90, 90, {-0.4, 0.3}},                  // equal parameters: the whole ellipse
+      {{10, 0}, 0.5, 300, 60, {5, -5 * std::sqrt(0.75)}},  // over the seam
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.major.x << " " << c.ratio << " " << c.start);
@@ -134,10 +136,10 @@ TEST(Flatten, EllipticArcsStayWithinTolerance) {
     int32_t n = FlattenEllipse(Pnt2d{0, 0}, c.major, c.ratio, c.start, c.end, drawn.data());
     ASSERT_EQ(n, EllipseChordCount(c.major, c.ratio, c.start, c.end) + 1);
     drawn.resize(static_cast<size_t>(n));
-    double sweep = std::fmod(c.end - c.start, 2 * kPi);
-    if (sweep <= 0) sweep += 2 * kPi;
+    double sweep = std::fmod(c.end - c.start, 360.0);
+    if (sweep <= 0) sweep += 360.0;
     auto curve = [&](double u) {
-      double t = c.start + sweep * u;
+      double t = (c.start + sweep * u) * kRadian;
       Pnt2d minor{-c.major.y * c.ratio, c.major.x * c.ratio};
       return Pnt2d{c.major.x * std::cos(t) + minor.x * std::sin(t),
                    c.major.y * std::cos(t) + minor.y * std::sin(t)};

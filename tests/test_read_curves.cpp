@@ -96,7 +96,7 @@ TEST(ReadLwPolyline, FlagsBeyondClosedAndPlacement) {
                        Dxf({"0", "LWPOLYLINE", "70", "129", "10", "1", "20", "0", "10", "2", "20",
                             "0", "42", "1", "10", "2", "20", "1"}),
                        &insert, &state);
-  ASSERT_EQ(p.points.size(), static_cast<size_t>(2 + BulgeChordCount({2, 0}, {2, 1}, 1)));
+  ASSERT_EQ(p.points.size(), static_cast<size_t>(2 + MakeBulgeArc({2, 0}, {2, 1}, 1).chords));
   EXPECT_EQ(p.flags, 1);
   // Turned by 90 degrees and scaled by 2 about the origin, then moved to (10, 20).
   EXPECT_NEAR(p.points[0].x, 10.0, 1e-12);

@@ -136,8 +136,64 @@ TEST(ReadHatch, PatternFillEdgePathsAndBulgesOneHollowRecordEach) {
   EXPECT_EQ(p.back().y, 10.0);
   // The bulge from (20, 0) to (24, 0): the half circle below, then the two corners.
   const std::vector<Pnt2d>& b = records[1].points;
-  ASSERT_EQ(b.size(), static_cast<size_t>(BulgeChordCount({20, 0}, {24, 0}, 1) + 2));
+  ASSERT_EQ(b.size(), static_cast<size_t>(MakeBulgeArc({20, 0}, {24, 0}, 1).chords + 2));
   EXPECT_NEAR(state->extMin.y, -2.0, FlattenTolerance(20, -2, 24, 0));
+}
+
+// Each path is one closed loop that runs on without a jump (no two points further apart
+// than a chord of its curves may be, the closing edge included) and encloses the area of
+// its shape: a clockwise edge drawn from its wrong end, or a half circle lost, shows in
+// both.
+TEST(ReadHatch, PathsRunOnAlongTheirEdges) {
+  const double halfCircle = std::acos(-1.0) * 25 / 2;  // radius 5
+  // The square (0, 0) to (10, 10) whose top edge is replaced by a notch from (10, 10)
+  // down and back up to (0, 10): a clockwise arc or elliptic arc stores the complements of
+  // its angles, 0 to 180 runs through the bottom.
+  auto notched = [](const std::vector<const char*>& notch) {
+    std::string s = Dxf({"92", "1", "93", "4", "72", "1",  "10", "0", "20", "0",  "11", "10",
+                         "21", "0", "72", "1", "10", "10", "20", "0", "11", "10", "21", "10"});
+    for (const char* line : notch) s += std::string(line) + "\n";
+    return s + Dxf({"72", "1", "10", "0", "20", "10", "11", "0", "21", "0", "97", "0"});
+  };
+  struct Case {
+    const char* name;
+    std::string path;
+    double area;
+  } cases[] = {
+      {"clockwise arc edge",
+       notched({"72", "2", "10", "5", "20", "10", "40", "5", "50", "0", "51", "180", "73", "0"}),
+       100 - halfCircle},
+      {"clockwise elliptic arc edge",
+       notched({"72", "3", "10", "5", "20", "10", "11", "5", "21", "0", "40", "0.4", "50", "0",
+                "51", "180", "73", "0"}),
+       100 - halfCircle * 0.4},
+      {"counter-clockwise arc edge, the notch as a bump",
+       notched({"72", "2", "10", "5", "20", "10", "40", "5", "50", "0", "51", "180", "73", "1"}),
+       100 + halfCircle},
+      {"a circle of two vertices with bulge 1", PolylinePath({{0, 0, 1}, {10, 0, 1}}, true),
+       2 * halfCircle},
+      {"a half circle closed by its chord", PolylinePath({{0, 0, 1}, {10, 0, 0}}, true),
+       halfCircle},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StateHolder state;
+    ASSERT_EQ(ReadDrawing(state.get(), Entities(Dxf({"0", "HATCH", "70", "0", "91", "1"}) + c.path +
+                                                Dxf({"75", "1", "78", "0", "98", "0"}))),
+              1);
+    std::vector<Record> records = Records(state.get());
+    ASSERT_EQ(records.size(), 1u);
+    const std::vector<Pnt2d>& p = records[0].points;
+    ASSERT_GT(p.size(), 3u);
+    double widest = 0;
+    for (size_t k = 0; k < p.size(); ++k) {
+      const Pnt2d& a = p[k];
+      const Pnt2d& b = p[(k + 1) % p.size()];
+      widest = std::fmax(widest, std::hypot(b.x - a.x, b.y - a.y));
+    }
+    EXPECT_LE(widest, 10.0 + 1e-9) << "no jump beyond the square's own sides";
+    EXPECT_NEAR(std::fabs(Area(p, 0, p.size())), c.area, 0.2);  // chords cut a little off
+  }
 }
 
 TEST(ReadHatch, SplineEdgesAndTheCountInBlocks) {

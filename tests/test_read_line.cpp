@@ -31,7 +31,7 @@ TEST(ReadLine, ColourAndLineTypePrecedence) {
       {"BYBLOCK colour at top level is the layer's", {"62", "0", "8", "WALLS"}, 0x00FF00, 10},
       {"BYLAYER line type", {"6", "BYLAYER", "8", "WALLS"}, 0x00FF00, 10},
       {"BYBLOCK line type at top level", {"8", "WALLS", "6", "BYBLOCK"}, 0x00FF00, 10},
-      {"a layer that is off", {"8", "DOORS"}, 0, 19},
+      {"a layer that is off keeps its colour", {"8", "DOORS"}, 0x00FFFF, 19},
       {"an unknown layer", {"8", "ROOF"}, 0, 0},
       {"an unknown layer with own values", {"8", "ROOF", "62", "5", "6", "HIDDEN"}, 0xFF0000, 19},
       {"nothing", {}, 0, 0},

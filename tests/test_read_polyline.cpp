@@ -146,8 +146,8 @@ TEST(ReadPolyline, BulgesAreDrawnAsArcsInTheBlock) {
   DxfEntity e = r.Record(0);
   const auto* head = static_cast<const DxfPolylineHead*>(e.attachData);
   std::vector<Pnt3d> v = Vertices(e);
-  const int32_t half = BulgeChordCount({0, 0}, {2, 0}, 1);
-  const int32_t second = BulgeChordCount({2, 0}, {2, 2}, -0.5);
+  const int32_t half = MakeBulgeArc({0, 0}, {2, 0}, 1).chords;
+  const int32_t second = MakeBulgeArc({2, 0}, {2, 2}, -0.5).chords;
   EXPECT_EQ(half, 34);  // by the sagitta within the half circle's own box / 2000
   ASSERT_EQ(v.size(), static_cast<size_t>(half + second + 1));
   EXPECT_EQ(+e.attachSize, static_cast<int32_t>(92 * (v.size() + 1)));
@@ -187,7 +187,7 @@ TEST(ReadPolyline, ClosingBulgeAndBulgesUnderAMirror) {
     ASSERT_EQ(r.Read(ReadPolyline, placement), 1);
     std::vector<Pnt3d> v = Vertices(r.Record(0));
     const double sx = placement ? -1.0 : 1.0;
-    ASSERT_EQ(v.size(), static_cast<size_t>(4 + BulgeChordCount({0, 1}, {0, 0}, 1) - 1));
+    ASSERT_EQ(v.size(), static_cast<size_t>(4 + MakeBulgeArc({0, 1}, {0, 0}, 1).chords - 1));
     EXPECT_EQ(v[3].x, 0.0);
     EXPECT_EQ(v[3].y, 1.0);
     // (0, 1) to (0, 0) counter-clockwise: the half circle left of x = 0.

@@ -6,13 +6,18 @@
 #include "reader/blocks/BlockLookup.h"
 #include "reader/geometry/Ocs.h"
 #include "reader/groups/EntityGroups.h"
+#include "reader/walk/EntityPlace.h"
 
 int ReadInsertGroups(DxfReadState* state, FileBuff* buffer, DxfInsert* insert,
                      DxfEntityAttributes* attributes) {
   const DxfGroup& group = state->group;
   for (;;) {
     if (!ReadGroup(state, buffer)) return 0;
-    if (attributes != nullptr) ApplyAttributeGroup(state, attributes, kWithLineType);
+    if (attributes != nullptr) {
+      ApplyAttributeGroup(state, attributes, kWithLineType);
+    } else {
+      NoteEntityPlace(state);
+    }
     switch (group.code) {
       case 0:
         if (insert->columns < 1) insert->columns = 1;

@@ -14,6 +14,7 @@
 #include "plugin/DxfErrors.h"
 #include "reader/DxfReader.h"
 #include "reader/blocks/BlockLookup.h"
+#include "reader/walk/EntityPlace.h"
 #include "reader/walk/EntityWalk.h"
 
 namespace {
@@ -57,6 +58,7 @@ namespace {
 
 int CountDxfBlock(DxfReadState* copy, FileBuff* buffer, int32_t index, int64_t cells) {
   if (!EnterDxfBlock(copy, index)) return 0;
+  const DxfEntityPlace place = copy->place;  // the INSERT's, for the walk around it
   // The block table is shared with the load's state; the count pass alone writes these.
   DxfBlock& block = copy->dxfBlocks[index];
   if (block.counted) {
@@ -71,6 +73,7 @@ int CountDxfBlock(DxfReadState* copy, FileBuff* buffer, int32_t index, int64_t c
     block.counted = 1;
   }
   LeaveDxfBlock(copy);
+  copy->place = place;
   // The other cells of a MINSERT's grid repeat the first.
   if (cells > 1 && !AddBlockCells(copy, block, cells - 1)) return 0;
   if (copy->insertDepth > 0) {
@@ -88,6 +91,10 @@ int CountInsert(DxfReadState* copy, FileBuff* buffer) {
 
   const int32_t index = FindDxfBlock(copy, insert.blockName);
   if (index < 0) return DxfFail(kDxfBadFile);
+  if (EntityDropped(copy)) {  // not drawn: nothing of its block either
+    buffer->readPos = resume;
+    return 1;
+  }
   const int64_t cells = static_cast<int64_t>(insert.columns) * insert.rows;
   if (!CountDxfBlock(copy, buffer, index, cells)) return 0;
   buffer->readPos = resume;

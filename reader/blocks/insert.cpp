@@ -7,11 +7,13 @@
 #include "reader/blocks/BlockCache.h"
 #include "reader/blocks/BlockLookup.h"
 #include "reader/groups/EntityGroups.h"
+#include "reader/walk/EntityPlace.h"
 #include "reader/walk/EntityWalk.h"
 
 int ExpandDxfBlock(DxfReadState* state, FileBuff* buffer, int32_t index,
                    const DxfInsert* placement) {
   if (!EnterDxfBlock(state, index)) return 0;
+  const DxfEntityPlace place = state->place;  // the INSERT's, for the walk around it
   PrepareBlockCache(state, buffer, index);
   // The BLOCK entity's own groups come first; none has code 0, so the walk passes over
   // them before it meets the first entity.
@@ -23,6 +25,7 @@ int ExpandDxfBlock(DxfReadState* state, FileBuff* buffer, int32_t index,
   // success the next read through the kit moves it on.
   if (!result) SyncKitWithCache(state, buffer, buffer->groupStart);
   LeaveDxfBlock(state);
+  state->place = place;
   return result;
 }
 
@@ -36,11 +39,17 @@ int ReadInsert(DxfReadState* state, FileBuff* buffer, const DxfInsert* outer) {
   insert.byBlockGiven = 1;
   insert.byBlockColour = attributes.colour;
   insert.byBlockLineType = attributes.lineType;
+  insert.layerGiven = attributes.layerGiven;
+  insert.layer = attributes.layer;
   const uint32_t resume = buffer->groupStart;  // the group that ended the INSERT
 
   const int32_t index = FindDxfBlock(state, insert.blockName);
   if (index < 0) return DxfFail(kDxfBadFile);
   insert.basePoint = state->dxfBlocks[index].basePoint;
+  if (EntityDropped(state)) {  // not drawn: nothing of its block either
+    buffer->readPos = resume;
+    return 1;
+  }
 
   int result = 1;
   for (int32_t row = 0; result && row < insert.rows; ++row) {

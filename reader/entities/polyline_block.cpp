@@ -94,8 +94,9 @@ int ExpandPolylineBulges(DxfEntity* e) {
     if (v[i].bulge == 0.0) continue;
     anyBulge = 1;
     if (i < segments) {
-      total += static_cast<uint64_t>(
-          BulgeChordCount(XY(v[i].position), XY(v[(i + 1) % n].position), v[i].bulge) - 1);
+      const DxfBulgeArc arc =
+          MakeBulgeArc(XY(v[i].position), XY(v[(i + 1) % n].position), v[i].bulge);
+      total += static_cast<uint64_t>(arc.chords - 1);
     }
   }
   if (!anyBulge) return 1;
@@ -115,17 +116,14 @@ int ExpandPolylineBulges(DxfEntity* e) {
     if (i < segments && vertex.bulge != 0.0) {
       const Pnt2d p = XY(vertex.position);
       const Pnt2d q = XY((i + 1 < n ? next : v[0]).position);
-      DxfArcPiece arc;
-      if (BulgeArcPiece(p, q, vertex.bulge, &arc)) {
-        int32_t chords = ArcChordCount(arc.radius, arc.start, arc.sweep);
-        for (int32_t k = chords - 1; k >= 1; --k) {
-          DxfVertex inner = vertex;
-          Pnt2d point = ArcPiecePoint(arc, k, chords);
-          inner.position.x = point.x;
-          inner.position.y = point.y;
-          inner.bulge = 0.0;
-          v[--slot] = inner;
-        }
+      const DxfBulgeArc arc = MakeBulgeArc(p, q, vertex.bulge);
+      for (int32_t k = arc.chords - 1; k >= 1; --k) {
+        DxfVertex inner = vertex;
+        Pnt2d point = BulgeArcPoint(arc, k);
+        inner.position.x = point.x;
+        inner.position.y = point.y;
+        inner.bulge = 0.0;
+        v[--slot] = inner;
       }
     }
     next = vertex;

@@ -3,19 +3,23 @@
 // INSERT. An invisible one (flag 1 of group 70) gives no record, in either pass.
 #include "reader/entities/TextEntity.h"
 #include "reader/groups/EntityGroups.h"
+#include "reader/walk/EntityPlace.h"
 
 namespace {
 
 constexpr int32_t kInvisible = 1;
 
 // Reads the ATTRIB's groups up to the next group of code 0 and tells whether it is
-// visible. Its embedded object's groups (from 101 on) are not its own.
-int ReadAttribVisibility(DxfReadState* state, FileBuff* buffer, int* visible) {
+// visible (in the count pass, noting its groups 8 and 67 as well). Its embedded object's
+// groups (from 101 on) are not its own.
+int ReadAttribVisibility(DxfReadState* state, FileBuff* buffer, int notePlace, int* visible) {
   int32_t flags = 0;
   int embedded = 0;
   if (!ReadEntityGroups(state, buffer, [&](const DxfGroup& group) {
         if (group.code == kDxfEmbeddedObjectCode) embedded = 1;
-        if (!embedded && group.code == 70) flags = DxfToInt(group.value);
+        if (embedded) return;
+        if (group.code == 70) flags = DxfToInt(group.value);
+        if (notePlace) NoteEntityPlace(state);
       })) {
     return 0;
   }
@@ -28,7 +32,7 @@ int ReadAttribVisibility(DxfReadState* state, FileBuff* buffer, int* visible) {
 int ReadAttrib(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement) {
   const uint32_t start = buffer->readPos;  // the first group after "0"/"ATTRIB"
   int visible = 0;
-  if (!ReadAttribVisibility(state, buffer, &visible)) return 0;
+  if (!ReadAttribVisibility(state, buffer, 0, &visible)) return 0;
   if (!visible) return 1;
   buffer->readPos = start;
   return ReadTextEntity(state, buffer, placement, 1);
@@ -36,7 +40,7 @@ int ReadAttrib(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement
 
 int CountAttrib(DxfReadState* copy, FileBuff* buffer, int32_t* records) {
   int visible = 0;
-  if (!ReadAttribVisibility(copy, buffer, &visible)) return 0;
+  if (!ReadAttribVisibility(copy, buffer, 1, &visible)) return 0;
   *records = visible;
   return 1;
 }

@@ -1,6 +1,7 @@
 // DIMENSION: the picture of a dimension is its block (group 2, an anonymous "*D..." block
 // that the writing program made), drawn like an INSERT with the identity placement under
-// the enclosing one, and with the DIMENSION's own colour and line type for BYBLOCK. A
+// the enclosing one, with the DIMENSION's own colour and line type for BYBLOCK and its
+// layer for layer 0. A
 // dimension whose block is not there draws nothing: the image cannot draw a dimension from
 // its definition points.
 #include <cstring>
@@ -8,19 +9,25 @@
 #include "reader/DxfReader.h"
 #include "reader/blocks/BlockLookup.h"
 #include "reader/groups/EntityGroups.h"
+#include "reader/walk/EntityPlace.h"
 
 namespace {
 
 // Reads the DIMENSION's groups up to the group of code 0 that ends it; the index of the
 // block that its group 2 names, or -1 when none has that name. `attributes`, when given,
-// takes its colour and line type.
+// takes its colour, line type and layer; without them (the count pass) groups 8 and 67 are
+// noted.
 int ReadDimensionBlock(DxfReadState* state, FileBuff* buffer, DxfEntityAttributes* attributes,
                        int32_t* index) {
   char name[kDxfBlockNameSize] = "";
   int named = 0;
   do {
     if (!ReadGroup(state, buffer)) return 0;
-    if (attributes != nullptr) ApplyAttributeGroup(state, attributes, kWithLineType);
+    if (attributes != nullptr) {
+      ApplyAttributeGroup(state, attributes, kWithLineType);
+    } else {
+      NoteEntityPlace(state);
+    }
     if (state->group.code == 2) {
       named = std::strlen(state->group.value) <= kDxfMaxBlockName;
       if (named) std::strcpy(name, state->group.value);
@@ -36,12 +43,14 @@ int ReadDimension(DxfReadState* state, FileBuff* buffer, const DxfInsert* placem
   DxfEntityAttributes attributes(placement);
   int32_t index = -1;
   if (!ReadDimensionBlock(state, buffer, &attributes, &index)) return 0;
-  if (index < 0) return 1;
+  if (index < 0 || EntityDropped(state)) return 1;
   const uint32_t resume = buffer->groupStart;
   DxfInsert block = *placement;  // where the block goes: where the DIMENSION stands
   block.byBlockGiven = 1;
   block.byBlockColour = attributes.colour;
   block.byBlockLineType = attributes.lineType;
+  block.layerGiven = attributes.layerGiven;
+  block.layer = attributes.layer;
   if (!ExpandDxfBlock(state, buffer, index, &block)) return 0;
   buffer->readPos = resume;  // the group that ended the DIMENSION, current again
   return ReadGroup(state, buffer);
@@ -51,7 +60,7 @@ int CountDimension(DxfReadState* copy, FileBuff* buffer, int32_t* records) {
   *records = 0;  // the block's records are added by its walk
   int32_t index = -1;
   if (!ReadDimensionBlock(copy, buffer, nullptr, &index)) return 0;
-  if (index < 0) return 1;
+  if (index < 0 || EntityDropped(copy)) return 1;
   const uint32_t resume = buffer->groupStart;
   if (!CountDxfBlock(copy, buffer, index, 1)) return 0;
   buffer->readPos = resume;

@@ -3,6 +3,7 @@
 // POLYLINE by the flattening rule: a whole ellipse closed, an elliptic arc open.
 #include <cmath>
 
+#include "platform/PortableMaths.h"
 #include "plugin/DxfErrors.h"
 #include "plugin/DxfMemory.h"
 #include "reader/entities/PolylineBlock.h"
@@ -12,15 +13,13 @@
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
-
 int ReadEllipseBlock(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement,
                      DxfEntity* e) {
   DxfEntityAttributes attributes(placement);
   Pnt3d points[2] = {};  // the centre, the major axis end
   double ratio = 1.0;
-  double start = 0.0;
-  double end = kTwoPi;
+  double start = 0.0;  // the parameters in degrees
+  double end = 360.0;
   Pnt3d extrusion = kDxfDefaultExtrusion;
   int result = ReadEntityGroups(state, buffer, [&](const DxfGroup& group) {
     if (ApplyAttributeGroup(state, &attributes, kWithLineType)) return;
@@ -28,8 +27,8 @@ int ReadEllipseBlock(DxfReadState* state, FileBuff* buffer, const DxfInsert* pla
     if (ApplyExtrusionGroup(group, &extrusion)) return;
     switch (group.code) {
       case 40: ratio = DxfGroupReal(group); break;
-      case 41: start = DxfGroupReal(group); break;
-      case 42: end = DxfGroupReal(group); break;
+      case 41: start = GvzRadiansToDegrees(DxfGroupReal(group)); break;
+      case 42: end = GvzRadiansToDegrees(DxfGroupReal(group)); break;
       default: break;
     }
   });
@@ -45,7 +44,7 @@ int ReadEllipseBlock(DxfReadState* state, FileBuff* buffer, const DxfInsert* pla
   int32_t n = FlattenEllipse(centre, major, ratio, start, end, out);
   // A whole ellipse (its parameters a turn apart, or equal) is a closed outline.
   const double span = std::fabs(end - start);
-  const int whole = !std::isfinite(span) || span == 0.0 || span >= kTwoPi;
+  const int whole = !std::isfinite(span) || span == 0.0 || span >= 360.0;
   if (whole && n > 1) --n;  // the last point is the first again
   result =
       StorePolylinePoints(state, e, out, n, points[0].z, whole, attributes, placement, extrusion);

@@ -6,10 +6,11 @@
 // fill rule shows them). A pattern fill is one hollow record per path.
 //
 // Group codes repeat with other meanings in the parts of a HATCH, so its groups are read
-// into one block first (counted before) and then parsed in order.
+// into one block first (counted before) and then parsed in order; its paths are flattened
+// once, into one list of points, before any record is made of them.
 #include <cmath>
-
 #include <cstring>
+
 #include "platform/PortableMaths.h"
 
 #include "plugin/DxfErrors.h"
@@ -18,34 +19,46 @@
 #include "reader/geometry/Flatten.h"
 #include "reader/geometry/Ocs.h"
 #include "reader/groups/EntityGroups.h"
+#include "reader/walk/EntityPlace.h"
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kRadiansPerDegree = kPi / 180.0;
-constexpr int32_t kPolylinePath = 2;  // bit of group 92
+// Group 70: a solid fill, else a pattern fill.
+constexpr double kSolidFill = 1.0;
+
+// The bit of a boundary path's flags (group 92) that makes it a polyline path (vertices
+// with bulges); without it the path is a list of edges.
+constexpr int32_t kPathPolyline = 2;
+
+// The edge types of an edge path (group 72).
+enum HatchEdgeType : int32_t {
+  kEdgeLine = 1,
+  kEdgeCircularArc = 2,
+  kEdgeEllipticArc = 3,
+  kEdgeSpline = 4,
+};
 
 struct HatchGroup {
   int32_t code;
   double value;
 };
 
-// The groups of one HATCH, in order, with a read position.
 // A count the drawing gives: 0 for none or a negative one, at most 10^9.
 int32_t HatchCount(double v) {
   if (!(v > 0.0)) return 0;
   return v >= 1e9 ? 1000000000 : static_cast<int32_t>(v);
 }
 
+// The groups of one HATCH, in order, with a read position.
 struct HatchGroups {
-  const HatchGroup* g;
-  uint32_t n;
-  uint32_t i = 0;
-  bool At(int32_t code) const { return i < n && g[i].code == code; }
+  const HatchGroup* group;
+  uint32_t count;
+  uint32_t next = 0;  // the read position
+  bool At(int32_t code) const { return next < count && group[next].code == code; }
   // The value of the group `code` at the read position, taken; `fallback` when absent.
   double Take(int32_t code, double fallback) {
     if (!At(code)) return fallback;
-    return g[i++].value;
+    return group[next++].value;
   }
   // An integer group, saturated as DxfToInt saturates: a value read as a real may lie
   // beyond int32 (an edge type of -21474836480).
@@ -53,23 +66,64 @@ struct HatchGroups {
   int32_t TakeCount(int32_t code) { return HatchCount(Take(code, 0.0)); }
 };
 
-// A growing list of points in a locked block.
-class PointList {
+// A growing array in a locked block.
+template <typename T>
+class LockedArray {
  public:
-  ~PointList() { DxfFreeLocked(points_); }
+  LockedArray() = default;
+  LockedArray(const LockedArray&) = delete;
+  LockedArray& operator=(const LockedArray&) = delete;
+  ~LockedArray() { DxfFreeLocked(items_); }
   uint32_t size() const { return size_; }
-  const Pnt2d* data() const { return points_; }
-  Pnt2d* data() { return points_; }
-  void Clear() { size_ = 0; }
+  const T* data() const { return items_; }
+  T* data() { return items_; }
+  const T& operator[](uint32_t k) const { return items_[k]; }
   void Truncate(uint32_t n) {
     if (n < size_) size_ = n;
   }
-  // Appends p unless it repeats the last point; 0 with error 3 when the list cannot grow.
-  int Add(Pnt2d p) {
-    if (size_ > 0 && points_[size_ - 1].x == p.x && points_[size_ - 1].y == p.y) return 1;
+  // 0 with error 3 when the array cannot grow.
+  int Append(const T& item) {
     if (size_ == capacity_ && !Grow()) return 0;
-    points_[size_++] = p;
+    items_[size_++] = item;
     return 1;
+  }
+
+ private:
+  int Grow() {
+    uint32_t capacity = capacity_ == 0 ? 64 : capacity_ * 2;
+    uint32_t bytes = 0;
+    if (capacity > kDxfMaxPolyVertices || !DxfCheckedMul(capacity, sizeof(T), &bytes)) {
+      return DxfFail(kDxfOutOfMemory);
+    }
+    auto* grown = static_cast<T*>(DxfAllocLocked(bytes));
+    if (grown == nullptr) return DxfFail(kDxfOutOfMemory);
+    if (size_ > 0) std::memcpy(grown, items_, size_ * sizeof(T));
+    DxfFreeLocked(items_);
+    items_ = grown;
+    capacity_ = capacity;
+    return 1;
+  }
+  T* items_ = nullptr;
+  uint32_t size_ = 0;
+  uint32_t capacity_ = 0;
+};
+
+// The points of one or more loops, each point different from the one before it within
+// its loop (the loop's first point is compared with nothing before it).
+class PointList {
+ public:
+  uint32_t size() const { return points_.size(); }
+  const Pnt2d* data() const { return points_.data(); }
+  // Starts a new loop at the end of the list.
+  void BeginLoop() { loopStart_ = points_.size(); }
+  uint32_t loopStart() const { return loopStart_; }
+  void Truncate(uint32_t n) { points_.Truncate(n); }
+  // Appends p unless it repeats the loop's last point; 0 with error 3 when the list
+  // cannot grow.
+  int Add(Pnt2d p) {
+    const uint32_t n = points_.size();
+    if (n > loopStart_ && points_[n - 1].x == p.x && points_[n - 1].y == p.y) return 1;
+    return points_.Append(p);
   }
   int AddAll(const Pnt2d* points, int32_t n) {
     for (int32_t k = 0; k < n; ++k) {
@@ -79,64 +133,50 @@ class PointList {
   }
 
  private:
-  int Grow() {
-    uint32_t capacity = capacity_ == 0 ? 64 : capacity_ * 2;
-    uint32_t bytes = 0;
-    if (capacity > kDxfMaxPolyVertices || !DxfCheckedMul(capacity, sizeof(Pnt2d), &bytes)) {
-      return DxfFail(kDxfOutOfMemory);
-    }
-    auto* grown = static_cast<Pnt2d*>(DxfAllocLocked(bytes));
-    if (grown == nullptr) return DxfFail(kDxfOutOfMemory);
-    if (size_ > 0) std::memcpy(grown, points_, size_ * sizeof(Pnt2d));
-    DxfFreeLocked(points_);
-    points_ = grown;
-    capacity_ = capacity;
-    return 1;
-  }
-  Pnt2d* points_ = nullptr;
-  uint32_t size_ = 0;
-  uint32_t capacity_ = 0;
+  LockedArray<Pnt2d> points_;
+  uint32_t loopStart_ = 0;
 };
 
-// The start and signed sweep, in radians, of an edge arc given in degrees: a clockwise
-// edge (group 73 = 0) stores its angles mirrored (360 - angle).
+// The start and signed sweep, in degrees, of an edge arc: a clockwise edge (group 73 = 0)
+// stores its angles mirrored (360 - angle).
 void EdgeSweep(double start, double end, int ccw, double* from, double* sweep) {
   double span = std::fmod(end - start, 360.0);
   if (!(span > 0.0)) span += 360.0;
   if (!std::isfinite(span)) span = 360.0;
-  if (ccw) {
-    *from = start * kRadiansPerDegree;
-    *sweep = span * kRadiansPerDegree;
-  } else {
-    *from = -start * kRadiansPerDegree;
-    *sweep = -span * kRadiansPerDegree;
-  }
+  *from = ccw ? start : -start;
+  *sweep = ccw ? span : -span;
 }
 
-// The values of the codes listed, each taken where it stands next, up to the next edge.
-struct EdgeValues {
-  double v10 = 0, v20 = 0, v11 = 0, v21 = 0, v40 = 0, v50 = 0, v51 = 360, v73 = 1;
+// The groups of a line, circular arc or elliptic arc edge, each taken where it stands
+// next, up to the next edge.
+struct EdgeGroups {
+  Pnt2d point{0, 0};      // 10, 20: a line's start, an arc's centre
+  Pnt2d second{0, 0};     // 11, 21: a line's end, an ellipse's major axis end (from its centre)
+  double length = 0;      // 40: an arc's radius, an ellipse's minor to major ratio
+  double startAngle = 0;  // 50, degrees
+  double endAngle = 360;  // 51
+  double counterClockwise = 1;  // 73: 0 for a clockwise arc, whose angles are mirrored
 };
 
-EdgeValues TakeEdgeValues(HatchGroups* h) {
-  EdgeValues e;
-  while (h->i < h->n) {
-    const HatchGroup& g = h->g[h->i];
+EdgeGroups TakeEdgeGroups(HatchGroups* in) {
+  EdgeGroups e;
+  while (in->next < in->count) {
+    const HatchGroup& g = in->group[in->next];
     double* slot = nullptr;
     switch (g.code) {
-      case 10: slot = &e.v10; break;
-      case 20: slot = &e.v20; break;
-      case 11: slot = &e.v11; break;
-      case 21: slot = &e.v21; break;
-      case 40: slot = &e.v40; break;
-      case 50: slot = &e.v50; break;
-      case 51: slot = &e.v51; break;
-      case 73: slot = &e.v73; break;
+      case 10: slot = &e.point.x; break;
+      case 20: slot = &e.point.y; break;
+      case 11: slot = &e.second.x; break;
+      case 21: slot = &e.second.y; break;
+      case 40: slot = &e.length; break;
+      case 50: slot = &e.startAngle; break;
+      case 51: slot = &e.endAngle; break;
+      case 73: slot = &e.counterClockwise; break;
       default: break;
     }
     if (slot == nullptr) break;
     *slot = g.value;
-    ++h->i;
+    ++in->next;
   }
   return e;
 }
@@ -144,13 +184,13 @@ EdgeValues TakeEdgeValues(HatchGroups* h) {
 // A spline edge: 94 degree, 73 rational, 74 periodic, 95 knots, 96 control points, the
 // knots (40), the control points (10, 20, and 42 weights when rational), then maybe 97 fit
 // points (11, 21) and 12, 22, 13, 23 tangents.
-int AddSplineEdge(HatchGroups* h, Pnt2d* curve, PointList* out) {
-  int32_t degree = h->TakeInt(94, 3);
-  int rational = h->Take(73, 0) != 0.0;
-  int periodic = h->Take(74, 0) != 0.0;
-  int32_t knots = h->TakeCount(95);
-  int32_t control = h->TakeCount(96);
-  uint32_t have = h->n - h->i;
+int AddSplineEdge(HatchGroups* in, Pnt2d* curve, PointList* out) {
+  int32_t degree = in->TakeInt(94, 3);
+  int rational = in->Take(73, 0) != 0.0;
+  int periodic = in->Take(74, 0) != 0.0;
+  int32_t knots = in->TakeCount(95);
+  int32_t control = in->TakeCount(96);
+  uint32_t have = in->count - in->next;
   if (static_cast<uint32_t>(knots) > have || static_cast<uint32_t>(control) > have) {
     return 1;  // counts the data cannot hold: nothing to draw
   }
@@ -162,12 +202,12 @@ int AddSplineEdge(HatchGroups* h, Pnt2d* curve, PointList* out) {
   auto* knotValues = reinterpret_cast<double*>(points + control);
   auto* weights = knotValues + knots;
   int32_t k = 0;
-  while (k < knots && h->At(40)) knotValues[k++] = h->Take(40, 0);
+  while (k < knots && in->At(40)) knotValues[k++] = in->Take(40, 0);
   int32_t c = 0;
-  while (c < control && h->At(10)) {
-    points[c].x = h->Take(10, 0);
-    points[c].y = h->Take(20, 0);
-    weights[c] = h->Take(42, 1.0);
+  while (c < control && in->At(10)) {
+    points[c].x = in->Take(10, 0);
+    points[c].y = in->Take(20, 0);
+    weights[c] = in->Take(42, 1.0);
     ++c;
   }
   DxfSplineCurve spline{
@@ -180,92 +220,91 @@ int AddSplineEdge(HatchGroups* h, Pnt2d* curve, PointList* out) {
   DxfFreeLocked(scratch);
   if (!out->AddAll(curve, n)) return 0;
   // Fit data and tangents, not needed once there are control points.
-  if (h->At(97)) {
-    int32_t fit = h->TakeCount(97);
-    for (int32_t f = 0; f < fit && (h->At(11) || h->At(21)); ++f) {
-      h->Take(11, 0);
-      h->Take(21, 0);
+  if (in->At(97)) {
+    int32_t fit = in->TakeCount(97);
+    for (int32_t f = 0; f < fit && (in->At(11) || in->At(21)); ++f) {
+      in->Take(11, 0);
+      in->Take(21, 0);
     }
   }
-  while (h->At(12) || h->At(22) || h->At(13) || h->At(23)) ++h->i;
+  while (in->At(12) || in->At(22) || in->At(13) || in->At(23)) ++in->next;
   return 1;
 }
 
-int AddEdgePath(HatchGroups* h, Pnt2d* curve, PointList* out) {
-  int32_t edges = h->TakeCount(93);
-  for (int32_t k = 0; k < edges && h->At(72); ++k) {
-    int32_t type = h->TakeInt(72, 0);
-    if (type == 4) {
-      if (!AddSplineEdge(h, curve, out)) return 0;
+// Reverses points[0 .. n).
+void ReversePoints(Pnt2d* points, int32_t n) {
+  for (int32_t a = 0, b = n - 1; a < b; ++a, --b) {
+    Pnt2d t = points[a];
+    points[a] = points[b];
+    points[b] = t;
+  }
+}
+
+int AddEdgePath(HatchGroups* in, Pnt2d* curve, PointList* out) {
+  int32_t edges = in->TakeCount(93);
+  for (int32_t k = 0; k < edges && in->At(72); ++k) {
+    int32_t type = in->TakeInt(72, 0);
+    if (type == kEdgeSpline) {
+      if (!AddSplineEdge(in, curve, out)) return 0;
       continue;
     }
-    EdgeValues e = TakeEdgeValues(h);
+    EdgeGroups e = TakeEdgeGroups(in);
+    const int counterClockwise = e.counterClockwise != 0.0;
     int32_t n = 0;
-    if (type == 1) {
-      curve[0] = Pnt2d{e.v10, e.v20};
-      curve[1] = Pnt2d{e.v11, e.v21};
+    if (type == kEdgeLine) {
+      curve[0] = e.point;
+      curve[1] = e.second;
       n = 2;
-    } else if (type == 2) {
+    } else if (type == kEdgeCircularArc) {
       double from, sweep;
-      EdgeSweep(e.v50, e.v51, e.v73 != 0.0, &from, &sweep);
-      n = FlattenArc(Pnt2d{e.v10, e.v20}, e.v40, from, sweep, curve);
-    } else if (type == 3) {
+      EdgeSweep(e.startAngle, e.endAngle, counterClockwise, &from, &sweep);
+      n = FlattenArc(e.point, e.length, from, sweep, curve);
+    } else if (type == kEdgeEllipticArc) {
       double from, sweep;
-      EdgeSweep(e.v50, e.v51, 1, &from, &sweep);
+      EdgeSweep(e.startAngle, e.endAngle, 1, &from, &sweep);
       // Angles become the ellipse's parameters; a clockwise edge runs the other way.
-      double ratio = e.v40;
+      double ratio = e.length;
       auto param = [ratio](double a) {
         double s;
         double c;
-        GvzSinCosDegrees(a / kRadiansPerDegree, &s, &c);
-        return GvzAtan2Degrees(s / ratio, c) * kRadiansPerDegree;
+        GvzSinCosDegrees(a, &s, &c);
+        return GvzAtan2Degrees(s / ratio, c);
       };
-      double a0 = e.v73 != 0.0 ? e.v50 * kRadiansPerDegree : -e.v51 * kRadiansPerDegree;
-      double a1 = e.v73 != 0.0 ? e.v51 * kRadiansPerDegree : -e.v50 * kRadiansPerDegree;
-      double t0 = param(a0);
-      double t1 = param(a1);
-      if (std::fabs(sweep) >= 2 * kPi) t1 = t0;  // the whole ellipse
-      n = FlattenEllipse(Pnt2d{e.v10, e.v20}, Pnt2d{e.v11, e.v21}, ratio, t0, t1, curve);
-      if (e.v73 == 0.0) {
-        for (int32_t a = 0, b = n - 1; a < b; ++a, --b) {
-          Pnt2d t = curve[a];
-          curve[a] = curve[b];
-          curve[b] = t;
-        }
-      }
+      double t0 = param(counterClockwise ? e.startAngle : -e.endAngle);
+      double t1 = param(counterClockwise ? e.endAngle : -e.startAngle);
+      if (std::fabs(sweep) >= 360.0) t1 = t0;  // the whole ellipse
+      n = FlattenEllipse(e.point, e.second, ratio, t0, t1, curve);
+      if (!counterClockwise) ReversePoints(curve, n);
     }
     if (!out->AddAll(curve, n)) return 0;
   }
   return 1;
 }
 
-int AddPolylinePath(HatchGroups* h, PointList* out) {
-  int hasBulge = h->Take(72, 0) != 0.0;
-  h->Take(73, 1);  // closed: a boundary always is
-  int32_t count = h->TakeCount(93);
+int AddPolylinePath(HatchGroups* in, PointList* out) {
+  int hasBulge = in->Take(72, 0) != 0.0;
+  in->Take(73, 1);  // closed: a boundary always is
+  int32_t count = in->TakeCount(93);
   Pnt2d first{0, 0};
   Pnt2d previous{0, 0};
   double bulge = 0.0;
   int32_t k = 0;
   auto arcTo = [&](Pnt2d q) {
-    DxfArcPiece arc;
-    if (bulge != 0.0 && BulgeArcPiece(previous, q, bulge, &arc)) {
-      int32_t chords = ArcChordCount(arc.radius, arc.start, arc.sweep);
-      for (int32_t j = 1; j < chords; ++j) {
-        if (!out->Add(ArcPiecePoint(arc, j, chords))) return 0;
-      }
+    const DxfBulgeArc arc = MakeBulgeArc(previous, q, bulge);
+    for (int32_t j = 1; j < arc.chords; ++j) {
+      if (!out->Add(BulgeArcPoint(arc, j))) return 0;
     }
     return out->Add(q);
   };
-  for (; k < count && h->At(10); ++k) {
-    Pnt2d p{h->Take(10, 0), h->Take(20, 0)};
+  for (; k < count && in->At(10); ++k) {
+    Pnt2d p{in->Take(10, 0), in->Take(20, 0)};
     if (k == 0) {
       first = p;
       if (!out->Add(p)) return 0;
     } else if (!arcTo(p)) {
       return 0;
     }
-    bulge = hasBulge ? h->Take(42, 0) : 0.0;
+    bulge = hasBulge ? in->Take(42, 0) : 0.0;
     previous = p;
   }
   // Back to the first point along the last bulge; the closing point itself is implied.
@@ -275,24 +314,39 @@ int AddPolylinePath(HatchGroups* h, PointList* out) {
   return 1;
 }
 
-// Reads one boundary path at the read position into `out` (its first point not repeated
-// at the end). A path without its 92 group is empty.
-int ReadBoundaryPath(HatchGroups* h, Pnt2d* curve, PointList* out) {
-  out->Clear();
-  while (h->i < h->n && h->g[h->i].code != 92 && h->g[h->i].code != 75) ++h->i;
-  if (!h->At(92)) return 1;
-  int32_t flags = h->TakeInt(92, 0);
-  int result = (flags & kPolylinePath) != 0 ? AddPolylinePath(h, out) : AddEdgePath(h, curve, out);
-  if (!result) return 0;
-  // The source objects of the path: 97 and their handles (330).
-  int32_t sources = h->TakeCount(97);
-  for (int32_t s = 0; s < sources && h->At(330); ++s) ++h->i;
-  uint32_t n = out->size();
-  if (n > 1 && out->data()[0].x == out->data()[n - 1].x &&
-      out->data()[0].y == out->data()[n - 1].y) {
-    out->Truncate(n - 1);
+// Every boundary path of a HATCH, flattened: path p is the loop of points
+// points[Start(p) .. ends[p]), its first point not repeated at its end.
+struct HatchPaths {
+  PointList points;
+  LockedArray<uint32_t> ends;
+  int32_t count() const { return static_cast<int32_t>(ends.size()); }
+  uint32_t Start(int32_t p) const { return p == 0 ? 0 : ends[static_cast<uint32_t>(p - 1)]; }
+  uint32_t Size(int32_t p) const { return ends[static_cast<uint32_t>(p)] - Start(p); }
+  const Pnt2d* Points(int32_t p) const { return points.data() + Start(p); }
+};
+
+// Reads the boundary path at the read position as the next loop of `paths`. Anything
+// before its 92 group is passed over (the source objects of the path before it: 97 and
+// their handles, 330); a path without its 92 group is empty.
+int ReadBoundaryPath(HatchGroups* in, Pnt2d* curve, HatchPaths* paths) {
+  PointList* out = &paths->points;
+  out->BeginLoop();
+  while (in->next < in->count && in->group[in->next].code != 92 && in->group[in->next].code != 75) {
+    ++in->next;
   }
-  return 1;
+  if (in->At(92)) {
+    int32_t flags = in->TakeInt(92, 0);
+    int result =
+        (flags & kPathPolyline) != 0 ? AddPolylinePath(in, out) : AddEdgePath(in, curve, out);
+    if (!result) return 0;
+  }
+  const uint32_t start = out->loopStart();
+  const uint32_t end = out->size();
+  const Pnt2d* p = out->data();
+  if (end - start > 1 && p[start].x == p[end - 1].x && p[start].y == p[end - 1].y) {
+    out->Truncate(end - 1);
+  }
+  return paths->ends.Append(out->size());
 }
 
 // What comes before the boundary paths: the fill (70) and the elevation (30), then the
@@ -322,7 +376,7 @@ struct HatchHeadReader {
       return;
     }
     if (code == 70 && !fillSeen) {
-      head.solid = value == 1.0;
+      head.solid = value == kSolidFill;
       fillSeen = 1;
     } else if (code == 30 && !zSeen) {
       head.z = value;
@@ -346,12 +400,10 @@ double SignedArea(const Pnt2d* p, uint32_t n) {
   return twice / 2.0;
 }
 
-// Appends the path to `all`, running counter-clockwise when `outer`, else clockwise, and
-// back to its first point.
-int AddLoop(PointList* all, const PointList& path, int outer) {
-  uint32_t n = path.size();
+// Appends the loop p[0 .. n) to `all`, running counter-clockwise when `outer`, else
+// clockwise, and back to its first point.
+int AddLoop(PointList* all, const Pnt2d* p, uint32_t n, int outer) {
   if (n == 0) return 1;
-  const Pnt2d* p = path.data();
   int reverse = (SignedArea(p, n) < 0.0) == (outer != 0);
   for (uint32_t k = 0; k < n; ++k) {
     if (!all->Add(p[reverse ? (n - k) % n : k])) return 0;
@@ -360,9 +412,9 @@ int AddLoop(PointList* all, const PointList& path, int outer) {
 }
 
 // A new POLYLINE record of the points, closed, placed; filled when `fill` is set.
-int StoreHatchRecord(DxfReadState* state, const PointList& points, const HatchHead& head,
-                     const uint32_t* fill, const DxfEntityAttributes& attributes,
-                     const DxfInsert* placement) {
+int StoreHatchRecord(DxfReadState* state, const Pnt2d* points, uint32_t count,
+                     const HatchHead& head, const uint32_t* fill,
+                     const DxfEntityAttributes& attributes, const DxfInsert* placement) {
   DxfEntity* e = NewEntity(state);
   if (e == nullptr) return 0;
   e->kind = kDxfPolyline;
@@ -372,51 +424,55 @@ int StoreHatchRecord(DxfReadState* state, const PointList& points, const HatchHe
     e->payload.polyline.filled = 1;
     e->payload.polyline.fillColour = *fill;
   }
-  int result = StorePolylinePoints(state, e, points.data(), static_cast<int32_t>(points.size()),
-                                   head.z, 1, attributes, placement, head.extrusion);
+  int result = StorePolylinePoints(state, e, points, static_cast<int32_t>(count), head.z, 1,
+                                   attributes, placement, head.extrusion);
   GlobalUnlock(state->entityTable);
   return result;
 }
 
-int StoreHatch(DxfReadState* state, HatchGroups* h, const HatchHead& head, Pnt2d* curve,
-               const DxfEntityAttributes& attributes, const DxfInsert* placement) {
-  const uint32_t pathsStart = h->i;
-  PointList path;
-  if (!head.solid) {
-    for (int32_t p = 0; p < head.paths; ++p) {
-      if (!ReadBoundaryPath(h, curve, &path)) return 0;
-      if (!StoreHatchRecord(state, path, head, nullptr, attributes, placement)) return 0;
-    }
-    return 1;
-  }
-  if (head.paths <= 0) return 1;
-  // The path of the largest area is the outer one: it comes first.
+// A solid fill: one record of every path, the outer one (of the largest area) first and
+// counter-clockwise, each other one clockwise and back to the outer path's first point.
+int StoreSolidFill(DxfReadState* state, const HatchPaths& paths, const HatchHead& head,
+                   const DxfEntityAttributes& attributes, const DxfInsert* placement) {
+  if (paths.count() <= 0) return 1;
   int32_t outer = 0;
   double largest = -1.0;
-  for (int32_t p = 0; p < head.paths && h->i < h->n; ++p) {
-    if (!ReadBoundaryPath(h, curve, &path)) return 0;
-    double area = std::fabs(SignedArea(path.data(), path.size()));
+  for (int32_t p = 0; p < paths.count(); ++p) {
+    double area = std::fabs(SignedArea(paths.Points(p), paths.Size(p)));
     if (area > largest) {
       largest = area;
       outer = p;
     }
   }
   PointList all;
-  for (int pass = 0; pass < 2; ++pass) {
-    h->i = pathsStart;
-    for (int32_t p = 0; p < head.paths && h->i < h->n; ++p) {
-      if (!ReadBoundaryPath(h, curve, &path)) return 0;
-      if ((p == outer) != (pass == 0)) continue;
-      if (pass == 1 && all.size() > 0) {
-        Pnt2d start = all.data()[0];
-        if (!AddLoop(&all, path, 0) || !all.Add(start)) return 0;
-      } else if (!AddLoop(&all, path, 1)) {
-        return 0;
-      }
+  if (!AddLoop(&all, paths.Points(outer), paths.Size(outer), 1)) return 0;
+  for (int32_t p = 0; p < paths.count(); ++p) {
+    if (p == outer) continue;
+    if (all.size() > 0) {
+      Pnt2d start = all.data()[0];
+      if (!AddLoop(&all, paths.Points(p), paths.Size(p), 0) || !all.Add(start)) return 0;
+    } else if (!AddLoop(&all, paths.Points(p), paths.Size(p), 1)) {
+      return 0;  // the outer path is empty: this one is outer
     }
   }
   const uint32_t colour = attributes.colour;
-  return StoreHatchRecord(state, all, head, &colour, attributes, placement);
+  return StoreHatchRecord(state, all.data(), all.size(), head, &colour, attributes, placement);
+}
+
+int StoreHatch(DxfReadState* state, HatchGroups* in, const HatchHead& head, Pnt2d* curve,
+               const DxfEntityAttributes& attributes, const DxfInsert* placement) {
+  HatchPaths paths;
+  for (int32_t p = 0; p < head.paths; ++p) {
+    if (!ReadBoundaryPath(in, curve, &paths)) return 0;
+  }
+  if (head.solid) return StoreSolidFill(state, paths, head, attributes, placement);
+  for (int32_t p = 0; p < paths.count(); ++p) {
+    if (!StoreHatchRecord(state, paths.Points(p), paths.Size(p), head, nullptr, attributes,
+                          placement)) {
+      return 0;
+    }
+  }
+  return 1;
 }
 
 // The groups of the HATCH up to the next group of code 0, leaving readPos where it was.
@@ -455,10 +511,11 @@ int ReadHatch(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement)
   auto* curve = static_cast<Pnt2d*>(DxfAllocLocked(kFlattenMaxPoints * sizeof(Pnt2d)));
   if (result && curve == nullptr) result = DxfFail(kDxfOutOfMemory);
   if (result) {
-    HatchGroups h{groups, n};
-    while (h.i < h.n && h.g[h.i].code != 91) ++h.i;
-    if (h.i < h.n) ++h.i;
-    result = StoreHatch(state, &h, head.head, curve, attributes, placement);
+    // The paths follow the head's group 91.
+    HatchGroups in{groups, n};
+    while (in.next < in.count && in.group[in.next].code != 91) ++in.next;
+    if (in.next < in.count) ++in.next;
+    result = StoreHatch(state, &in, head.head, curve, attributes, placement);
   }
   DxfFreeLocked(curve);
   DxfFreeLocked(groups);
@@ -469,6 +526,7 @@ int CountHatch(DxfReadState* copy, FileBuff* buffer, int32_t* records) {
   HatchHeadReader head;
   do {
     if (!ReadGroup(copy, buffer)) return 0;
+    NoteEntityPlace(copy);
     head.Apply(copy->group.code, DxfGroupReal(copy->group));
   } while (copy->group.code != 0);
   *records = head.Records();

@@ -15,6 +15,7 @@
 #include "reader/groups/EntityGroups.h"
 #include "reader/text/MtextScanner.h"
 #include "reader/text/TextEncoding.h"
+#include "reader/walk/EntityPlace.h"
 
 namespace {
 
@@ -188,7 +189,9 @@ int CountMtext(DxfReadState* copy, FileBuff* buffer, int32_t* records) {
   auto countLine = [&](const DxfMtextScanner& line) {
     if (line.lineLength > 0) ++lines;
   };
-  if (!WalkMtext(copy, buffer, countLine, [](const DxfGroup&) {})) return 0;
+  if (!WalkMtext(copy, buffer, countLine, [&](const DxfGroup&) { NoteEntityPlace(copy); })) {
+    return 0;
+  }
   *records = lines;
   return 1;
 }

@@ -26,34 +26,32 @@ constexpr int32_t kFlattenMaxDegree = 15;  // splines of a higher degree draw th
 // The tolerance of a curve whose own box runs from (minX, minY) to (maxX, maxY).
 double FlattenTolerance(double minX, double minY, double maxX, double maxY);
 
-// Circular arc around `centre` of `radius`, from `start` (radians) over `sweep` radians
-// (negative: clockwise). The number of chords by the rule, 1 to kFlattenMaxPoints - 1.
+// Angles are degrees throughout, as the portable sine, cosine and arc tangent take them.
+
+// Circular arc around `centre` of `radius`, from `start` over `sweep` degrees (negative:
+// clockwise). The number of chords by the rule, 1 to kFlattenMaxPoints - 1.
 int32_t ArcChordCount(double radius, double start, double sweep);
 // Writes ArcChordCount + 1 points, both ends included; returns that number.
 int32_t FlattenArc(Pnt2d centre, double radius, double start, double sweep, Pnt2d* out);
 
-// A circular arc piece: centre, radius, start angle and signed sweep (radians).
-struct DxfArcPiece {
+// The arc of a polyline segment from p to q with DXF bulge b (tan of a quarter of its
+// sweep; positive is counter-clockwise), split into `chords` by the rule: 1 when it is
+// drawn as the straight chord (bulge 0, p equal to q, or values that make no arc). Every
+// polyline, LWPOLYLINE and HATCH path expands its bulges through this one pair.
+struct DxfBulgeArc {
+  int32_t chords;
   Pnt2d centre;
   double radius;
-  double start;
-  double sweep;
+  double start;  // degrees
+  double sweep;  // degrees, signed
 };
-
-// The arc piece of a bulge from p to q; 0 when it is the straight chord (bulge 0, p equal
-// to q, or values that make no arc).
-int BulgeArcPiece(Pnt2d p, Pnt2d q, double bulge, DxfArcPiece* arc);
-// Point k of n chords along the piece (k = 0 its start, k = n its end).
-Pnt2d ArcPiecePoint(const DxfArcPiece& arc, int32_t k, int32_t n);
-
-// The arc from p to q with DXF bulge b (tan of a quarter of its sweep; positive is counter-
-// clockwise). A bulge of 0, or p equal to q, is the straight chord: 1.
-int32_t BulgeChordCount(Pnt2d p, Pnt2d q, double bulge);
-// Writes BulgeChordCount points: the points after p, up to q included; returns that number.
-int32_t FlattenBulge(Pnt2d p, Pnt2d q, double bulge, Pnt2d* out);
+DxfBulgeArc MakeBulgeArc(Pnt2d p, Pnt2d q, double bulge);
+// Point k of the arc, 0 < k < chords (point 0 is p; point `chords` is q, which the caller
+// takes exactly as the drawing gives it).
+Pnt2d BulgeArcPoint(const DxfBulgeArc& arc, int32_t k);
 
 // Elliptic arc around `centre` with major axis end `major` (relative to the centre), minor
-// to major ratio `ratio`, from parameter `start` to `end` (radians, counter-clockwise; an
+// to major ratio `ratio`, from parameter `start` to `end` (degrees, counter-clockwise; an
 // end not after the start adds one turn, equal ones draw the whole ellipse).
 int32_t EllipseChordCount(Pnt2d major, double ratio, double start, double end);
 // Writes EllipseChordCount + 1 points, both ends included; returns that number.

@@ -7,29 +7,28 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kTwoPi = 2.0 * kPi;
 constexpr int32_t kMaxChords = kFlattenMaxPoints - 1;
 constexpr int kMaxDepth = 16;       // halvings of one spline piece, at the most
 constexpr int32_t kSpanPieces = 4;  // a spline knot span is first cut into this many pieces
 constexpr double kSampleMargin = 0.75;
-constexpr double kDegreesPerRadian = 180.0 / kPi;
+constexpr double kTurn = 360.0;
+constexpr double kHalfTurn = 180.0;
 
-// Trigonometry in radians by the project's own functions, the same bits on every build.
-double Cos(double radians) {
+// The point at angle t of centre + a cos t + b sin t.
+Pnt2d ArcPoint(Pnt2d centre, Pnt2d a, Pnt2d b, double t) {
   double s;
   double c;
-  GvzSinCosDegrees(radians * kDegreesPerRadian, &s, &c);
-  return c;
+  GvzSinCosDegrees(t, &s, &c);
+  return Pnt2d{centre.x + a.x * c + b.x * s, centre.y + a.y * c + b.y * s};
 }
-double Sin(double radians) {
+
+// The point at angle t of the circle around `centre` of `radius`.
+Pnt2d CirclePoint(Pnt2d centre, double radius, double t) {
   double s;
   double c;
-  GvzSinCosDegrees(radians * kDegreesPerRadian, &s, &c);
-  return s;
+  GvzSinCosDegrees(t, &s, &c);
+  return Pnt2d{centre.x + radius * c, centre.y + radius * s};
 }
-double Atan2(double y, double x) { return GvzAtan2Degrees(y, x) / kDegreesPerRadian; }
-double Acos(double c) { return Atan2(GvzSqrt((1.0 - c) * (1.0 + c)), c); }
 
 struct Box {
   double minX = HUGE_VAL, minY = HUGE_VAL, maxX = -HUGE_VAL, maxY = -HUGE_VAL;
@@ -42,7 +41,7 @@ struct Box {
   double Tolerance() const { return FlattenTolerance(minX, minY, maxX, maxY); }
 };
 
-// The chords for a sweep when each chord may span at most `step` radians.
+// The chords for a sweep when each chord may span at most `step` degrees.
 int32_t ChordsForStep(double sweep, double step) {
   double chords = std::fabs(sweep) / step;
   if (!(chords > 1.0)) return 1;  // also not a number
@@ -50,24 +49,26 @@ int32_t ChordsForStep(double sweep, double step) {
   return static_cast<int32_t>(std::ceil(chords));
 }
 
-// The widest step of a circle of radius r whose sagitta stays within the tolerance.
+// The widest step of a circle of radius r whose sagitta stays within the tolerance: twice
+// the angle whose cosine is 1 - tolerance / r.
 double SagittaStep(double radius, double tolerance) {
   double c = 1.0 - tolerance / radius;
-  if (c <= -1.0) return kPi;
-  return 2.0 * Acos(c);
+  if (c <= -1.0) return kHalfTurn;
+  return 2.0 * GvzAtan2Degrees(GvzSqrt((1.0 - c) * (1.0 + c)), c);
 }
 
 // Adds to `box` the points at parameter `t` of x(t) = a cos t + b sin t (+ centre) that
 // lie within [start, start + sweep], for both coordinates: the extremes of a circle or an
 // ellipse (a, b the axes' vectors).
 void AddExtremes(Box* box, Pnt2d centre, Pnt2d a, Pnt2d b, double start, double sweep) {
-  const double candidates[4] = {Atan2(b.x, a.x), Atan2(b.x, a.x) + kPi, Atan2(b.y, a.y),
-                                Atan2(b.y, a.y) + kPi};
+  const double candidates[4] = {GvzAtan2Degrees(b.x, a.x), GvzAtan2Degrees(b.x, a.x) + kHalfTurn,
+                                GvzAtan2Degrees(b.y, a.y), GvzAtan2Degrees(b.y, a.y) + kHalfTurn};
   for (double t : candidates) {
-    double d = std::fmod(t - start, kTwoPi);
-    if (d < 0.0) d += kTwoPi;
+    double d = std::fmod(t - start, kTurn);
+    if (d < 0.0) d += kTurn;
     if (d <= sweep) {
-      box->Add(centre.x + a.x * Cos(t) + b.x * Sin(t), centre.y + a.y * Cos(t) + b.y * Sin(t));
+      Pnt2d p = ArcPoint(centre, a, b, t);
+      box->Add(p.x, p.y);
     }
   }
 }
@@ -75,10 +76,10 @@ void AddExtremes(Box* box, Pnt2d centre, Pnt2d a, Pnt2d b, double start, double 
 // The box of the elliptic (or circular) arc centre + a cos t + b sin t over the sweep.
 Box ArcBox(Pnt2d centre, Pnt2d a, Pnt2d b, double start, double sweep) {
   Box box;
-  double end = start + sweep;
-  box.Add(centre.x + a.x * Cos(start) + b.x * Sin(start),
-          centre.y + a.y * Cos(start) + b.y * Sin(start));
-  box.Add(centre.x + a.x * Cos(end) + b.x * Sin(end), centre.y + a.y * Cos(end) + b.y * Sin(end));
+  Pnt2d first = ArcPoint(centre, a, b, start);
+  Pnt2d last = ArcPoint(centre, a, b, start + sweep);
+  box.Add(first.x, first.y);
+  box.Add(last.x, last.y);
   AddExtremes(&box, centre, a, b, start, sweep);
   return box;
 }
@@ -424,7 +425,7 @@ int32_t ArcChordCount(double radius, double start, double sweep) {
   if (!(r > 0.0) || !std::isfinite(r) || !std::isfinite(start) || !std::isfinite(sweep)) {
     return 1;
   }
-  double s = std::fmin(std::fabs(sweep), kTwoPi);
+  double s = std::fmin(std::fabs(sweep), kTurn);
   double from = sweep < 0.0 ? start - s : start;  // the same arc, counter-clockwise
   Box box = ArcBox(Pnt2d{0.0, 0.0}, Pnt2d{r, 0.0}, Pnt2d{0.0, r}, from, s);
   double tolerance = box.Tolerance();
@@ -435,61 +436,44 @@ int32_t ArcChordCount(double radius, double start, double sweep) {
 int32_t FlattenArc(Pnt2d centre, double radius, double start, double sweep, Pnt2d* out) {
   int32_t n = ArcChordCount(radius, start, sweep);
   for (int32_t k = 0; k <= n; ++k) {
-    double a = start + sweep * k / n;
-    out[k] = Pnt2d{centre.x + radius * Cos(a), centre.y + radius * Sin(a)};
+    out[k] = CirclePoint(centre, radius, start + sweep * k / n);
   }
   return n + 1;
 }
 
-int BulgeArcPiece(Pnt2d p, Pnt2d q, double bulge, DxfArcPiece* arc) {
+DxfBulgeArc MakeBulgeArc(Pnt2d p, Pnt2d q, double bulge) {
+  DxfBulgeArc arc = {1, {0.0, 0.0}, 0.0, 0.0, 0.0};
+  if (!(std::fabs(bulge) > 0.0) || !std::isfinite(bulge)) return arc;
   double dx = q.x - p.x;
   double dy = q.y - p.y;
   double chord = GvzHypot(dx, dy);
-  if (!(chord > 0.0) || !std::isfinite(chord) || !(std::fabs(bulge) > 0.0) ||
-      !std::isfinite(bulge)) {
-    return 0;
-  }
+  if (!(chord > 0.0) || !std::isfinite(chord)) return arc;
   // The centre lies on the chord's left normal at chord (1 - b^2) / (4 b) from its middle.
   double offset = (1.0 - bulge * bulge) / (4.0 * bulge);
-  arc->centre = Pnt2d{p.x + dx / 2.0 - dy * offset, p.y + dy / 2.0 + dx * offset};
-  arc->radius = chord * (1.0 + bulge * bulge) / (4.0 * std::fabs(bulge));
-  arc->start = Atan2(p.y - arc->centre.y, p.x - arc->centre.x);
-  arc->sweep = 4.0 * Atan2(bulge, 1.0);
-  return std::isfinite(arc->radius) && std::isfinite(arc->centre.x) && std::isfinite(arc->centre.y);
-}
-
-Pnt2d ArcPiecePoint(const DxfArcPiece& arc, int32_t k, int32_t n) {
-  double a = arc.start + arc.sweep * k / n;
-  return Pnt2d{arc.centre.x + arc.radius * Cos(a), arc.centre.y + arc.radius * Sin(a)};
-}
-
-int32_t BulgeChordCount(Pnt2d p, Pnt2d q, double bulge) {
-  DxfArcPiece arc;
-  if (!BulgeArcPiece(p, q, bulge, &arc)) return 1;
-  return ArcChordCount(arc.radius, arc.start, arc.sweep);
-}
-
-int32_t FlattenBulge(Pnt2d p, Pnt2d q, double bulge, Pnt2d* out) {
-  DxfArcPiece arc;
-  if (!BulgeArcPiece(p, q, bulge, &arc)) {
-    out[0] = q;
-    return 1;
+  arc.centre = Pnt2d{p.x + dx / 2.0 - dy * offset, p.y + dy / 2.0 + dx * offset};
+  arc.radius = chord * (1.0 + bulge * bulge) / (4.0 * std::fabs(bulge));
+  if (!std::isfinite(arc.radius) || !std::isfinite(arc.centre.x) || !std::isfinite(arc.centre.y)) {
+    return arc;
   }
-  int32_t n = ArcChordCount(arc.radius, arc.start, arc.sweep);
-  for (int32_t k = 1; k < n; ++k) out[k - 1] = ArcPiecePoint(arc, k, n);
-  out[n - 1] = q;  // the end exactly as the file gives it
-  return n;
+  arc.start = GvzAtan2Degrees(p.y - arc.centre.y, p.x - arc.centre.x);
+  arc.sweep = 4.0 * GvzAtan2Degrees(bulge, 1.0);
+  arc.chords = ArcChordCount(arc.radius, arc.start, arc.sweep);
+  return arc;
+}
+
+Pnt2d BulgeArcPoint(const DxfBulgeArc& arc, int32_t k) {
+  return CirclePoint(arc.centre, arc.radius, arc.start + arc.sweep * k / arc.chords);
 }
 
 namespace {
 
-// The sweep of an elliptic arc from start to end parameter: within (0, 2 pi], equal
+// The sweep of an elliptic arc from start to end parameter: within (0, 360], equal
 // parameters (and parameters that are not numbers) giving the whole ellipse.
 double EllipseSweep(double start, double end) {
-  if (!std::isfinite(start) || !std::isfinite(end)) return kTwoPi;
-  double sweep = std::fmod(end - start, kTwoPi);
-  if (sweep <= 0.0) sweep += kTwoPi;
-  if (std::fabs(end - start) >= kTwoPi) sweep = kTwoPi;
+  if (!std::isfinite(start) || !std::isfinite(end)) return kTurn;
+  double sweep = std::fmod(end - start, kTurn);
+  if (sweep <= 0.0) sweep += kTurn;
+  if (std::fabs(end - start) >= kTurn) sweep = kTurn;
   return sweep;
 }
 
@@ -517,13 +501,7 @@ int32_t FlattenEllipse(Pnt2d centre, Pnt2d major, double ratio, double start, do
   Pnt2d minor = MinorOf(major, ratio);
   double from = std::isfinite(start) ? start : 0.0;
   double sweep = EllipseSweep(start, end);
-  for (int32_t k = 0; k <= n; ++k) {
-    double t = from + sweep * k / n;
-    double s;
-    double c;
-    GvzSinCosDegrees(t * kDegreesPerRadian, &s, &c);
-    out[k] = Pnt2d{centre.x + major.x * c + minor.x * s, centre.y + major.y * c + minor.y * s};
-  }
+  for (int32_t k = 0; k <= n; ++k) out[k] = ArcPoint(centre, major, minor, from + sweep * k / n);
   return n + 1;
 }
 

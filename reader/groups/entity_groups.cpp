@@ -1,17 +1,41 @@
 // Groups that every entity reader applies the same way.
+#include <cstdint>
 #include <cstring>
 
 #include "reader/groups/EntityGroups.h"
+#include "reader/walk/EntityPlace.h"
 
 namespace {
 constexpr int32_t kColourCode = 62;
 constexpr int32_t kLineTypeCode = 6;
 constexpr int32_t kLayerCode = 8;
+constexpr int32_t kSpaceCode = 67;
 constexpr int32_t kByBlockColour = 0;
 constexpr int32_t kByLayerColour = 256;
+// The colour of a layer: its colour number whatever its sign (a negative one says the
+// layer is off, which hides its entities).
+uint32_t LayerColour(const DxfLayer* layer) {
+  if (layer == nullptr) return 0;
+  const int32_t n = layer->colourNumber;
+  return GetDxfColor(n >= 0 ? n : (n == INT32_MIN ? 0 : -n));
+}
+
+void TakeLayer(DxfEntityAttributes* attributes, const DxfLayer* layer) {
+  attributes->layerGiven = 1;
+  attributes->layer = layer;
+  attributes->layerColour = LayerColour(layer);
+  attributes->layerLineType = layer != nullptr ? layer->lineType : 0;
+}
+
 }  // namespace
 
-int ApplyAttributeRules(const DxfReadState* state, DxfEntityAttributes* attributes,
+void DxfEntityAttributes::TakeBlockLayer() {
+  TakeLayer(this, block->layer);
+  colour = layerColour;
+  lineType = layerLineType;
+}
+
+int ApplyAttributeRules(DxfReadState* state, DxfEntityAttributes* attributes,
                         DxfLineTypeUse lineType) {
   const DxfGroup& group = state->group;
   const DxfInsert* block = attributes->block;
@@ -41,16 +65,18 @@ int ApplyAttributeRules(const DxfReadState* state, DxfEntityAttributes* attribut
       return 1;
     }
     case kLayerCode: {
-      // One search of the layer table for both attributes; no layer gives 0 and 0.
-      const DxfLayer* layer = FindLayer(state);
-      attributes->layerColour = layer != nullptr ? GetDxfColor(layer->colourNumber) : 0;
-      attributes->layerLineType = layer != nullptr ? layer->lineType : 0;
+      // One search of the layer table for both attributes; no layer gives 0 and 0. Inside
+      // a block, layer 0 is the INSERT's layer.
+      const int standIn = block != nullptr && block->layerGiven && IsLayerZeroName(group.value);
+      TakeLayer(attributes, standIn ? block->layer : FindLayer(state));
+      state->place.hiddenLayer = DxfLayerHidden(attributes->layer);
       if (!attributes->colourGiven) attributes->colour = attributes->layerColour;
       if (lineType == kWithLineType && !attributes->lineTypeGiven) {
         attributes->lineType = attributes->layerLineType;
       }
       return 1;
     }
+    case kSpaceCode: state->place.paperSpace = DxfToInt(group.value) == 1; return 1;
     default: return 0;
   }
 }

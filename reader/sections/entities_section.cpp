@@ -3,6 +3,7 @@
 #include "plugin/DxfErrors.h"
 #include "plugin/DxfMemory.h"
 #include "reader/DxfReader.h"
+#include "reader/walk/EntityPlace.h"
 #include "reader/walk/EntityWalk.h"
 
 namespace {
@@ -29,13 +30,22 @@ int ReadEntitiesSection(DxfReadState* state, FileBuff* buffer, uint32_t progress
   InitInsert(&identity);
   state->entityCount = 0;
 
+  BeginEntityPlaces(state);
+  state->drawPaperSpace = 0;
   int32_t n = 0;
   if (!CountEntities(state, *buffer, &n)) return 0;
+  if (n == 0) {
+    // A drawing whose model space makes no record is drawn from its paper space, a sheet.
+    state->drawPaperSpace = 1;
+    if (!CountEntities(state, *buffer, &n)) return 0;
+  }
   if (n == 0) return 1;  // nothing to read: no table
 
-  state->entityCapacity = n;
+  // Room for the records of an entity that is read and then dropped, beyond the count.
+  const int32_t capacity = n + state->recordSlack;
+  state->entityCapacity = capacity;
   uint32_t size = 0;
-  if (!DxfCheckedMul(static_cast<uint32_t>(n), kDxfEntitySize, &size)) {
+  if (!DxfCheckedMul(static_cast<uint32_t>(capacity), kDxfEntitySize, &size)) {
     return DxfFail(kDxfOutOfMemory);
   }
   state->entityTable = GlobalAlloc(kDxfMemFlags, size);
@@ -49,6 +59,7 @@ int ReadEntitiesSection(DxfReadState* state, FileBuff* buffer, uint32_t progress
 
   EntitiesVisitor visitor{{state, buffer, &identity}, n, progress};
   if (!WalkEntities(state, buffer, "ENDSEC", visitor)) return 0;
+  if (state->entityCount > n) return DxfFail(kDxfCannotGoOn);  // the passes disagree
   SettleExtents(state);
   return 1;
 }

@@ -64,6 +64,7 @@ TableMark MarkOf(const DxfGroup& group) {
         entry->name[kDxfLayerNameSize - 1] = '\0';
         break;
       case 62: entry->colourNumber = DxfToInt(group.value); break;
+      case 70: entry->flags = DxfToInt(group.value); break;
       case 6: entry->lineType = GetDxfLineTypeNo(group.value); break;
       default: break;
     }

@@ -13,6 +13,7 @@
 
 #include "plugin/DxfErrors.h"
 #include "reader/DxfReader.h"
+#include "reader/walk/EntityPlace.h"
 
 template <typename Visitor>
 [[nodiscard]] int WalkEntities(DxfReadState* state, FileBuff* buffer, const char* endName,
@@ -32,14 +33,28 @@ template <typename Visitor>
   }
 }
 
-// The reading pass: each entity by its row's reader, placed by `placement`.
+// The reading pass: each entity by its row's reader, placed by `placement`; the records
+// of an entity that is not drawn are taken back, and the extents put back as they were.
 struct DxfReadVisitor {
   DxfReadState* state;
   FileBuff* buffer;
   const DxfInsert* placement;
   int Entity(const DxfNameRow& row) {
     const int32_t first = state->entityCount;
-    if (!row.read(state, buffer, placement)) return 0;
+    StartEntityPlace(state);
+    // Only an entity that makes records takes the extents with it; the count pass found
+    // none among those dropped when it left no room for them.
+    if (state->recordSlack != 0) {
+      const DxfExtentsMark extents = MarkExtents(state);
+      if (!row.read(state, buffer, placement)) return 0;
+      if (EntityDropped(state)) {
+        DropRecords(state, first);
+        RestoreExtents(state, extents);
+        return 1;
+      }
+    } else if (!row.read(state, buffer, placement)) {
+      return 0;
+    }
     // Checked while the line where reading stopped is the entity's own; what an INSERT
     // expands is checked once, back at the INSERT in the ENTITIES section.
     return state->insertDepth != 0 || CheckEntitiesFinite(state, first);
@@ -48,13 +63,23 @@ struct DxfReadVisitor {
 };
 
 // The count pass: each entity's records by its row's count rule, added to the copy's
-// entityCount under the limit of one load.
+// entityCount under the limit of one load, unless the entity is not drawn. The count rule
+// notes the entity's groups 8 and 67 (NoteEntityPlace); one that expands a block (INSERT,
+// DIMENSION) decides itself, before it walks the block.
 struct DxfCountVisitor {
   DxfReadState* copy;
   FileBuff* buffer;
   int Entity(const DxfNameRow& row) {
     int32_t records = 0;
+    StartEntityPlace(copy);
     if (!row.count(copy, buffer, &records)) return 0;
+    if (EntityDropped(copy)) {
+      // The reading pass makes its records before it drops them. A block's entities are
+      // all walked by its first expansion, and hidden alike in every other.
+      if (records > kDxfMaxRecords) return DxfFail(kDxfBadFile);
+      if (records > copy->recordSlack) copy->recordSlack = records;
+      return 1;
+    }
     if (records > kDxfMaxRecords - copy->entityCount) return DxfFail(kDxfBadFile);
     copy->entityCount += records;
     return 1;

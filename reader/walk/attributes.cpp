@@ -59,11 +59,10 @@ int32_t GetDxfLineTypeNo(const char* name) {
   return 0;
 }
 
-const DxfLayer* FindLayer(const DxfReadState* state) {
+const DxfLayer* FindDxfLayer(const DxfReadState* state, const char* name) {
   if (state->layers == nullptr) return nullptr;
   // Every entity's group 8 comes here: the first letter rules out most layers without a
   // call.
-  const char* name = state->group.value;
   for (int32_t i = 0; i < state->layerCount; ++i) {
     const DxfLayer& layer = state->layers[i];
     if (layer.name[0] == name[0] && std::strncmp(layer.name, name, kDxfLayerNameSize) == 0) {
@@ -71,4 +70,8 @@ const DxfLayer* FindLayer(const DxfReadState* state) {
     }
   }
   return nullptr;
+}
+
+const DxfLayer* FindLayer(const DxfReadState* state) {
+  return FindDxfLayer(state, state->group.value);
 }

@@ -2,7 +2,8 @@
 """Writes the drawings nested_r12.dxf, nested_r2000.dxf and planes_r2000.dxf and, next to
 each, the entities that ezdxf's own block explosion gives (<name>.expected).
 
-Run by hand after a change (python3-ezdxf needed); the tests read only the files it
+Run by hand after a change (python3-ezdxf needed; with --expected only the expectations
+are written again, from the drawings as they stand); the tests read only the files it
 wrote. The nested drawings have a few layers, three blocks nested three deep with turns,
 scales and a mirror at each level, and LINE, CIRCLE, ARC, TEXT and POLYLINE entities.
 The planes drawing has entities mirrored in their own plane (extrusion 0, 0, -1) at the
@@ -20,6 +21,7 @@ Expected-values format, one line per item, numbers with 9 decimals:
 """
 import math
 import os
+import sys
 
 import ezdxf
 
@@ -86,14 +88,26 @@ def fill_planes(doc):
     hidden.is_invisible = True
 
 
-def decompose(entities):
+def hidden(doc, layer):
+    """Whether entities on the layer are not drawn: it is off or frozen."""
+    return layer in doc.layers and (doc.layers.get(layer).is_off() or
+                                    doc.layers.get(layer).is_frozen())
+
+
+def decompose(entities, doc, layer=None):
     """ezdxf's recursive explosion, with the attributes of an INSERT after its block's
-    entities (where the reader puts them) and the invisible ones left out."""
+    entities (where the reader puts them), the invisible ones left out, and the entities
+    of hidden layers (an entity of a block on layer 0 takes the INSERT's) left out."""
     for entity in entities:
+        own = entity.dxf.layer
+        if own == "0" and layer is not None:
+            own = layer
+        if hidden(doc, own):
+            continue
         if entity.dxftype() == "INSERT" and entity.mcount > 1:
-            yield from decompose(entity.multi_insert())
+            yield from decompose(entity.multi_insert(), doc, layer)
         elif entity.dxftype() == "INSERT":
-            yield from decompose(entity.virtual_entities())
+            yield from decompose(entity.virtual_entities(), doc, own)
             yield from (a for a in entity.attribs if not a.is_invisible)
         else:
             yield entity
@@ -124,7 +138,7 @@ def expected(doc):
     for layer in doc.layers:
         lines.append(f"LAYER {layer.dxf.name} {layer.dxf.color} {layer.dxf.linetype}")
     items = []
-    for e in decompose(doc.modelspace()):
+    for e in decompose(doc.modelspace(), doc):
         kind = e.dxftype()
         if kind == "LINE":
             s, t = e.dxf.start, e.dxf.end
@@ -152,11 +166,14 @@ def expected(doc):
 
 
 def main():
+    # --expected: the expectations of the drawings as they stand, the drawings kept.
+    keep = "--expected" in sys.argv[1:]
     for version, name, make in (("R12", "nested_r12", fill), ("R2000", "nested_r2000", fill),
                                 ("R2000", "planes_r2000", fill_planes)):
-        doc = ezdxf.new(version)
-        make(doc)
-        doc.saveas(os.path.join(HERE, name + ".dxf"))
+        if not keep:
+            doc = ezdxf.new(version)
+            make(doc)
+            doc.saveas(os.path.join(HERE, name + ".dxf"))
         # The expectation comes from the file as written, read back.
         written = ezdxf.readfile(os.path.join(HERE, name + ".dxf"))
         with open(os.path.join(HERE, name + ".expected"), "w", newline="\n") as out:
