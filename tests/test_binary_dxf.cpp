@@ -185,7 +185,8 @@ TEST(BinaryDxf, LoadsToTheImageOfItsTextForm) {
     EXPECT_EQ(binaryError, 0);
     ASSERT_EQ(textError, 0);
     EXPECT_FALSE(binary.empty());
-    EXPECT_TRUE(binary == text) << "the binary drawing's image differs";
+    EXPECT_TRUE(binary == text) << "the binary drawing's image differs (after a change of "
+                                << pair[1] << ": python3 tests/data/binary/make_binary.py)";
   }
 }
 

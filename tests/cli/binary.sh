@@ -37,6 +37,17 @@ while read -r k source; do
   pairs=$((pairs + 1))
 done <"$TMP/pairs"
 
+# Every text drawing of the project written group for group as binary converts to the
+# same bytes as the text.
+for f in "$EXAMPLES"/*.dxf "$SOURCE_DIR"/tests/data/*/*.dxf; do
+  head -c 18 "$f" | grep -q "AutoCAD Binary DXF" && continue
+  python3 "$SOURCE_DIR/tests/tools/binary_dxf.py" groups "$f" "$TMP/groups.dxf" ||
+    { fail "$f: no binary form"; continue; }
+  expect 0 "$GVZ" convert "$f" "$TMP/text.out"
+  expect 0 "$GVZ" convert "$TMP/groups.dxf" "$TMP/binary.out"
+  cmp -s "$TMP/text.out" "$TMP/binary.out" || fail "$f: its binary form converts to other bytes"
+done
+
 # The saved file is text: AC1006 groups, not the binary sentinel.
 expect 0 "$GVZ" convert "$SOURCE_DIR/tests/data/binary/nested_r12.dxf" "$TMP/saved.dxf"
 [ "$(head -c 4 "$TMP/saved.dxf")" = "  0"$'\r' ] || fail "convert of a binary drawing wrote no text DXF"
