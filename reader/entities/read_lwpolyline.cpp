@@ -36,7 +36,7 @@ int ReadLwPolylineBlock(DxfReadState* state, FileBuff* buffer, const DxfInsert* 
         break;
       case 38: elevation = DxfGroupReal(group); break;
       case 39: head->thickness = DxfGroupReal(group); break;
-      case 70: head->flags = DxfToInt(group.value) & 1; break;  // closed
+      case 70: head->flags = DxfToInt(group.value) & kPolylineClosed; break;
       default: break;
     }
   });
@@ -45,7 +45,7 @@ int ReadLwPolylineBlock(DxfReadState* state, FileBuff* buffer, const DxfInsert* 
   if (!result) return 0;
   head->elevation.z = elevation;
   for (int32_t i = 0; i < head->vertexCount; ++i) vertices[i].position.z = elevation;
-  if (!ExpandPolylineBulges(e)) return 0;
+  if (!ExpandPolylineBulges(state, e)) return 0;
   PlacePolylineVertices(state, e, placement, extrusion);
   return 1;
 }
