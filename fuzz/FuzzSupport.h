@@ -52,3 +52,8 @@ void FuzzSave(HGLOBAL image, const FuzzMode& mode, int memoryFault);
 
 // The progress handle that stops at report n (0: never stops).
 uint32_t FuzzProgressHandle(int stopAt);
+
+// Loads the drawing at `path` as a host does, with the mode's memory fault and stop: an
+// image must come with status 0 (it is freed), a failure with a code, and nothing may stay
+// allocated. Returns the load's status (0 for an image).
+int32_t FuzzLoad(const std::string& path, const FuzzMode& mode);

@@ -3,38 +3,23 @@
 // binary group reader. A failed load must report a code and the offset where reading
 // stopped, within the file; nothing may stay allocated.
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "fuzz/FuzzSupport.h"
 #include "kit/GvzKitHost.h"
-#include "platform/MemoryTestSeams.h"
-#include "plugin/DxfPlugin.h"
-#include "plugin/GvzCom.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::string kSentinel("AutoCAD Binary DXF\r\n\x1a\0", 22);
   FuzzMode mode = TakeFuzzMode(&data, &size);
   std::string bytes(reinterpret_cast<const char*>(data), size);
   if (bytes.compare(0, kSentinel.size(), kSentinel) != 0) bytes.insert(0, kSentinel);
-  const std::string& path = InputFile(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-  GvzMemStats baseline = GvzMemGetStats();
-  GvzMemFailNth(kGvzMemAll, mode.memoryFault);
-  SetErrorStatus(-1);
-  HGLOBAL image =
-      _GVDxfFileLoad(path.c_str(), 640, 480, FuzzProgressHandle(mode.progressStop), 0, 0, 0);
-  GvzMemFailNth(0, 0);
-  if (image != nullptr) {
-    if (GetErrorStatus() != 0) std::abort();
-    _GVFreeVectImage(image);
-  } else {
-    const int32_t error = GetErrorStatus();
-    if (error <= 0) std::abort();  // a failure must say why
-    const int32_t offset = GetLastDataOffset();
-    // The kit read the file (only a failed allocation of its copy comes first) and the
-    // reader noted where it stopped.
-    if (error != 3 && (offset < 0 || static_cast<size_t>(offset) > bytes.size())) std::abort();
+  const int32_t error =
+      FuzzLoad(InputFile(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), mode);
+  // The kit read the file (only a failed allocation of its copy comes first) and the reader
+  // noted where it stopped.
+  const int32_t offset = GetLastDataOffset();
+  if (error != 0 && error != 3 && (offset < 0 || static_cast<size_t>(offset) > bytes.size())) {
+    std::abort();
   }
-  AbortOnLeak(baseline, "load");
   return 0;
 }

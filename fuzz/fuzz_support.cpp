@@ -240,3 +240,21 @@ uint32_t FuzzProgressHandle(int stopAt) {
   tProgress.stopAt = stopAt;
   return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&tProgress));
 }
+
+int32_t FuzzLoad(const std::string& path, const FuzzMode& mode) {
+  GvzMemStats baseline = GvzMemGetStats();
+  GvzMemFailNth(kGvzMemAll, mode.memoryFault);
+  SetErrorStatus(-1);
+  HGLOBAL image =
+      _GVDxfFileLoad(path.c_str(), 640, 480, FuzzProgressHandle(mode.progressStop), 0, 0, 0);
+  GvzMemFailNth(0, 0);
+  const int32_t error = GetErrorStatus();
+  if (image != nullptr) {
+    if (error != 0) std::abort();
+    _GVFreeVectImage(image);
+  } else if (error <= 0) {
+    std::abort();  // a failure must say why
+  }
+  AbortOnLeak(baseline, "load");
+  return error;
+}
