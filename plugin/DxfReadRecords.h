@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/GlobalMemory.h"
+#include "plugin/DxfLimits.h"
 #include "plugin/Pnt3d.h"
 
 #pragma pack(push, 4)
@@ -80,8 +81,7 @@ static_assert(sizeof(DxfLayer) == 268, "DxfLayer");
 
 constexpr int32_t kDxfLayerFrozen = 1;  // DxfLayer flags
 
-constexpr int kDxfBlockNameSize = 33;  // 32 characters and a NUL
-constexpr int kDxfMaxBlockName = 32;
+constexpr int kDxfBlockNameSize = kDxfMaxBlockName + 1;  // and a NUL
 
 struct Pnt2d {
   double x;
@@ -141,8 +141,6 @@ struct DxfInsert {
   double columnSpacing;
   double rowSpacing;
 };
-
-constexpr int kDxfMaxInsertDepth = 64;  // nesting limit of INSERT expansion
 
 constexpr int kDxfIndexedSections = 4;  // HEADER, TABLES, BLOCKS, ENTITIES
 

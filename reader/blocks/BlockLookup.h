@@ -10,8 +10,6 @@
 
 struct DxfEntityAttributes;
 
-constexpr int32_t kDxfMaxInsertCount = 1280000;  // INSERT expansions in one pass
-
 // Reads the INSERT's groups up to the group of code 0 that ends it, into `insert` (set
 // up with InitInsert by the caller): group 2 the block name, 10, 20 and 30 the insertion
 // point, 41 and 42 the scales, 50 the rotation, 210, 220 and 230 the extrusion, 70 and 71

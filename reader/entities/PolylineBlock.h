@@ -18,10 +18,6 @@ using DxfPolylineFill = int (*)(DxfReadState* state, FileBuff* buffer, const Dxf
 [[nodiscard]] int ReadPolylineRecord(DxfReadState* state, FileBuff* buffer,
                                      const DxfInsert* placement, DxfPolylineFill fill);
 
-// Vertex records of one polyline block, at the most: (n + 1) * 92 bytes stay within
-// 32-bit sizes.
-constexpr uint32_t kDxfMaxPolyVertices = 0x7FFFFFFFu / kDxfPolyRecordSize - 1;
-
 // The vertices that the load may still give its polyline records (kDxfMaxLoadPoints).
 inline uint32_t LoadPointsLeft(const DxfReadState* state) {
   return state->loadPoints < kDxfMaxLoadPoints ? kDxfMaxLoadPoints - state->loadPoints : 0;
