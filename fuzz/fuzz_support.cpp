@@ -23,6 +23,9 @@
 #include "platform/TextFileTestSeams.h"
 #include "plugin/DxfPlugin.h"
 #include "plugin/GvzCom.h"
+#if defined(GVZ_COUNT_CHECK)
+#include "tests/support/CountCheck.h"
+#endif
 
 FuzzMode TakeFuzzMode(const uint8_t** data, size_t* size) {
   FuzzMode mode;
@@ -257,4 +260,18 @@ int32_t FuzzLoad(const std::string& path, const FuzzMode& mode) {
   }
   AbortOnLeak(baseline, "load");
   return error;
+}
+
+void FuzzCheckCountPass(const std::string& path) {
+#if defined(GVZ_COUNT_CHECK)
+  GvzMemStats baseline = GvzMemGetStats();
+  std::string why;
+  if (!CountPassAgrees(path.c_str(), &why)) {
+    std::fprintf(stderr, "the count pass disagrees: %s\n", why.c_str());
+    std::abort();
+  }
+  AbortOnLeak(baseline, "count check");
+#else
+  static_cast<void>(path);
+#endif
 }

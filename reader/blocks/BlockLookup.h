@@ -40,8 +40,16 @@ void LeaveDxfBlock(DxfReadState* state);
 void MakeCellPlacement(const DxfInsert* insert, int32_t column, int32_t row, const DxfInsert* outer,
                        DxfInsert* cell);
 
+// Whether every expansion of block `index` makes no record, as the count pass found: the
+// reading pass passes over them.
+inline int DxfBlockMakesNoRecords(const DxfReadState* state, int32_t index) {
+  const DxfBlock& block = state->dxfBlocks[index];
+  return block.counted && block.records == 0;
+}
+
 // Reads the entities of block `index` once under `placement` (entered and left as one
-// expansion). Afterwards the block's ENDBLK is current and readPos is past it.
+// expansion). Afterwards the block's ENDBLK is current and readPos is past it; a block
+// that makes no records is not read (DxfBlockMakesNoRecords), and readPos stays.
 [[nodiscard]] int ExpandDxfBlock(DxfReadState* state, FileBuff* buffer, int32_t index,
                                  const DxfInsert* placement);
 

@@ -15,9 +15,10 @@ int BlockSize(uint32_t count, uint32_t* size) {
   return count <= kDxfMaxPolyVertices && DxfCheckedMul(count + 1, kDxfPolyRecordSize, size);
 }
 
-// Counts `added` more vertices into the load's points: 0 when that is more than it may hold.
+// Counts `added` more vertices into the load's points: 0 when that is more than it may
+// hold (the count never passes kDxfMaxLoadPoints).
 int TakeLoadPoints(DxfReadState* state, uint32_t added) {
-  if (added > LoadPointsLeft(state)) return 0;
+  if (added > kDxfMaxLoadPoints - state->loadPoints) return 0;
   state->loadPoints += added;
   return 1;
 }
@@ -41,7 +42,7 @@ int ReadPolylineRecord(DxfReadState* state, FileBuff* buffer, const DxfInsert* p
 int NewPolylineData(DxfReadState* state, DxfEntity* e, uint32_t count) {
   uint32_t size = 0;
   if (!BlockSize(count, &size) || !TakeLoadPoints(state, count)) return DxfFail(kDxfOutOfMemory);
-  auto* head = static_cast<DxfPolylineHead*>(DxfAllocAttached(size));
+  auto* head = static_cast<DxfPolylineHead*>(DxfAllocLocked(size));
   if (head == nullptr) return DxfFail(kDxfOutOfMemory);
   e->attachData = head;
   e->attachSize = static_cast<int32_t>(size);

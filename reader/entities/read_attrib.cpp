@@ -39,6 +39,8 @@ int ReadAttrib(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement
 }
 
 int CountAttrib(DxfReadState* copy, FileBuff* buffer, int32_t* records) {
+  static constexpr DxfEntityNeeds kNeeds{70, 101};  // the flags, until an embedded object
+  DxfCountNeeds needs(copy, kNeeds);
   int visible = 0;
   if (!ReadAttribVisibility(copy, buffer, 1, &visible)) return 0;
   *records = visible;

@@ -57,6 +57,8 @@ int ReadDimension(DxfReadState* state, FileBuff* buffer, const DxfInsert* placem
 }
 
 int CountDimension(DxfReadState* copy, FileBuff* buffer, int32_t* records) {
+  static constexpr DxfEntityNeeds kNeeds{2};  // the block's name
+  DxfCountNeeds needs(copy, kNeeds);
   *records = 0;  // the block's records are added by its walk
   int32_t index = -1;
   if (!ReadDimensionBlock(copy, buffer, nullptr, &index)) return 0;

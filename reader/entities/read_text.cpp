@@ -102,7 +102,7 @@ Pnt3d EstimateFarCorner(const DxfTextData& text) {
 
 int ReadTextBlock(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement, int attribute,
                   DxfEntity* e) {
-  auto* text = static_cast<DxfTextData*>(DxfAllocAttached(kDxfTextDataSize));
+  auto* text = static_cast<DxfTextData*>(DxfAllocLocked(kDxfTextDataSize));
   if (text == nullptr) return DxfFail(kDxfOutOfMemory);
   e->attachData = text;
   InitTextData(text);

@@ -37,7 +37,7 @@ constexpr int32_t kDxfCommentCode = 999;
     cache->kitBehind = 0;
     if (!GetStringToRtn(buffer, group.value, kDxfValueSize)) return DxfFail(kDxfCannotGoOn);
   } while (group.code == kDxfCommentCode);
-  return 1;
+  return CountGroupForProgress(state);
 }
 
 // ReadGroup of a binary file without a block cache.
@@ -47,22 +47,40 @@ constexpr int32_t kDxfCommentCode = 999;
     const int32_t error = TakeBinaryGroup(state->groupForm, buffer, &state->group);
     if (error != kDxfOk) return DxfFail(error);
   } while (state->group.code == kDxfCommentCode);
-  return 1;
+  return CountGroupForProgress(state);
 }
 
 }  // namespace
 
+int ReportReadProgress(DxfReadState* state) {
+  state->groupsReported += kDxfGroupsPerReport - state->groupsToReport;
+  state->groupsToReport = kDxfGroupsPerReport;
+  if (!state->reporting) return 1;
+  // The count pass reports 0 % (it cannot know the records yet), the reading pass the
+  // records made so far of those counted (the table's room beyond them is not).
+  const int32_t counted = state->entityCapacity - state->recordSlack;
+  const int32_t total = counted > 0 ? counted : 1;
+  const int32_t current = counted > 0 ? state->entityCount : 0;
+  if (!PercentProgress(current, total, kDxfReadFirstPercent, kDxfReadLastPercent,
+                       state->progress)) {
+    return DxfFail(kDxfStopped);
+  }
+  return 1;
+}
+
 void SelectGroupReader(DxfReadState* state) {
-  if (state->blockCache != nullptr) {
+  const int binary = state->groupForm != kDxfTextGroups;
+  if (state->countNeeds != nullptr) {
+    state->groupReader = binary ? ScanBinaryGroup : ScanGroup;
+  } else if (state->blockCache != nullptr) {
     state->groupReader = ReadGroupWithCache;
-  } else if (state->groupForm != kDxfTextGroups) {
-    state->groupReader = ReadBinaryGroup;
   } else {
-    state->groupReader = nullptr;
+    state->groupReader = binary ? ReadBinaryGroup : nullptr;
   }
 }
 
 int ReadGroup(DxfReadState* state, FileBuff* buffer) {
+  // The one test of the plain reading of text lines: any other reading was chosen once.
   if (state->groupReader != nullptr) return state->groupReader(state, buffer);
   DxfGroup& group = state->group;
   // Comments may stand anywhere; they are passed over, so that a comment between a
@@ -72,5 +90,5 @@ int ReadGroup(DxfReadState* state, FileBuff* buffer) {
     if (!GetNumberToRtn(buffer, &group.code)) return DxfFail(kDxfCannotGoOn);
     if (!GetStringToRtn(buffer, group.value, kDxfValueSize)) return DxfFail(kDxfCannotGoOn);
   } while (group.code == kDxfCommentCode);
-  return 1;
+  return CountGroupForProgress(state);
 }

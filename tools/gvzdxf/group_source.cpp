@@ -1,4 +1,4 @@
-// The groups of DXF text by the kit's line rules (kit/LineRules.h), read in chunks so that
+// The groups of DXF text by the kit's line rules (platform/LineRules.h), read in chunks so that
 // a scan adds no file-sized buffer to the peak of the load it follows.
 //
 // A scan looks at every line of a drawing, so the usual group, two short lines, takes a
@@ -15,7 +15,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "kit/LineRules.h"
+#include "platform/LineRules.h"
 #include "plugin/DxfReadRecords.h"
 #include "tools/gvzdxf/GroupSource.h"
 

@@ -119,7 +119,8 @@ struct Expansion {
 
 class Expander {
  public:
-  explicit Expander(const Drawing& d) : d_(d), state_(d.blocks.size(), 0), done_(d.blocks.size()) {}
+  explicit Expander(const Drawing& d)
+      : d_(d), visits_(d.blocks.size(), Visit::kNotSeen), done_(d.blocks.size()) {}
 
   // The expansion of an INSERT of `name`.
   Expansion OfInsert(const std::string& name) {
@@ -141,13 +142,13 @@ class Expander {
 
   Expansion OfBlock(int b) {
     size_t i = static_cast<size_t>(b);
-    if (state_[i] == 2) return done_[i];
+    if (visits_[i] == Visit::kDone) return done_[i];
     Expansion e;
-    if (state_[i] == 1) {  // being expanded: a cycle
+    if (visits_[i] == Visit::kExpanding) {  // a cycle
       e.cycle = d_.blocks[i].name;
       return e;
     }
-    state_[i] = 1;
+    visits_[i] = Visit::kExpanding;
     for (size_t k : d_.blocks[i].entities) {
       const Entity& entity = d_.entities[k];
       if (IsRecord(entity.kind)) {
@@ -161,14 +162,16 @@ class Expander {
         if (e.cycle.empty()) e.cycle = inner.cycle;
       }
     }
-    state_[i] = 2;
+    visits_[i] = Visit::kDone;
     done_[i] = e;
     return e;
   }
 
+  // Where the expansion of each block stands.
+  enum class Visit { kNotSeen, kExpanding, kDone };
   const Drawing& d_;
-  std::vector<int> state_;  // 0 not seen, 1 being expanded, 2 done
-  std::vector<Expansion> done_;
+  std::vector<Visit> visits_;
+  std::vector<Expansion> done_;  // of the blocks done
 };
 
 std::string Quoted(const std::string& name) { return "'" + name + "'"; }
