@@ -14,8 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzMode mode = TakeFuzzMode(&data, &size);
   std::string bytes(reinterpret_cast<const char*>(data), size);
   if (bytes.compare(0, kSentinel.size(), kSentinel) != 0) bytes.insert(0, kSentinel);
-  const std::string& path =
-      InputFile(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  const std::string& path = InputFile(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
   FuzzCheckCountPass(path);
   const int32_t error = FuzzLoad(path, mode);
   // The kit read the file (only a failed allocation of its copy comes first) and the reader

@@ -81,7 +81,7 @@ inline int32_t DxfBinaryFormOf(const char* data, uint32_t size) {
   }
   const uint32_t at = kDxfBinarySentinelSize;
   return size - at >= 2 && data[at] == 0 && data[at + 1] == 0 ? kDxfBinaryWordCodes
-                                                               : kDxfBinaryByteCodes;
+                                                              : kDxfBinaryByteCodes;
 }
 
 template <typename Int>

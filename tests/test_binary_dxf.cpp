@@ -3,15 +3,20 @@
 // to the image of their text form (tests/data/binary, written from the text drawings).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include "plugin/DxfErrors.h"
 #include "plugin/DxfPlugin.h"
 #include "reader/DxfReader.h"
 #include "tests/support/TestSupport.h"
+#include "tools/gvzdxf/GroupSource.h"
 #include "tools/gvzdxf/ImageJson.h"
 #include "tools/gvzdxf/ImageRecords.h"
 
@@ -232,6 +237,103 @@ TEST(BinaryDxf, EveryPrefixFailsWhereTheDataEnds) {
       EXPECT_LE(static_cast<size_t>(offset), n);
       EXPECT_LT(n - static_cast<size_t>(offset), 64u) << "reading stopped short of the cut";
     }
+  }
+}
+
+// What gvzdxf's scanner gives of a binary drawing, against what the plug-in's group reader
+// takes: the same codes and values at the same offsets, a real as the shortest digits
+// that read back to the real the plug-in keeps.
+struct TakenGroup {
+  int32_t code;
+  std::string value;
+  int32_t place;
+};
+
+std::vector<TakenGroup> PlugInGroups(const std::string& bytes) {
+  FileBuff b = MemoryBuff(bytes);
+  const int32_t form = DxfBinaryFormOf(b.data, b.size);
+  std::vector<TakenGroup> groups;
+  DxfGroup group;
+  for (;;) {
+    const uint32_t start = b.readPos < kDxfBinarySentinelSize ? kDxfBinarySentinelSize : b.readPos;
+    if (TakeBinaryGroup(form, &b, &group) != kDxfOk) break;
+    if (group.code == 999) continue;
+    std::string value = group.value;
+    if (group.realKnown) {
+      char digits[32];
+      value.assign(digits, std::to_chars(digits, digits + sizeof digits, group.real).ptr);
+    }
+    groups.push_back({group.code, value, static_cast<int32_t>(start)});
+  }
+  return groups;
+}
+
+std::vector<TakenGroup> ScannedGroups(GroupSource* source) {
+  std::vector<TakenGroup> groups;
+  ScannedGroup g;
+  while (source != nullptr && source->Next(&g)) {
+    groups.push_back({g.code, std::string(g.value), g.place});
+  }
+  return groups;
+}
+
+// Equal lists; otherwise a failure that names the first group that differs.
+void ExpectSameGroups(const std::vector<TakenGroup>& got, const std::vector<TakenGroup>& want) {
+  const size_t n = std::min(got.size(), want.size());
+  for (size_t i = 0; i < n; ++i) {
+    if (got[i].code == want[i].code && got[i].value == want[i].value &&
+        got[i].place == want[i].place) {
+      continue;
+    }
+    ADD_FAILURE() << "group " << i << ": " << got[i].code << " \"" << got[i].value << "\" at "
+                  << got[i].place << ", not " << want[i].code << " \"" << want[i].value << "\" at "
+                  << want[i].place;
+    return;
+  }
+  EXPECT_EQ(got.size(), want.size());
+}
+
+TEST(BinaryScan, GivesTheGroupsThePlugInReads) {
+  std::vector<std::string> paths;
+  for (const auto& pair : kPairs) paths.push_back(DataPath(pair[0]));
+  std::error_code error;
+  const std::string shared = std::string(GVZ_SOURCE_DIR) + "/../shared/drawings";
+  if (std::filesystem::is_directory(shared, error)) {
+    for (const auto& e : std::filesystem::recursive_directory_iterator(shared, error)) {
+      if (e.path().extension() == ".dxf" &&
+          ReadFileBytes(e.path().string()).rfind(kSentinel, 0) == 0) {
+        paths.push_back(e.path().string());
+      }
+    }
+  }
+  for (const std::string& path : paths) {
+    SCOPED_TRACE(path);
+    const std::string bytes = ReadFileBytes(path);
+    const std::vector<TakenGroup> want = PlugInGroups(bytes);
+    EXPECT_GT(want.size(), 10u);
+    ExpectSameGroups(ScannedGroups(BinaryGroupSource(bytes).get()), want);
+    ExpectSameGroups(ScannedGroups(OpenGroupSource(path).get()), want);
+  }
+}
+
+// A file is read in chunks of 1 MiB: groups across a chunk's end, a text longer than a
+// chunk and a cut last group.
+TEST(BinaryScan, FilesReadInChunksGiveTheSameGroups) {
+  constexpr size_t kChunk = size_t{1} << 20;
+  const int32_t word = kDxfBinaryWordCodes;
+  for (size_t shift = 0; shift < 10; ++shift) {  // a real's group split at every byte
+    SCOPED_TRACE(shift);
+    std::string bytes = kSentinel + Code(0, word) + Str("SECTION") + Code(2, word) + Str("BLOCKS");
+    while (bytes.size() < kChunk - 20 + shift) bytes += Code(10, word) + Le(bytes.size() * 0.5);
+    bytes += Code(1, word) + Str(std::string(kChunk + 100, 't')) + Code(90, word) + Le<int32_t>(7);
+    bytes += Code(310, word) + std::string("4", 3) + Code(0, word) + "EO";
+    TempFile file(bytes);
+    const std::vector<TakenGroup> want = PlugInGroups(bytes);
+    ExpectSameGroups(ScannedGroups(OpenGroupSource(file.path()).get()), want);
+    ExpectSameGroups(ScannedGroups(BinaryGroupSource(bytes).get()), want);
+    ASSERT_GE(want.size(), 4u);
+    EXPECT_EQ(want.back().value, "1234");
+    EXPECT_EQ(want[want.size() - 3].value.size(), 4095u);
   }
 }
 

@@ -70,8 +70,8 @@ int ScanBinaryGroup(DxfReadState* copy, FileBuff* buffer) {
     if (!BinaryDataLeft(*buffer)) return DxfFail(kDxfCannotGoOn);
     copy->scanLastLine = start;  // the kit is told at the end of the pass (SyncKitWithScan)
     DxfBinarySpan span;
-    const int32_t find = DxfFindBinaryGroup(copy->groupForm, Bytes(*buffer), buffer->size, start,
-                                            &span);
+    const int32_t find =
+        DxfFindBinaryGroup(copy->groupForm, Bytes(*buffer), buffer->size, start, &span);
     if (find != kDxfBinaryFound) return DxfFail(FindError(find));
     buffer->readPos = span.next;
     if (span.code == kDxfCommentCode) continue;

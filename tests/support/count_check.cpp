@@ -37,7 +37,8 @@ CountResult Count(DxfReadState* state, const FileBuff& buffer, DxfCountReading r
   r.ok = CountEntities(state, buffer, &r.count, reading);
   r.slack = state->recordSlack;
   r.error = GetErrorStatus();
-  const auto* track = reinterpret_cast<const KitLineTrack*>(static_cast<uintptr_t>(buffer.kitWord5));
+  const auto* track =
+      reinterpret_cast<const KitLineTrack*>(static_cast<uintptr_t>(buffer.kitWord5));
   r.lastPlace = state->groupForm != kDxfTextGroups ? track->lastDataOffset : track->lastLineStart;
   return r;
 }

@@ -6,6 +6,6 @@
 #include <cstdint>
 #include <string>
 
-// The limit met when reading of `fileName` stopped at `line` (1-based), in words; "" when
-// it was none of them.
-std::string ExplainStoppedLoad(const std::string& fileName, int32_t line);
+// The limit met when reading of `fileName` stopped at `place` (the line, 1-based; in a
+// binary file the byte offset of the group), in words; "" when it was none of them.
+std::string ExplainStoppedLoad(const std::string& fileName, int32_t place);

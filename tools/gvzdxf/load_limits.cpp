@@ -1,6 +1,6 @@
-// Why a load gave up with error 6: the plug-in reports only the code and the line where
-// reading stopped, so gvzdxf reads the drawing's blocks and INSERTs itself and names the
-// limit that stands there.
+// Why a load gave up with error 6: the plug-in reports only the code and the line (in a
+// binary drawing the byte) where reading stopped, so gvzdxf reads the drawing's blocks and INSERTs
+// itself and names the limit that stands there.
 #include "tools/gvzdxf/LoadLimits.h"
 
 #include <algorithm>
@@ -24,7 +24,7 @@ constexpr int64_t kMaxExpansions = 1280000;
 
 struct Entity {
   std::string kind;
-  int32_t line = 0;        // the line of its "0" group
+  int32_t place = 0;       // where its "0" group stands (ScannedGroup::place)
   std::string insertName;  // group 2 of an INSERT
   int block = -1;          // the block that holds it, -1 in ENTITIES
 };
@@ -79,7 +79,7 @@ Drawing Read(GroupSource* source) {
       if (section == "ENTITIES" || (section == "BLOCKS" && block >= 0)) {
         Entity e;
         e.kind = std::string(value);
-        e.line = group.line;
+        e.place = group.place;
         e.block = section == "BLOCKS" ? block : -1;
         d.entities.push_back(e);
         if (block >= 0 && section == "BLOCKS")
@@ -180,21 +180,22 @@ std::string Quoted(const std::string& name) { return "'" + name + "'"; }
 
 namespace {
 
-std::string Explain(const std::string& fileName, int32_t line) {
-  if (line <= 0) return "";
+std::string Explain(const std::string& fileName, int32_t place) {
+  if (place <= 0) return "";
   std::unique_ptr<GroupSource> source = OpenGroupSource(fileName);
   if (source == nullptr) return "";
   Drawing d = Read(source.get());
   Expander expander(d);
 
-  // The INSERT where reading stopped: the entity at the line, or the one before it when
-  // the line is the start of the next (the group that ended the INSERT).
+  // The INSERT where reading stopped: the entity at the place, or the one before it when
+  // the place is the start of the next (the group that ended the INSERT: its code's line
+  // or its value's, in a binary file its offset).
   const Entity* insert = nullptr;
-  for (size_t i = 0; i < d.entities.size() && d.entities[i].line <= line; ++i) {
+  for (size_t i = 0; i < d.entities.size() && d.entities[i].place <= place; ++i) {
     const Entity& here = d.entities[i];
-    bool atNextStart = i + 1 < d.entities.size() && d.entities[i + 1].line <= line &&
-                       line <= d.entities[i + 1].line + 1;
-    bool within = i + 1 == d.entities.size() || d.entities[i + 1].line > line;
+    bool atNextStart = i + 1 < d.entities.size() && d.entities[i + 1].place <= place &&
+                       place <= d.entities[i + 1].place + 1;
+    bool within = i + 1 == d.entities.size() || d.entities[i + 1].place > place;
     if (here.kind == "INSERT" && (within || atNextStart)) insert = &here;
   }
   if (insert != nullptr) {
@@ -243,9 +244,9 @@ std::string Explain(const std::string& fileName, int32_t line) {
 
 }  // namespace
 
-std::string ExplainStoppedLoad(const std::string& fileName, int32_t line) {
+std::string ExplainStoppedLoad(const std::string& fileName, int32_t place) {
   try {
-    return Explain(fileName, line);
+    return Explain(fileName, place);
   } catch (const std::exception&) {  // a drawing too large to look through: no reason given
     return "";
   }

@@ -78,8 +78,9 @@ std::string DescribeFailure(const std::string& file, const char* what) {
   bool reading = std::strcmp(what, "save") != 0;
   if (code == 6) reason = reading ? WhyNotReadable(file) : WhyNotReplaceable(file);
   bool fileLevel = !reason.empty();  // the file itself is the trouble, not a line of it
-  int32_t line = GetLastLineNumber();
-  if (reason.empty() && reading && code == 6) reason = ExplainStoppedLoad(file, line);
+  const int32_t offset = GetLastDataOffset();
+  const int32_t place = offset >= 0 ? offset : GetLastLineNumber();
+  if (reason.empty() && reading && code == 6) reason = ExplainStoppedLoad(file, place);
   if (reason.empty()) reason = DescribeError(code);
   std::string message = "gvzdxf: " + file + ": ";
   // The place counts only when the reader stopped on the file's content.
