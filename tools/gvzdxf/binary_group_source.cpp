@@ -1,7 +1,8 @@
 // The groups of a binary DXF file (plugin/DxfBinaryForm.h) as the plug-in reads them: a
 // text as it stands, an integer as its decimal digits, a chunk as its hexadecimal digits,
 // a real as the shortest digits that give it back. A file is read in chunks, as the text
-// scanner reads one; a group's place is its byte offset in the file.
+// scanner reads one (its own refill kept apart: shared, the text scanner's loop took 2 %
+// more instructions); a group's place is its byte offset in the file.
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
