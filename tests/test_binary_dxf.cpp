@@ -272,7 +272,7 @@ std::vector<TakenGroup> ScannedGroups(GroupSource* source) {
   std::vector<TakenGroup> groups;
   ScannedGroup g;
   while (source != nullptr && source->Next(&g)) {
-    groups.push_back({g.code, std::string(g.value), g.place});
+    groups.push_back({g.code, std::string(g.value), g.offset});
   }
   return groups;
 }

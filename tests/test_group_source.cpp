@@ -27,7 +27,7 @@ std::ostream& operator<<(std::ostream& out, const Group& g) {
 std::vector<Group> Scanned(GroupSource* source, const GroupCodes& codes = GroupCodes::All()) {
   std::vector<Group> groups;
   ScannedGroup g;
-  while (source->Next(&g, codes)) groups.push_back(Group{g.code, std::string(g.value), g.place});
+  while (source->Next(&g, codes)) groups.push_back(Group{g.code, std::string(g.value), g.line});
   return groups;
 }
 

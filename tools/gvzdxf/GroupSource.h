@@ -14,9 +14,10 @@
 struct ScannedGroup {
   int32_t code = 0;        // read as the kit reads a number line
   std::string_view value;  // at most the 4095 bytes the plug-in keeps; valid until the next group
-  // Where it stands, as the kit tells where a load stopped: the line of its code (1-based),
-  // in a binary file its byte offset.
-  int32_t place = 0;
+  int32_t line = 0;        // the line of the code (1-based); of a binary file's group, the
+                           // line it would stand at in the file's text form (2k + 1 for
+                           // the k-th group from 0)
+  int32_t offset = -1;     // in a binary file its byte offset (a text source leaves -1)
 };
 
 // The group codes a scan asks for: a source passes the others over without looking at
@@ -67,3 +68,7 @@ std::unique_ptr<GroupSource> TextGroupSource(std::string_view text);
 std::unique_ptr<GroupSource> BinaryGroupSource(std::string_view bytes);
 // The same of a file, read in chunks (OpenGroupSource's for a binary file), or null.
 std::unique_ptr<GroupSource> OpenBinaryGroupSource(const std::string& fileName);
+// Where a load of the binary file `fileName` stopped, told by the kit as the offset of the
+// group it read last, as the line the kit tells of the same stop in the file's text form:
+// the value line of the last group that begins at or before `offset`; 0 for none.
+int32_t BinaryStopLine(const std::string& fileName, int32_t offset);

@@ -2,7 +2,8 @@
 // text as it stands, an integer as its decimal digits, a chunk as its hexadecimal digits,
 // a real as the shortest digits that give it back. A file is read in chunks, as the text
 // scanner reads one (its own refill kept apart: shared, the text scanner's loop took 2 %
-// more instructions); a group's place is its byte offset in the file.
+// more instructions). A group's line is the one it would have in the file's text form, so
+// that what gvzdxf reckons in lines holds for binary drawings too.
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
@@ -51,9 +52,11 @@ class BinarySource final : public GroupSource {
       if (find != kDxfBinaryFound) return false;  // a code of no type: the data end there
       const size_t start = pos_;
       pos_ = span.next;
+      ++groups_;
       if (span.code == kCommentCode || !codes.Has(span.code)) continue;
       group->code = span.code;
-      group->place = static_cast<int32_t>(dropped_ + start);  // files are below 2 GiB
+      group->line = static_cast<int32_t>(2 * groups_ - 1);  // files are below 2 GiB
+      group->offset = static_cast<int32_t>(dropped_ + start);
       if (span.type == kDxfBinaryText) {
         group->value = std::string_view(data_ + span.value, std::min(span.length, kValueBytes));
       } else if (span.type == kDxfBinaryReal) {
@@ -102,6 +105,7 @@ class BinarySource final : public GroupSource {
   size_t dropped_ = 0;  // bytes of the file before data_
   bool ended_ = false;  // nothing more to read beyond data_[size_]
   int32_t form_ = kDxfTextGroups;
+  int64_t groups_ = 0;  // groups found so far, comments and those passed over among them
   char text_[kDxfValueSize];  // a value written as text
 };
 
@@ -115,4 +119,13 @@ std::unique_ptr<GroupSource> OpenBinaryGroupSource(const std::string& fileName) 
   auto source = std::make_unique<BinarySource>(std::string_view());
   if (!source->Open(fileName)) return nullptr;
   return source;
+}
+
+int32_t BinaryStopLine(const std::string& fileName, int32_t offset) {
+  std::unique_ptr<GroupSource> source = OpenBinaryGroupSource(fileName);
+  if (source == nullptr) return 0;
+  int32_t line = 0;
+  ScannedGroup group;
+  while (source->Next(&group) && group.offset <= offset) line = group.line + 1;
+  return line;
 }

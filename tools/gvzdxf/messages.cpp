@@ -1,11 +1,19 @@
 // Error messages: the file, where reading stopped, and what the code means.
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
 
+#if defined(_WIN32)
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#endif
+
 #include "kit/GvzKitHost.h"
+#include "platform/TextFile.h"
 #include "plugin/GvzCom.h"
+#include "tools/gvzdxf/GroupSource.h"
 #include "tools/gvzdxf/LoadLimits.h"
 #include "tools/gvzdxf/Messages.h"
 
@@ -57,6 +65,23 @@ std::string WhyNotReadable(const std::string& file) {
   return reason;
 }
 
+// The system's words for one of its error codes (errno, or GetLastError on Windows).
+std::string SystemErrorText(int32_t code) {
+#if defined(_WIN32)
+  char text[512];
+  DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                           static_cast<DWORD>(code), 0, text, sizeof text, nullptr);
+  while (n > 0 && (text[n - 1] == '\r' || text[n - 1] == '\n' || text[n - 1] == '.')) --n;
+  if (n == 0) return "system error " + std::to_string(code);
+  std::string words(text, n);
+#else
+  std::string words = std::generic_category().message(code);
+#endif
+  if (!words.empty())
+    words[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(words[0])));
+  return words;
+}
+
 }  // namespace
 
 const char* DescribeError(int32_t code) {
@@ -78,13 +103,19 @@ std::string DescribeFailure(const std::string& file, const char* what) {
   bool reading = std::strcmp(what, "save") != 0;
   if (code == 6) reason = reading ? WhyNotReadable(file) : WhyNotReplaceable(file);
   bool fileLevel = !reason.empty();  // the file itself is the trouble, not a line of it
+  // Where reading stopped: a line of a text file; in a binary one the offset of a group,
+  // which the limits report takes as the line of that group in the text form.
   const int32_t offset = GetLastDataOffset();
-  const int32_t place = offset >= 0 ? offset : GetLastLineNumber();
-  if (reason.empty() && reading && code == 6) reason = ExplainStoppedLoad(file, place);
+  const int32_t line = offset >= 0 ? BinaryStopLine(file, offset) : GetLastLineNumber();
+  bool atLimit = false;  // one of the plug-in's limits, met where reading stopped
+  if (reason.empty() && reading && (code == 6 || code == 3)) {
+    reason = ExplainStoppedLoad(file, code, line);
+    atLimit = !reason.empty();
+  }
   if (reason.empty()) reason = DescribeError(code);
   std::string message = "gvzdxf: " + file + ": ";
   // The place counts only when the reader stopped on the file's content.
-  if (reading && !fileLevel && (code == 2 || code == 6)) message += StopPlace();
+  if (reading && !fileLevel && (code == 2 || code == 6 || atLimit)) message += StopPlace();
   message += std::string(what) + " failed: " + reason + " (error " + std::to_string(code) + ")";
   return message;
 }
@@ -105,5 +136,11 @@ std::string WhyNotReplaceable(const std::string& file) {
              " other hard link(s), which a new file would split from it";
     }
   }
-  return "cannot write the file";
+  return WhyNotWritten();
+}
+
+std::string WhyNotWritten() {
+  const int32_t code = TextFileLastError();
+  if (code == 0) return "cannot write the file";
+  return "cannot write the file: " + SystemErrorText(code);
 }
