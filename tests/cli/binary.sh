@@ -88,5 +88,11 @@ expect 1 "$GVZ" info "$TMP/loop-binary.dxf"
 grep -qE "at byte [0-9]+: load failed: the block 'LOOP' inserts itself \(error 6\)" "$TMP/err" ||
   fail "a binary block that inserts itself: $(cat "$TMP/err")"
 
+# And an entity named in the reason stands at its byte: a MINSERT of too many cells.
+printf '0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nB\n0\nLINE\n10\n0\n20\n0\n11\n1\n21\n1\n0\nENDBLK\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nINSERT\n2\nB\n70\n2000\n71\n1000\n0\nENDSEC\n0\nEOF\n' >"$TMP/grid.dxf"
+python3 "$SOURCE_DIR/tests/tools/binary_dxf.py" groups "$TMP/grid.dxf" "$TMP/grid-binary.dxf"
+expect 1 "$GVZ" info "$TMP/grid-binary.dxf"
+expect_in err "load failed: the INSERT of 'B' at byte 126 has 2000 x 1000 cells"
+
 echo "binary: $pairs drawings in both forms"
 finish

@@ -105,7 +105,7 @@ class BinarySource final : public GroupSource {
   size_t dropped_ = 0;  // bytes of the file before data_
   bool ended_ = false;  // nothing more to read beyond data_[size_]
   int32_t form_ = kDxfTextGroups;
-  int64_t groups_ = 0;  // groups found so far, comments and those passed over among them
+  int64_t groups_ = 0;        // groups found so far, comments and those passed over among them
   char text_[kDxfValueSize];  // a value written as text
 };
 
