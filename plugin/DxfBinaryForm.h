@@ -70,25 +70,27 @@ inline DxfBinaryType DxfBinaryTypeOf(int32_t code) {
   return code >= 0 && code < kDxfTypedCodes ? kDxfBinaryTypes.type[code] : kDxfBinaryUntyped;
 }
 
-// The binary form of data[0, size), told by the group after the sentinel (the first group
-// is 0/SECTION: a one-byte code 0 and then its text, or two bytes 0 of a 16-bit code; a
-// one-byte code 0 with an empty value would start no section); kDxfTextGroups without the
-// whole sentinel.
+template <typename Int>
+Int DxfLoadLittle(const unsigned char* p) {
+  Int value;
+  std::memcpy(&value, p, sizeof value);  // both targets are little-endian x86
+  return value;
+}
+
+// The binary form of data[0, size), told by the group after the sentinel: 16-bit codes
+// when it reads as a 16-bit code 0 (the 0/SECTION that starts a drawing) or 999 (a
+// comment), else codes of one byte (where the same bytes would be a code 0 with an empty
+// value, which starts no section, or a code 231, which has no value type);
+// kDxfTextGroups without the whole sentinel.
 inline int32_t DxfBinaryFormOf(const char* data, uint32_t size) {
   if (data == nullptr || size < kDxfBinarySentinelSize ||
       std::memcmp(data, kDxfBinarySentinel, kDxfBinarySentinelSize) != 0) {
     return kDxfTextGroups;
   }
   const uint32_t at = kDxfBinarySentinelSize;
-  return size - at >= 2 && data[at] == 0 && data[at + 1] == 0 ? kDxfBinaryWordCodes
-                                                              : kDxfBinaryByteCodes;
-}
-
-template <typename Int>
-Int DxfLoadLittle(const unsigned char* p) {
-  Int value;
-  std::memcpy(&value, p, sizeof value);  // both targets are little-endian x86
-  return value;
+  if (size - at < 2) return kDxfBinaryByteCodes;
+  const int32_t code = DxfLoadLittle<int16_t>(reinterpret_cast<const unsigned char*>(data + at));
+  return code == 0 || code == 999 ? kDxfBinaryWordCodes : kDxfBinaryByteCodes;
 }
 
 // Where one group lies: its code and type, its value's offset and length (a text's

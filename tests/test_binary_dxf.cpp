@@ -1,6 +1,6 @@
 // Binary DXF: each value type read as the text form gives it (a real as stored), the
-// failures and the offset where reading stopped, identification, and drawings that load
-// to the image of their text form (tests/data/binary, written from the text drawings).
+// failures and the offset where reading stopped, identification, drawings that load to
+// the image of their text form, and gvzdxf's scanner of binary drawings.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -172,26 +172,67 @@ std::string LoadJson(const std::string& path, int32_t* error) {
   return image.header() != nullptr ? ImageJson(image.header(), image.recordCount(), 0) : "";
 }
 
-const char* const kPairs[][2] = {
-    {"binary/nested_r12", "ezdxf/nested_r12"},     {"binary/planes_r2000", "ezdxf/planes_r2000"},
-    {"binary/curves_r2000", "ezdxf/curves_r2000"}, {"binary/mtext_r2000", "texts/mtext_r2000"},
-    {"binary/utf8_r2010", "texts/utf8_r2010"},
-};
-
 std::string DataPath(const char* name) { return std::string(GVZ_TEST_DATA) + "/" + name + ".dxf"; }
 
+// The text drawings of the project (tests/data, examples).
+std::vector<std::string> TextDrawings() {
+  std::vector<std::string> paths;
+  for (const char* root : {GVZ_TEST_DATA, GVZ_SOURCE_DIR "/examples"}) {
+    for (const auto& e : std::filesystem::recursive_directory_iterator(root)) {
+      if (e.path().extension() == ".dxf" &&
+          ReadFileBytes(e.path().string()).rfind(kSentinel, 0) != 0) {
+        paths.push_back(e.path().string());
+      }
+    }
+  }
+  std::sort(paths.begin(), paths.end());
+  return paths;
+}
+
+// The groups of a text drawing, as the kit's line readers give them to a load, written in
+// binary form: each value as the load converts it (a real by DxfToReal, an integer by
+// DxfToInt), a chunk from its hexadecimal digits.
+std::string BinaryFormOf(const std::string& text, int32_t form) {
+  FileBuff b = MemoryBuff(text);
+  std::string out = kSentinel;
+  int32_t code = 0;
+  char value[kDxfValueSize];
+  while (GetNumberToRtn(&b, &code) && GetStringToRtn(&b, value, kDxfValueSize)) {
+    out += Code(code, form);
+    switch (DxfBinaryTypeOf(code)) {
+      case kDxfBinaryText: out += Str(value); break;
+      case kDxfBinaryReal: out += Le(DxfToReal(value)); break;
+      case kDxfBinaryInt16: out += Le(static_cast<int16_t>(DxfToInt(value))); break;
+      case kDxfBinaryInt32: out += Le(DxfToInt(value)); break;
+      case kDxfBinaryInt64: out += Le(static_cast<int64_t>(DxfToInt(value))); break;
+      case kDxfBinaryFlag: out += static_cast<char>(DxfToInt(value)); break;
+      case kDxfBinaryChunk: {
+        std::string bytes;
+        for (size_t i = 0; value[i] != '\0' && value[i + 1] != '\0'; i += 2) {
+          bytes += static_cast<char>(std::stoi(std::string(value + i, 2), nullptr, 16));
+        }
+        out += static_cast<char>(bytes.size()) + bytes;
+        break;
+      }
+      case kDxfBinaryUntyped: ADD_FAILURE() << "code " << code << " has no binary form"; break;
+    }
+  }
+  return out;
+}
+
+// Every text drawing of the project, written in both binary forms, loads to its image.
 TEST(BinaryDxf, LoadsToTheImageOfItsTextForm) {
-  for (const auto& pair : kPairs) {
-    SCOPED_TRACE(pair[0]);
-    int32_t binaryError = 0;
+  for (const std::string& path : TextDrawings()) {
     int32_t textError = 0;
-    const std::string binary = LoadJson(DataPath(pair[0]), &binaryError);
-    const std::string text = LoadJson(DataPath(pair[1]), &textError);
-    EXPECT_EQ(binaryError, 0);
-    ASSERT_EQ(textError, 0);
-    EXPECT_FALSE(binary.empty());
-    EXPECT_TRUE(binary == text) << "the binary drawing's image differs (after a change of "
-                                << pair[1] << ": python3 tests/data/binary/make_binary.py)";
+    const std::string text = LoadJson(path, &textError);
+    for (int32_t form : {kDxfBinaryByteCodes, kDxfBinaryWordCodes}) {
+      SCOPED_TRACE(path + (form == kDxfBinaryByteCodes ? ", byte codes" : ", word codes"));
+      TempFile binary(BinaryFormOf(ReadFileBytes(path), form));
+      int32_t binaryError = 0;
+      const std::string image = LoadJson(binary.path(), &binaryError);
+      EXPECT_EQ(binaryError, textError);
+      EXPECT_TRUE(image == text) << "the binary form's image differs";
+    }
   }
 }
 
@@ -295,7 +336,9 @@ void ExpectSameGroups(const std::vector<TakenGroup>& got, const std::vector<Take
 
 TEST(BinaryScan, GivesTheGroupsThePlugInReads) {
   std::vector<std::string> paths;
-  for (const auto& pair : kPairs) paths.push_back(DataPath(pair[0]));
+  for (const auto& e : std::filesystem::directory_iterator(GVZ_TEST_DATA "/binary")) {
+    if (e.path().extension() == ".dxf") paths.push_back(e.path().string());
+  }
   std::error_code error;
   const std::string shared = std::string(GVZ_SOURCE_DIR) + "/../shared/drawings";
   if (std::filesystem::is_directory(shared, error)) {

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Writes the binary forms of some of the project's text drawings, group for group (the
-same codes and values, reals as the text gives them): the tests load each to the image
-of its text form.
+same codes and values, reals as the text gives them), so that binary drawings stand among
+the samples of tests/data: the fault sweeps, the truncations, the Windows comparison and
+the fuzz targets' seeds take them as they take every drawing there.
 
   nested_r12.dxf     ../ezdxf/nested_r12.dxf     AC1009: codes of one byte
   planes_r2000.dxf   ../ezdxf/planes_r2000.dxf   AC1015: codes of 16 bits, INSERTs with
