@@ -6,12 +6,17 @@
 
 #include "plugin/DxfRecords.h"
 #include "reader/DxfReader.h"
+#include "reader/geometry/Ocs.h"
 
 struct DxfEntityAttributes;
 
 // Fills a new POLYLINE record `e` from the entity's groups: 1, or 0 after an error code.
 using DxfPolylineFill = int (*)(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement,
                                 DxfEntity* e);
+
+// Takes a new POLYLINE record (payload zero, no block yet), the table locked for it; null
+// after an error code was set.
+[[nodiscard]] DxfEntity* NewPolylineRecord(DxfReadState* state);
 
 // The reader of an entity that becomes one POLYLINE record: takes the record (payload
 // zero, no block yet), fills it and unlocks the table.
@@ -52,6 +57,20 @@ inline DxfVertex* PolylineVerticesOf(DxfEntity* e) {
 // up to its end with readPos left where it was.
 [[nodiscard]] int NewPointGroupData(DxfReadState* state, FileBuff* buffer, DxfEntity* e);
 
+// Where the points of an entity given in the plane of its extrusion go, at the height
+// `elevation` in that plane (kDxfDefaultExtrusion: the drawing's own coordinates, placed
+// exactly as PlacePoints places them), and then by the INSERT's placement.
+struct DxfPlanePlacement {
+  const DxfInsert* placement;
+  double elevation;
+  int inPlane;  // 0 for the default extrusion
+  DxfOcs ocs;
+  DxfInsert plane;
+};
+void MakePlanePlacement(const Pnt3d& extrusion, double elevation, const DxfInsert* placement,
+                        DxfPlanePlacement* out);
+void PlaceInPlane(const DxfPlanePlacement& where, Pnt3d* points, int n);
+
 // Places every vertex of the block and widens the extents by them. The vertices lie in
 // the plane of `extrusion` at the head's elevation z (kDxfDefaultExtrusion: the drawing's
 // own coordinates, placed exactly as PlacePoints places them).
@@ -65,3 +84,10 @@ void PlacePolylineVertices(DxfReadState* state, DxfEntity* e, const DxfInsert* p
                                       int32_t count, double z, int closed,
                                       const DxfEntityAttributes& attributes,
                                       const DxfInsert* placement, const Pnt3d& extrusion);
+
+// Makes `e` a POLYLINE of the world points, closed (flags 1) or open, with the entity's
+// colour and line type, placed and in the extents.
+[[nodiscard]] int StoreWorldPolyline(DxfReadState* state, DxfEntity* e, const Pnt3d* points,
+                                     int32_t count, int closed,
+                                     const DxfEntityAttributes& attributes,
+                                     const DxfInsert* placement);

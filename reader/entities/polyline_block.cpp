@@ -27,13 +27,19 @@ Pnt2d XY(const Pnt3d& p) { return Pnt2d{p.x, p.y}; }
 
 }  // namespace
 
-int ReadPolylineRecord(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement,
-                       DxfPolylineFill fill) {
+DxfEntity* NewPolylineRecord(DxfReadState* state) {
   DxfEntity* e = NewEntity(state);
-  if (e == nullptr) return 0;
+  if (e == nullptr) return nullptr;
   e->kind = kDxfPolyline;
   e->attachSize = 0;
   std::memset(e->payload.bytes, 0, sizeof e->payload.bytes);
+  return e;
+}
+
+int ReadPolylineRecord(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement,
+                       DxfPolylineFill fill) {
+  DxfEntity* e = NewPolylineRecord(state);
+  if (e == nullptr) return 0;
   int result = fill(state, buffer, placement, e);
   GlobalUnlock(state->entityTable);
   return result;
@@ -149,21 +155,30 @@ int NewPointGroupData(DxfReadState* state, FileBuff* buffer, DxfEntity* e) {
   return NewPolylineData(state, e, n);
 }
 
+void MakePlanePlacement(const Pnt3d& extrusion, double elevation, const DxfInsert* placement,
+                        DxfPlanePlacement* out) {
+  out->placement = placement;
+  out->elevation = elevation;
+  out->inPlane = MakeDxfOcs(extrusion, &out->ocs);
+  if (out->inPlane) MakeOcsPlacement(out->ocs, elevation, placement, &out->plane);
+}
+
+void PlaceInPlane(const DxfPlanePlacement& where, Pnt3d* points, int n) {
+  if (where.inPlane) {
+    PlaceOcsPoints(where.ocs, where.elevation, &where.plane, points, n);
+  } else {
+    PlacePoints(points, n, where.placement);
+  }
+}
+
 void PlacePolylineVertices(DxfReadState* state, DxfEntity* e, const DxfInsert* placement,
                            const Pnt3d& extrusion) {
   DxfPolylineHead* head = PolylineHeadOf(e);
   DxfVertex* v = PolylineVerticesOf(e);
-  DxfOcs ocs;
-  DxfInsert plane;
-  const double elevation = head->elevation.z;
-  const int inPlane = MakeDxfOcs(extrusion, &ocs);
-  if (inPlane) MakeOcsPlacement(ocs, elevation, placement, &plane);
+  DxfPlanePlacement where;
+  MakePlanePlacement(extrusion, head->elevation.z, placement, &where);
   for (int32_t i = 0; i < head->vertexCount; ++i) {
-    if (inPlane) {
-      PlaceOcsPoints(ocs, elevation, &plane, &v[i].position, 1);
-    } else {
-      PlacePoints(&v[i].position, 1, placement);
-    }
+    PlaceInPlane(where, &v[i].position, 1);
     ExtendExtents(state, &v[i].position, 1);
   }
 }
@@ -183,5 +198,20 @@ int StorePolylinePoints(DxfReadState* state, DxfEntity* e, const Pnt2d* points, 
     v[i].position = Pnt3d{points[i].x, points[i].y, z};
   }
   PlacePolylineVertices(state, e, placement, extrusion);
+  return 1;
+}
+
+int StoreWorldPolyline(DxfReadState* state, DxfEntity* e, const Pnt3d* points, int32_t count,
+                       int closed, const DxfEntityAttributes& attributes,
+                       const DxfInsert* placement) {
+  if (count < 0) count = 0;
+  if (!NewPolylineData(state, e, static_cast<uint32_t>(count))) return 0;
+  DxfPolylineHead* head = PolylineHeadOf(e);
+  head->colour = static_cast<int32_t>(attributes.colour);
+  head->lineType = attributes.lineType;
+  head->flags = closed ? 1 : 0;
+  DxfVertex* v = PolylineVerticesOf(e);
+  for (int32_t i = 0; i < count; ++i) v[i].position = points[i];
+  PlacePolylineVertices(state, e, placement, kDxfDefaultExtrusion);
   return 1;
 }

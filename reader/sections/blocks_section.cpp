@@ -5,6 +5,7 @@
 #include "plugin/DxfErrors.h"
 #include "plugin/DxfMemory.h"
 #include "reader/DxfReader.h"
+#include "reader/blocks/BlockLookup.h"
 
 namespace {
 
@@ -22,14 +23,15 @@ int IsMark(const DxfGroup& group, const char* value) {
 }
 
 // Reads the next block into `block`: from its "0"/"BLOCK" to its "0"/"ENDBLK". The first
-// groups 2, 10 and 20 on the way give the name and the base point.
+// groups 2, 10 and 20 on the way give the name and the base point, the first group 330
+// the handle of its block record.
 [[nodiscard]] int ReadBlock(DxfReadState* state, FileBuff* buffer, DxfBlock* block) {
   const DxfGroup& group = state->group;
   do {
     if (!ReadGroup(state, buffer)) return 0;
   } while (!IsMark(group, "BLOCK"));
   block->entityPos = static_cast<int32_t>(buffer->readPos);
-  int nameRead = 0, xRead = 0, yRead = 0;
+  int nameRead = 0, xRead = 0, yRead = 0, ownerRead = 0;
   for (;;) {
     if (!ReadGroup(state, buffer)) return 0;
     if (IsMark(group, "ENDBLK")) return 1;
@@ -43,6 +45,9 @@ int IsMark(const DxfGroup& group, const char* value) {
     } else if (group.code == 20 && !yRead) {
       block->basePoint.y = DxfToReal(group.value);
       yRead = 1;
+    } else if (group.code == 330 && !ownerRead) {
+      block->recordHandle = DxfHandleOf(group.value);
+      ownerRead = 1;
     }
   }
 }

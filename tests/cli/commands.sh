@@ -120,7 +120,7 @@ expect 1 timeout 20 "$GVZ" convert "$TMP/pipe.dxf" "$TMP/pipe.out.dxf"
 
 # A save that cannot write says so, with no line number of the load before it.
 expect 1 "$GVZ" convert "$EXAMPLES/mechanical.dxf" "$TMP/no/such/dir/out.dxf"
-expect_in err "gvzdxf: $TMP/no/such/dir/out.dxf: save failed: cannot write the file (error 6)"
+expect_in err "gvzdxf: $TMP/no/such/dir/out.dxf: save failed: cannot write the file: no such file or directory (error 6)"
 
 # A target that a save may not replace whole is refused, says why, and keeps its bytes.
 printf 'old drawing' > "$TMP/readonly.dxf"
@@ -157,19 +157,29 @@ expect_in err "line 700"
 
 # info names what the drawing holds that the image cannot show, with a count per name,
 # in ENTITIES and BLOCKS alike; the entities it reads are not listed.
-printf '0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nB\n0\nWIPEOUT\n0\nLINE\n0\nENDBLK\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nRAY\n8\n0\n0\nLINE\n11\n1\n0\nRAY\n0\nWIPEOUT\n0\nENDSEC\n0\nEOF\n' >"$TMP/passed.dxf"
+printf '0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nB\n0\nREGION\n0\nLINE\n0\nENDBLK\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nSHAPE\n8\n0\n0\nLINE\n11\n1\n0\nSHAPE\n0\nREGION\n0\nENDSEC\n0\nEOF\n' >"$TMP/passed.dxf"
 expect 0 "$GVZ" info "$TMP/passed.dxf"
 expect_in out "passed over: 4 entities"
-grep -qE '^    WIPEOUT +2$' "$TMP/out" || fail "WIPEOUT is not counted twice: $(cat "$TMP/out")"
-grep -qE '^    RAY +2$' "$TMP/out" || fail "RAY is not counted twice: $(cat "$TMP/out")"
+grep -qE '^    REGION +2$' "$TMP/out" || fail "REGION is not counted twice: $(cat "$TMP/out")"
+grep -qE '^    SHAPE +2$' "$TMP/out" || fail "SHAPE is not counted twice: $(cat "$TMP/out")"
 expect 0 "$GVZ" info "$EXAMPLES/mechanical.dxf"
 grep -q 'passed over' "$TMP/out" && fail "a drawing of read entities lists some as passed over"
+# An entity without a reader that carries proxy graphics is drawn from them, not passed over.
+printf '0\nSECTION\n2\nENTITIES\n0\nNEWTHING\n8\n0\n92\n20\n310\n14000000010000000C0000000E00000001000000\n100\nAcDbNewThing\n0\nREGION\n8\n0\n0\nENDSEC\n0\nEOF\n' >"$TMP/proxy.dxf"
+expect 0 "$GVZ" info "$TMP/proxy.dxf"
+expect_in out "passed over: 1 entities"
+grep -qE '^    NEWTHING' "$TMP/out" && fail "an entity drawn from its proxy graphics is listed: $(cat "$TMP/out")"
 # A DIMENSION draws its block; the two whose block is missing (or not named) are passed over.
 printf '0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\n*D1\n0\nLINE\n11\n1\n0\nENDBLK\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nDIMENSION\n2\n*D1\n0\nDIMENSION\n2\n*D2\n0\nDIMENSION\n70\n32\n0\nENDSEC\n0\nEOF\n' >"$TMP/dims.dxf"
 expect 0 "$GVZ" info "$TMP/dims.dxf"
 expect_in out "passed over: 2 entities"
 grep -qE '^    DIMENSION +2$' "$TMP/out" || fail "DIMENSIONs without block are not listed: $(cat "$TMP/out")"
 grep -qE '^    LINE +1$' "$TMP/out" || fail "the dimension's block is not drawn: $(cat "$TMP/out")"
+# A HATCH pattern too dense to draw is drawn as its outline, and info says so.
+printf '0\nSECTION\n2\nENTITIES\n0\nHATCH\n70\n0\n91\n1\n92\n3\n72\n0\n73\n1\n93\n3\n10\n0\n20\n0\n10\n9\n20\n0\n10\n0\n20\n9\n78\n1\n53\n0\n43\n0\n44\n0\n45\n0\n46\n0.0001\n79\n0\n0\nENDSEC\n0\nEOF\n' >"$TMP/dense.dxf"
+expect 0 "$GVZ" info "$TMP/dense.dxf"
+expect_in out "HATCHes drawn as their outline, their patterns too dense: 1 (a pattern draws at most 20000 dashes and dots)"
+grep -qE '^    POLYLINE +1$' "$TMP/out" || fail "the dense HATCH is not its outline: $(cat "$TMP/out")"
 # The scan for passed-over names reads the file in chunks of 1 MiB: a CR LF or a lone CR
 # at the end of a chunk still ends one line.
 for end in crlf cr; do
@@ -178,14 +188,14 @@ for end in crlf cr; do
 import sys
 path, end, shift = sys.argv[1], sys.argv[2].encode(), int(sys.argv[3])
 eol = b"\r\n" if end == b"crlf" else b"\r"
-head = b"0\r\nSECTION\r\n2\r\nENTITIES\r\n0\r\nWIPEOUT\r\n1\r\n"
+head = b"0\r\nSECTION\r\n2\r\nENTITIES\r\n0\r\nREGION\r\n1\r\n"
 pad = (1 << 20) - 1 - shift - len(head)  # the long value's line end starts at 1 MiB - 1 - shift
 with open(path, "wb") as f:
     f.write(head + b"x" * pad + eol)
-    f.write(b"0\r\nRAY\r\n0\r\nLINE\r\n11\r\n1\r\n0\r\nENDSEC\r\n0\r\nEOF\r\n")
+    f.write(b"0\r\nSHAPE\r\n0\r\nLINE\r\n11\r\n1\r\n0\r\nENDSEC\r\n0\r\nEOF\r\n")
 PY
     expect 0 "$GVZ" info "$TMP/big.dxf"
-    grep -qE '^    RAY +1$' "$TMP/out" && grep -qE '^    WIPEOUT +1$' "$TMP/out" ||
+    grep -qE '^    SHAPE +1$' "$TMP/out" && grep -qE '^    REGION +1$' "$TMP/out" ||
       fail "names around a chunk end ($end, $shift) are not counted once: $(cat "$TMP/out")"
   done
 done

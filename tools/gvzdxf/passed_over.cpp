@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string_view>
+#include <unordered_set>
 
 #include "plugin/DxfKinds.h"
 #include "tools/gvzdxf/GroupSource.h"
@@ -15,10 +16,12 @@ namespace {
 const char* const kFrameNames[] = {"BLOCK", "ENDBLK", "SEQEND", "VERTEX", "ENDSEC"};
 
 bool IsReadName(std::string_view name) {
-  for (const DxfNameData& row : kDxfNameRows) {
-    if (name == row.dxfName) return true;
-  }
-  return false;
+  static const std::unordered_set<std::string_view> kNames = [] {
+    std::unordered_set<std::string_view> names;
+    for (const DxfNameData& row : kDxfNameRows) names.insert(row.dxfName);
+    return names;
+  }();
+  return kNames.count(name) != 0;
 }
 
 bool IsFrameName(std::string_view name) {
@@ -47,6 +50,37 @@ class NameKinds {
   bool lastPassedOver_ = false;
 };
 
+// Whether an entity that the plug-in has no reader for carries proxy graphics, which the
+// load draws: groups 310 of at least a header's bytes right after its first group 92 or
+// 160, as the plug-in finds them (reader/entities/read_proxy.cpp: only the codes below
+// play a part).
+class ProxyGraphics {
+ public:
+  static const GroupCodes& Codes() {
+    static const GroupCodes kCodes{92, 93, 100, 160, 161, 162, 310, 311};
+    return kCodes;
+  }
+  void Start() {
+    phase_ = 0;
+    bytes_ = 0;
+  }
+  void Take(int32_t code, std::string_view value) {
+    if (phase_ == 0 && (code == 92 || code == 160)) {
+      phase_ = 1;
+    } else if ((phase_ == 1 || phase_ == 2) && code == 310) {
+      phase_ = 2;
+      bytes_ += value.size() / 2;
+    } else if (phase_ >= 1) {
+      phase_ = 3;
+    }
+  }
+  bool Drawn() const { return bytes_ >= 8; }
+
+ private:
+  int phase_ = 0;
+  size_t bytes_ = 0;
+};
+
 void Count(std::vector<std::pair<std::string, int>>* found, std::string_view name, int n) {
   for (auto& entry : *found) {
     if (entry.first == name) {
@@ -65,18 +99,32 @@ std::vector<std::pair<std::string, int>> FindPassedOverEntities(const std::strin
   if (source == nullptr) return found;
   NameKinds names;
   ScannedGroup group;
-  // What the scan looks at: entity names, and the names of sections and blocks. The group
-  // after "SECTION" is read whatever its code: it names the section only when it is a 2.
+  // What the scan looks at: entity names, and the names of sections and blocks; within an
+  // entity passed over, its proxy graphics. The group after "SECTION" is read whatever its
+  // code: it names the section only when it is a 2.
   const GroupCodes namesOnly{0, 2};
   const GroupCodes any = GroupCodes::All();
+  GroupCodes withGraphics = namesOnly;
+  for (int32_t code : {92, 93, 100, 160, 161, 162, 310, 311}) withGraphics.Add(code);
+  ProxyGraphics graphics;
+  std::string pending;  // the entity passed over unless its proxy graphics are drawn
+  bool inPending = false;
   bool inSection = false;  // ENTITIES or BLOCKS
   bool sectionName = false;
   // The BLOCK or DIMENSION whose first group 2 is still to come, if any.
   enum { kNoName, kBlockName, kDimensionName } wanted = kNoName;
   std::vector<std::string> blocks;      // the names of the BLOCKs
   std::vector<std::string> dimensions;  // the block each DIMENSION names ("" for none)
-  while (source->Next(&group, sectionName ? any : namesOnly)) {
+  while (source->Next(&group, sectionName ? any : inPending ? withGraphics : namesOnly)) {
     const std::string_view value = group.value;
+    if (inPending && group.code != 0) {
+      if (ProxyGraphics::Codes().Has(group.code)) graphics.Take(group.code, value);
+      if (group.code != 2) continue;
+    }
+    if (inPending && group.code == 0) {
+      if (!graphics.Drawn()) Count(&found, pending, 1);
+      inPending = false;
+    }
     if (sectionName) {
       // The group after "SECTION" names the section when its code is 2.
       sectionName = false;
@@ -102,8 +150,11 @@ std::vector<std::pair<std::string, int>> FindPassedOverEntities(const std::strin
     if (value == "ENDSEC") inSection = false;
     if (inSection && value == "DIMENSION") dimensions.emplace_back();
     if (!inSection || !names.IsPassedOver(value)) continue;
-    Count(&found, value, 1);
+    pending.assign(value.data(), value.size());
+    inPending = true;
+    graphics.Start();
   }
+  if (inPending && !graphics.Drawn()) Count(&found, pending, 1);
   int unblocked = 0;
   for (const std::string& name : dimensions) {
     bool held = false;
