@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/PortableMaths.h"
 #include "plugin/DxfErrors.h"
 #include "plugin/DxfLimits.h"
 #include "plugin/DxfMemory.h"
@@ -35,7 +36,7 @@ double Cross(Pnt2d u, Pnt2d v) { return u.x * v.y - u.y * v.x; }
 BandEdge Side(const BandSegment& s, double sign) {
   const double dx = s.q.x - s.p.x;
   const double dy = s.q.y - s.p.y;
-  const double length = std::hypot(dx, dy);
+  const double length = GvzHypot(dx, dy);
   const Pnt2d normal{-dy / length * sign, dx / length * sign};
   return BandEdge{{s.p.x + s.start * normal.x, s.p.y + s.start * normal.y},
                   {s.q.x + s.end * normal.x, s.q.y + s.end * normal.y}};
@@ -48,10 +49,10 @@ int32_t Join(const BandEdge& in, const BandEdge& out, Pnt2d corner, double reach
   const Pnt2d u{in.b.x - in.a.x, in.b.y - in.a.y};
   const Pnt2d v{out.b.x - out.a.x, out.b.y - out.a.y};
   const double turn = Cross(u, v);
-  if (std::fabs(turn) > 1e-12 * std::hypot(u.x, u.y) * std::hypot(v.x, v.y)) {
+  if (std::fabs(turn) > 1e-12 * GvzHypot(u.x, u.y) * GvzHypot(v.x, v.y)) {
     const double t = Cross(Pnt2d{out.a.x - in.a.x, out.a.y - in.a.y}, v) / turn;
     const Pnt2d x{in.a.x + t * u.x, in.a.y + t * u.y};
-    if (std::hypot(x.x - corner.x, x.y - corner.y) <= kMitreLimit * reach) {
+    if (GvzHypot(x.x - corner.x, x.y - corner.y) <= kMitreLimit * reach) {
       points[0] = x;
       return 1;
     }

@@ -1,15 +1,16 @@
 // LEADER: a polyline record through its vertices (groups 10, 20, 30, one vertex per group
 // 10), in world coordinates, and its arrow head when group 71 asks for one (1, as when it
-// is absent): a closed filled triangle, a SOLID record of the LEADER's colour, its tip at
-// the first vertex and pointing away from the next one apart from it, as long as the
-// arrow size and a third of that wide, in the LEADER's plane (210, 220, 230). The arrow
-// size is DIMASZ times DIMSCALE, each the LEADER's own override (its ACAD DSTYLE data:
-// 1070 41 and 1070 40, each followed by its value), else its dimension style's (group 3,
-// the DIMSTYLE table), else the header's ($DIMASZ, $DIMSCALE), else 0.18 and 1; a scale
-// of 0 or less counts as 1. Its hook line and spline fit are not drawn.
+// is absent): the closed filled arrow of ArrowHead.h in the LEADER's colour, its tip at
+// the first vertex, pointing away from the next one apart from it. The arrow's length is
+// DIMASZ times DIMSCALE, each the LEADER's own override (its ACAD DSTYLE data: 1070 41
+// and 1070 40, each followed by its value), else its dimension style's (group 3, the
+// DIMSTYLE table), else the header's ($DIMASZ, $DIMSCALE), else 0.18 and 1; a scale of 0
+// or less counts as 1. Its hook line and spline fit are not drawn.
 #include <cmath>
 #include <cstring>
 
+#include "platform/PortableMaths.h"
+#include "reader/entities/ArrowHead.h"
 #include "reader/entities/PolylineBlock.h"
 #include "reader/geometry/Ocs.h"
 #include "reader/groups/EntityGroups.h"
@@ -30,7 +31,6 @@ struct LeaderArrow {
   Pnt3d tip{0, 0, 0};     // the first vertex
   Pnt3d next{0, 0, 0};    // the first one apart from it
   int haveNext = 0;
-  Pnt3d extrusion = kDxfDefaultExtrusion;
   char style[kDxfLayerNameSize] = {};
   double arrowSize = -1.0;  // the overrides; negative when not given
   double scale = -1.0;
@@ -74,7 +74,6 @@ struct LeaderArrow {
       }
       return;
     }
-    if (ApplyExtrusionGroup(group, &extrusion)) return;
     switch (code) {
       case 10:
         EndVertex();
@@ -130,49 +129,6 @@ int ReadLeaderBlock(DxfReadState* state, FileBuff* buffer, const DxfInsert* plac
   return 1;
 }
 
-Pnt3d Unit(const Pnt3d& v) {
-  const double length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-  return length > 0.0 ? Pnt3d{v.x / length, v.y / length, v.z / length} : Pnt3d{0, 0, 0};
-}
-
-// The arrow head: a SOLID record of three corners.
-int StoreArrow(DxfReadState* state, const LeaderArrow& arrow, double length, uint32_t colour,
-               const DxfInsert* placement) {
-  const Pnt3d along = Unit(
-      Pnt3d{arrow.next.x - arrow.tip.x, arrow.next.y - arrow.tip.y, arrow.next.z - arrow.tip.z});
-  // Across the arrow, in the LEADER's plane: the plane's normal crossed with the way along.
-  Pnt3d normal = Unit(arrow.extrusion);
-  if (normal.x == 0.0 && normal.y == 0.0 && normal.z == 0.0) normal = kDxfDefaultExtrusion;
-  Pnt3d across =
-      Unit(Pnt3d{normal.y * along.z - normal.z * along.y, normal.z * along.x - normal.x * along.z,
-                 normal.x * along.y - normal.y * along.x});
-  if (across.x == 0.0 && across.y == 0.0 && across.z == 0.0) across = Pnt3d{-along.y, along.x, 0};
-  const double half = length / 6.0;
-  const Pnt3d base{arrow.tip.x + length * along.x, arrow.tip.y + length * along.y,
-                   arrow.tip.z + length * along.z};
-  Pnt3d corners[4] = {
-      arrow.tip,
-      {base.x + half * across.x, base.y + half * across.y, base.z + half * across.z},
-      {base.x - half * across.x, base.y - half * across.y, base.z - half * across.z},
-      {0, 0, 0}};
-  PlacePoints(corners, 3, placement);
-  for (Pnt3d& corner : corners) corner.z = 0.0;  // a SOLID keeps no z
-  ExtendExtents(state, corners, 3);
-
-  DxfEntity* e = NewEntity(state);
-  if (e == nullptr) return 0;
-  e->kind = kDxfSolid;
-  e->attachSize = 0;
-  InitSolid(&e->payload.solid);
-  e->payload.solid.colour = colour;
-  e->payload.solid.pointCount = 3;
-  for (int i = 0; i < 4; ++i) {
-    StorePnt3d(PayloadAt(e, offsetof(DxfSolidPayload, corners) + sizeof(Pnt3d) * i), corners[i]);
-  }
-  GlobalUnlock(state->entityTable);
-  return 1;
-}
-
 }  // namespace
 
 int ReadLeader(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement) {
@@ -187,7 +143,12 @@ int ReadLeader(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement
   GlobalUnlock(state->entityTable);
   if (!result) return 0;
   const double length = arrow.Length(state);
-  return length == 0.0 || StoreArrow(state, arrow, length, attributes.colour, placement);
+  if (length == 0.0) return 1;
+  const Pnt3d along{arrow.next.x - arrow.tip.x, arrow.next.y - arrow.tip.y,
+                    arrow.next.z - arrow.tip.z};
+  const double norm = GvzSqrt(along.x * along.x + along.y * along.y + along.z * along.z);
+  const Pnt3d direction{along.x / norm, along.y / norm, along.z / norm};
+  return StoreArrowHead(state, arrow.tip, direction, length, attributes.colour, placement);
 }
 
 int CountLeader(DxfReadState* copy, FileBuff* buffer, int32_t* records) {
