@@ -64,8 +64,10 @@ struct DxfLayer {
   int32_t colourNumber;          // group 62 as read, not mapped; negative when switched off
   int32_t lineType;              // line-type number 0..24 of group 6
   int32_t flags;                 // group 70: bit 1 frozen
+  int32_t trueColourGiven;       // 1 when group 420 gave trueColour
+  uint32_t trueColour;           // RGB, red in the low byte
 };
-static_assert(sizeof(DxfLayer) == 268, "DxfLayer");
+static_assert(sizeof(DxfLayer) == 276, "DxfLayer");
 
 constexpr int32_t kDxfLayerFrozen = 1;  // DxfLayer flags
 
