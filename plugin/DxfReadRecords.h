@@ -71,8 +71,9 @@ static_assert(sizeof(DxfLayer) == 276, "DxfLayer");
 
 constexpr int32_t kDxfLayerFrozen = 1;  // DxfLayer flags
 
-constexpr int kDxfBlockNameSize = 33;  // 32 characters and a NUL
-constexpr int kDxfMaxBlockName = 32;
+// The longest layer or block name that a drawing may give (AutoCAD's bound): an INSERT or
+// a BLOCK that names a longer one fails the load.
+constexpr int kDxfMaxName = 255;
 
 struct Pnt2d {
   double x;
@@ -81,9 +82,9 @@ struct Pnt2d {
 
 // One BLOCK of the BLOCKS section.
 struct DxfBlock {
-  char name[kDxfBlockNameSize];  // first group 2 of the block
-  Pnt2d basePoint;               // first groups 10 and 20 of the block
-  int32_t entityPos;             // readPos just after the "0"/"BLOCK" group
+  const char* name;   // first group 2 of the block, in the table's block
+  Pnt2d basePoint;    // first groups 10 and 20 of the block
+  int32_t entityPos;  // readPos just after the "0"/"BLOCK" group
   // What the count pass found when it first walked the block, so that later INSERTs of
   // it are counted without walking it again (zero until then).
   int32_t counted;     // 1 when the three fields below are the block's
@@ -104,7 +105,7 @@ struct DxfPlacement {
 // INSERT's own values; `place` is the map they make (composed with every enclosing INSERT),
 // and `isIdentity` is 1 when nothing moves, so identity placements leave values bit-exact.
 struct DxfInsert {
-  char blockName[kDxfBlockNameSize];
+  int32_t block;  // index of the block that group 2 names; -1 when the table has none
   Pnt2d basePoint;
   Pnt2d insertPoint;
   double xScale;
@@ -178,9 +179,12 @@ struct DxfReadState {
   Pnt3d extMin;          // minimum corner of the extents
   // With header extents, what the entities cover (finite points only), to check them
   // against after the ENTITIES section (SettleExtents): the points that the records are
-  // drawn from in `shapes`, the estimated spaces of the texts in `texts`.
+  // drawn from in `shapes`, the estimated spaces of the texts in `texts`, and in
+  // `textsOuter` those spaces twice as far from the points the texts are drawn from (what
+  // a text may take at the most, whatever its font).
   DxfBox shapes;
   DxfBox texts;
+  DxfBox textsOuter;
   int32_t layerCount;     // records in layers
   DxfLayer* layers;       // locked layer table, or null
   int32_t dxfBlockCount;  // records in dxfBlocks

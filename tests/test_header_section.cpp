@@ -182,36 +182,50 @@ TEST(HeaderSection, Failures) {
 }
 
 // The header and then the entities, as a load reads them. Header extents hold while the
-// points of the records lie within them, give or take rounding; a text's estimated space
-// does not count against them, its anchor does.
+// points of the records lie within them, give or take rounding (a text's estimated space
+// does not count against them, its anchor does), and while each of their edges lies within
+// 1/100 of the records' box (its longer side) from that box's edge.
 struct ExtentsCase {
   const char* name;
-  const char *minX, *maxX;  // the header's corners, the same in x and y
+  const char *minX, *minY, *maxX, *maxY;  // the header's corners
   const char* entity;
   int fixed;
-  double wantMinX, wantMaxX;  // the extents after the entities, the same in x and y
+  double wantMinX, wantMinY, wantMaxX, wantMaxY;  // the extents after the entities
 };
 
-TEST(HeaderSection, HeaderExtentsHoldOnlyWhenUsableAndHoldingTheEntities) {
+TEST(HeaderSection, HeaderExtentsHoldOnlyWhenUsableAndAgreeingWithTheEntities) {
   const char* line = "0\nLINE\n10\n-5\n20\n-5\n11\n500\n21\n500\n";
   // Left-aligned at (400, 400): its estimated space reaches to (537.5, 425).
   const char* text = "0\nTEXT\n10\n400\n20\n400\n40\n25\n1\nEleven char\n";
-  // Right-aligned from (400, 400) to (600, 600): drawn from the second point.
-  const char* rightText = "0\nTEXT\n10\n400\n20\n400\n11\n600\n21\n600\n72\n2\n40\n25\n1\nRight\n";
+  // Right-aligned at (600, 600), its first point far away: drawn from the second point.
+  const char* rightText = "0\nTEXT\n10\n0\n20\n0\n11\n600\n21\n600\n72\n2\n40\n25\n1\nRight\n";
+  // 10000 wide and 10.5 high, then 11.5 high.
+  const char* wide = "0\nLINE\n10\n0\n20\n0\n11\n10000\n21\n10.5\n";
+  const char* wider = "0\nLINE\n10\n0\n20\n0\n11\n10000\n21\n11.5\n";
   const ExtentsCase cases[] = {
-      {"given, holding the line", "-10", "600", line, 1, -10, 600},
-      {"given, the line beyond by rounding", "-4.9999999", "500", line, 1, -4.9999999, 500},
-      {"given, a text's estimate beyond", "0", "500", text, 1, 0, 500},
-      {"stale: the line beyond", "0", "100", line, 0, -5, 500},
-      {"stale: a text's anchor beyond", "0", "500", rightText, 0, 400, 600},
-      {"not computed", "1e+20", "-1e+20", line, 0, -5, 500},
-      {"both corners (0, 0)", "0", "0", line, 0, -5, 500},
+      {"given, within 1/100 of the line", "-8", "-8", "503", "503", line, 1, -8, -8, 503, 503},
+      {"given, the line beyond by rounding", "-4.9999999", "-4.9999999", "500", "500", line, 1,
+       -4.9999999, -4.9999999, 500, 500},
+      {"twice the drawing's size", "-5", "-5", "1005", "1005", line, 0, -5, -5, 500, 500},
+      {"given, a text's estimate beyond, within 1/100 of it", "400", "400", "537", "424.9", text, 1,
+       400, 400, 537, 424.9},
+      {"beyond twice a text's estimate from its anchor", "400", "400", "700", "450", text, 0, 400,
+       400, 537.5, 425},
+      {"stale: the line beyond", "0", "0", "100", "100", line, 0, -5, -5, 500, 500},
+      {"stale: a text's anchor beyond", "0", "0", "500", "500", rightText, 0, 600 - 5 * 12.5, 600,
+       600, 625},
+      {"not computed", "1e+20", "1e+20", "-1e+20", "-1e+20", line, 0, -5, -5, 500, 500},
+      {"both corners (0, 0)", "0", "0", "0", "0", line, 0, -5, -5, 500, 500},
+      // Beyond by 1/10000 of the longer side: rounding, on a drawing far wider than high.
+      {"a wide drawing beyond by less than 1/10000 of its width", "0", "0", "10000", "10", wide, 1,
+       0, 0, 10000, 10},
+      {"a wide drawing beyond by more", "0", "0", "10000", "10", wider, 0, 0, 0, 10000, 11.5},
   };
   for (const ExtentsCase& c : cases) {
     SCOPED_TRACE(c.name);
     // clang-format off
     std::string data = Dxf({"0", "SECTION", "2", "HEADER", "9", "$EXTMIN", "10", c.minX, "20",
-                            c.minX, "9", "$EXTMAX", "10", c.maxX, "20", c.maxX, "0", "ENDSEC",
+                            c.minY, "9", "$EXTMAX", "10", c.maxX, "20", c.maxY, "0", "ENDSEC",
                             "0", "SECTION", "2", "ENTITIES"}) +
                        c.entity + Dxf({"0", "ENDSEC", "0", "EOF"});
     // clang-format on
@@ -224,9 +238,9 @@ TEST(HeaderSection, HeaderExtentsHoldOnlyWhenUsableAndHoldingTheEntities) {
     ASSERT_EQ(ReadEntitiesSection(state.get(), &b, progress.handle()), 1);
     EXPECT_EQ(state->extentsFixed, c.fixed);
     EXPECT_DOUBLE_EQ(state->extMin.x, c.wantMinX);
-    EXPECT_DOUBLE_EQ(state->extMin.y, c.wantMinX);
+    EXPECT_DOUBLE_EQ(state->extMin.y, c.wantMinY);
     EXPECT_DOUBLE_EQ(state->extMax.x, c.wantMaxX);
-    EXPECT_DOUBLE_EQ(state->extMax.y, c.wantMaxX);
+    EXPECT_DOUBLE_EQ(state->extMax.y, c.wantMaxY);
   }
 }
 

@@ -19,8 +19,7 @@ namespace {
 // noted.
 int ReadDimensionBlock(DxfReadState* state, FileBuff* buffer, DxfEntityAttributes* attributes,
                        int32_t* index) {
-  char name[kDxfBlockNameSize] = "";
-  int named = 0;
+  *index = -1;
   do {
     if (!ReadGroup(state, buffer)) return 0;
     if (attributes != nullptr) {
@@ -29,11 +28,10 @@ int ReadDimensionBlock(DxfReadState* state, FileBuff* buffer, DxfEntityAttribute
       NoteEntityPlace(state);
     }
     if (state->group.code == 2) {
-      named = std::strlen(state->group.value) <= kDxfMaxBlockName;
-      if (named) std::strcpy(name, state->group.value);
+      const int named = strnlen(state->group.value, kDxfMaxName + 1) <= kDxfMaxName;
+      *index = named ? FindDxfBlock(state, state->group.value) : -1;
     }
   } while (state->group.code != 0);
-  *index = named ? FindDxfBlock(state, name) : -1;
   return 1;
 }
 

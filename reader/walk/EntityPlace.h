@@ -59,10 +59,12 @@ struct DxfExtentsMark {
   Pnt3d extMin;
   DxfBox shapes;
   DxfBox texts;
+  DxfBox textsOuter;
 };
 
 inline DxfExtentsMark MarkExtents(const DxfReadState* state) {
-  return DxfExtentsMark{state->extMax, state->extMin, state->shapes, state->texts};
+  return DxfExtentsMark{state->extMax, state->extMin, state->shapes, state->texts,
+                        state->textsOuter};
 }
 
 inline void RestoreExtents(DxfReadState* state, const DxfExtentsMark& mark) {
@@ -70,6 +72,7 @@ inline void RestoreExtents(DxfReadState* state, const DxfExtentsMark& mark) {
   state->extMin = mark.extMin;
   state->shapes = mark.shapes;
   state->texts = mark.texts;
+  state->textsOuter = mark.textsOuter;
 }
 
 // Takes back the records from `first` on, their attached blocks freed.

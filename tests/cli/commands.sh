@@ -45,7 +45,7 @@ grep -qF 'フランジ板 (鋼)' "$TMP/mechanical.svg" || fail "the Shift-JIS ti
 grep -qF '120±0.1' "$TMP/mechanical.svg" || fail "%%p is not a plus-minus sign"
 grep -qF '⌀40 H7' "$TMP/mechanical.svg" || fail "%%c is not a diameter sign"
 # White walls on a dark page.
-grep -qF '<rect width="800" height="577" fill="#000000"/>' "$TMP/floorplan.svg" ||
+grep -qF '<rect width="800" height="552" fill="#000000"/>' "$TMP/floorplan.svg" ||
   fail "the floor plan's white walls are not on a dark page"
 # The dump keeps the text's bytes as read, only decoded.
 grep -qF '"value":"Stairs 35%%d"' "$TMP/floorplan.json" || fail "the dump changed a text"
@@ -58,7 +58,7 @@ done
 
 # --size fits the drawing into that many pixels.
 expect 0 "$GVZ" render --size 400x400 "$EXAMPLES/floorplan.dxf" "$TMP/small.svg"
-grep -qF 'width="400" height="288"' "$TMP/small.svg" || fail "--size is not used"
+grep -qF 'width="400" height="276"' "$TMP/small.svg" || fail "--size is not used"
 
 # Help and version.
 expect 0 "$GVZ" --version

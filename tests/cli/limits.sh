@@ -30,6 +30,7 @@ drawing("deep", chain, insert("L1"))
 drawing("records", block("X", line * 1000), insert("X") * 1281)
 drawing("expansions", block("E0", []) + block("E1", insert("E0") * 1000) +
         block("E2", insert("E1") * 1000), insert("E2") * 2)
+drawing("long-name", block("A", line), insert("A" * 256))
 PY
 
 for c in "missing|an INSERT names the block 'NOPE', which the drawing does not define" \
@@ -38,7 +39,8 @@ for c in "missing|an INSERT names the block 'NOPE', which the drawing does not d
          "cycle|the block 'A' inserts itself" \
          "deep|INSERTs nest deeper than 64 levels (an INSERT of 'L1' opens 65)" \
          "records|the drawing expands to more than 1,280,000 records (1281001)" \
-         "expansions|the drawing expands more than 1,280,000 INSERTs (2002002)"; do
+         "expansions|the drawing expands more than 1,280,000 INSERTs (2002002)" \
+         "long-name|a layer or block name of 256 characters, more than the 255 a name may have"; do
   name=${c%%|*}
   expect 1 "$GVZ" info "$TMP/$name.dxf"
   expect_in err "gvzdxf: $TMP/$name.dxf: line "

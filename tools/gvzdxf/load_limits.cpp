@@ -23,6 +23,7 @@ namespace {
 constexpr int kMaxDepth = 64;
 constexpr int64_t kMaxRecords = 1280000;
 constexpr int64_t kMaxExpansions = 1280000;
+constexpr size_t kMaxName = 255;  // characters of a layer or block name
 
 struct Entity {
   std::string kind;
@@ -200,7 +201,17 @@ std::string Explain(const std::string& fileName, int32_t line) {
   std::ifstream in(fileName, std::ios::binary);
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (!in.good() && !in.eof()) return "";
-  Drawing d = Read(Lines(text));
+  const std::vector<std::string_view> lines = Lines(text);
+  // A layer or block name too long, in the group whose value line is the line.
+  if (line >= 2 && static_cast<size_t>(line) <= lines.size()) {
+    std::string_view code = Trimmed(lines[static_cast<size_t>(line) - 2]);
+    size_t length = lines[static_cast<size_t>(line) - 1].size();
+    if ((code == "2" || code == "8") && length > kMaxName) {
+      return "a layer or block name of " + std::to_string(length) + " characters, more than the " +
+             std::to_string(kMaxName) + " a name may have";
+    }
+  }
+  Drawing d = Read(lines);
   Expander expander(d);
 
   // The INSERT where reading stopped: the entity at the line, or the one before it when
