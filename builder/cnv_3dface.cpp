@@ -8,7 +8,7 @@
 int CnvDxf3dFace(const DxfEntity* e, VectImageHeader* h, int32_t i, DrawInfo* d) {
   if (!CheckCnvArgs(e, h, i, d)) return 0;
   int32_t count = e->payload.face.pointCount;
-  if (count < 0 || count > 4) return DxfFail(kDxfBadFile);
+  if (count < 0 || count > kDxfMaxCorners) return DxfFail(kDxfBadFile);
 
   SetDrawPen(d, e->payload.face.lineType, e->payload.face.colour);
   d->brush.style = kBrushHollow;

@@ -44,8 +44,8 @@ int CnvDxfPolyline(const DxfEntity* e, VectImageHeader* h, int32_t i, DrawInfo* 
     std::memcpy(&dest[k], vertex + offsetof(DxfVertex, position), sizeof(Pnt3d));
   }
   TakeAttachedBlock(record, e);
-  // Only the flags value 1 exactly (closed, nothing else) makes a polygon.
-  SetDrawKind(record, head->flags == 1 ? kEmrPolygon : kEmrPolyline);
+  // Only a polyline that is closed and nothing else makes a polygon.
+  SetDrawKind(record, head->flags == kPolylineClosed ? kEmrPolygon : kEmrPolyline);
   if (n > kMetaInlinePoints && AllocParaMem(record, kParaDrawPoints, n) == nullptr) return 0;
   return EndMetaBlock(h, record);
 }

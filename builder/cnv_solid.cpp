@@ -8,7 +8,7 @@
 int CnvDxfSolid(const DxfEntity* e, VectImageHeader* h, int32_t i, DrawInfo* d) {
   if (!CheckCnvArgs(e, h, i, d)) return 0;
   int32_t count = e->payload.solid.pointCount;
-  if (count < 0 || count > 4) return DxfFail(kDxfBadFile);
+  if (count < 0 || count > kDxfMaxCorners) return DxfFail(kDxfBadFile);
 
   uint32_t colour = e->payload.solid.colour;
   d->pen.style = kPenSolid;
@@ -21,7 +21,7 @@ int CnvDxfSolid(const DxfEntity* e, VectImageHeader* h, int32_t i, DrawInfo* d) 
   record->pointCount = count;
   CopyCorners(record, e, offsetof(DxfSolidPayload, corners), count);
   // A SOLID lists its last two corners crosswise; the polygon follows the outline.
-  if (count > 3) {
+  if (count == kDxfMaxCorners) {
     Pnt3d third = record->points[2];
     record->points[2] = record->points[3];
     record->points[3] = third;

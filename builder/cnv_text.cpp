@@ -9,15 +9,15 @@
 namespace {
 
 // The text-alignment flags of a justification pair: left-bottom for the default pair,
-// otherwise centre (h 1, 4) or right (h 2), then baseline (v 0, 2) or bottom (v 1);
-// other values add nothing (left, top).
+// otherwise centre (centred or middle) or right, then baseline (baseline or middle) or
+// bottom; other values add nothing (left, top).
 int32_t TextAlign(int32_t hJustify, int32_t vJustify) {
-  if (hJustify == 0 && vJustify == 0) return kAlignLeft + kAlignBottom;
+  if (DxfTextAtFirstPoint(hJustify, vJustify)) return kAlignLeft + kAlignBottom;
   int32_t align = kAlignLeft + kAlignTop;
-  if (hJustify == 1 || hJustify == 4) align += kAlignCentre;
-  if (hJustify == 2) align += kAlignRight;
-  if (vJustify == 0 || vJustify == 2) align += kAlignBaseline;
-  if (vJustify == 1) align += kAlignBottom;
+  if (hJustify == kHJustifyCenter || hJustify == kHJustifyMiddle) align += kAlignCentre;
+  if (hJustify == kHJustifyRight) align += kAlignRight;
+  if (vJustify == kVJustifyBaseline || vJustify == kVJustifyMiddle) align += kAlignBaseline;
+  if (vJustify == kVJustifyBottom) align += kAlignBottom;
   return align;
 }
 
@@ -47,7 +47,7 @@ int CnvDxfText(const DxfEntity* e, VectImageHeader* h, int32_t i, DrawInfo* d) {
   if (record == nullptr) return 0;
 
   record->pointCount = 2;
-  if (text->hJustify == 0 && text->vJustify == 0) {
+  if (DxfTextAtFirstPoint(text->hJustify, text->vJustify)) {
     record->points[0] = text->firstPoint;
     record->points[1] = text->secondPoint;
   } else {

@@ -127,7 +127,7 @@ int SetViewMapping(DrawInfo* drawInfo, ViewMapping* viewMapping, const DxfReadSt
   }
 
   std::memset(viewMapping, 0, sizeof *viewMapping);
-  viewMapping->mapMode = 8;  // anisotropic
+  viewMapping->mapMode = kMapModeAnisotropic;
   viewMapping->windowExtX = windowX;
   viewMapping->windowExtY = windowY;
   viewMapping->viewportExtX = w;

@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "fuzz/FuzzSupport.h"
 #include "kit/GvzKitHost.h"
@@ -42,17 +41,48 @@ bool TouchesAddress(size_t at, size_t n) {
   return false;
 }
 
-void Patch(unsigned char* block, size_t blockSize, const uint8_t* patch, bool isImage) {
+constexpr size_t kMaxPatches = 15;
+
+// The image's bytes that the patches replaced, so that they can be put back before the
+// release walks the image: the image is patched in place, never copied (a copy of an image
+// of 1.28M records does not fit beside it in a 32-bit process).
+struct ImageUndo {
+  struct Entry {
+    size_t at;
+    size_t n;
+    unsigned char bytes[8];
+  };
+  Entry entries[kMaxPatches];
+  size_t count = 0;
+
+  void Restore(HGLOBAL image) {
+    auto* bytes = static_cast<unsigned char*>(GlobalLock(image));
+    if (bytes == nullptr) std::abort();
+    while (count > 0) {  // the last patch first, where two overlap
+      const Entry& e = entries[--count];
+      std::memcpy(bytes + e.at, e.bytes, e.n);
+    }
+    GlobalUnlock(image);
+  }
+};
+
+void Patch(unsigned char* block, size_t blockSize, const uint8_t* patch, ImageUndo* undo) {
   if (blockSize == 0) return;
   uint32_t offset = 0;
   std::memcpy(&offset, patch + 1, sizeof offset);
   size_t at = offset % blockSize;
   size_t n = blockSize - at < 8 ? blockSize - at : 8;
-  if (isImage && TouchesAddress(at, n)) return;
+  if (undo != nullptr) {  // the image itself
+    if (TouchesAddress(at, n)) return;
+    ImageUndo::Entry& e = undo->entries[undo->count++];
+    e.at = at;
+    e.n = n;
+    std::memcpy(e.bytes, block + at, n);
+  }
   std::memcpy(block + at, patch + 5, n);
 }
 
-void ApplyPatches(HGLOBAL image, const uint8_t* patches, size_t count) {
+void ApplyPatches(HGLOBAL image, const uint8_t* patches, size_t count, ImageUndo* undo) {
   SIZE_T imageSize = GlobalSize(image);
   auto* bytes = static_cast<unsigned char*>(GlobalLock(image));
   if (bytes == nullptr) std::abort();
@@ -63,7 +93,7 @@ void ApplyPatches(HGLOBAL image, const uint8_t* patches, size_t count) {
     const uint8_t* patch = patches + i * kPatchSize;
     uint8_t where = patch[0];
     if ((where & 1) == 0) {
-      Patch(bytes, imageSize, patch, true);
+      Patch(bytes, imageSize, patch, undo);
       continue;
     }
     if (records <= 0) continue;
@@ -71,7 +101,7 @@ void ApplyPatches(HGLOBAL image, const uint8_t* patches, size_t count) {
     void* memory = (where & 2) != 0 ? record->paraMem : record->attachData;
     HGLOBAL owner = memory != nullptr ? GlobalHandle(memory) : nullptr;
     if (owner == nullptr) continue;
-    Patch(static_cast<unsigned char*>(memory), GlobalSize(owner), patch, false);
+    Patch(static_cast<unsigned char*>(memory), GlobalSize(owner), patch, nullptr);
   }
   GlobalUnlock(image);
 }
@@ -83,6 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   size_t patchCount = 0;
   if (size > 0 && (data[size - 1] & 0xF0) == 0xA0) {
     patchCount = data[size - 1] & 0x0F;
+    static_assert(0x0F <= kMaxPatches, "every patch has its undo entry");
     size -= 1;
     if (patchCount * kPatchSize > size) patchCount = size / kPatchSize;
     size -= patchCount * kPatchSize;
@@ -92,17 +123,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   GvzMemStats baseline = GvzMemGetStats();
   HGLOBAL image = _GVDxfFileLoad(in.c_str(), 0, 0, 0, 0, 0, 0);
   if (image != nullptr) {
-    // The addresses and counts that the release walks are put back before it.
-    SIZE_T imageSize = GlobalSize(image);
-    std::vector<unsigned char> original(imageSize);
-    std::memcpy(original.data(), GlobalLock(image), imageSize);
-    GlobalUnlock(image);
-    ApplyPatches(image, patches, patchCount);
-
+    // The counts that the release walks are put back before it.
+    ImageUndo undo;
+    ApplyPatches(image, patches, patchCount, &undo);
     FuzzSave(image, mode, mode.memoryFault);
-
-    std::memcpy(GlobalLock(image), original.data(), imageSize);
-    GlobalUnlock(image);
+    undo.Restore(image);
     _GVFreeVectImage(image);
   }
   if (GvzTextFileGetStats().openFiles != 0) std::abort();

@@ -5,8 +5,7 @@
 #include <cstdio>
 
 // Classifies a file by its first bytes and its first group after any blank lines and 999
-// comments (of any length): from memory, or read from the file's current position.
-int32_t KitClassifyVectData(const char* data, uint32_t size);
+// comments (of any length), read from the file's current position.
 int32_t KitClassifyVectFile(std::FILE* file);
 
 struct FileBuff;

@@ -14,6 +14,7 @@
 
 #include "kit/KitInternal.h"
 #include "platform/LargeBlocks.h"
+#include "plugin/DxfErrors.h"
 #include "plugin/GvzCom.h"
 
 namespace {
@@ -157,25 +158,25 @@ int32_t GVAPI GetVectFileType(int32_t handle) {
 int32_t GVAPI ReadDataFile(int32_t handle, FileBuff* buff, int32_t size) {
   std::FILE* f = FileOf(handle);
   if (f == nullptr || buff == nullptr || size <= 0 || SeekTo(f, 0, SEEK_SET) != 0) {
-    SetErrorStatus(6);
+    SetErrorStatus(kDxfBadFile);
     return 0;
   }
   // Exactly `size` bytes and no terminator: the line readers never read past the end,
   // so a sanitizer sees any overread.
   char* data = static_cast<char*>(AllocFileData(static_cast<uint32_t>(size)));
   if (data == nullptr) {
-    SetErrorStatus(3);
+    SetErrorStatus(kDxfOutOfMemory);
     return 0;
   }
   if (std::fread(data, 1, static_cast<size_t>(size), f) != static_cast<size_t>(size)) {
     FreeFileData(data, static_cast<uint32_t>(size));
-    SetErrorStatus(6);
+    SetErrorStatus(kDxfBadFile);
     return 0;
   }
   auto* track = static_cast<KitLineTrack*>(std::malloc(sizeof(KitLineTrack)));
   if (track == nullptr) {
     FreeFileData(data, static_cast<uint32_t>(size));
-    SetErrorStatus(3);
+    SetErrorStatus(kDxfOutOfMemory);
     return 0;
   }
   std::memset(buff, 0, sizeof *buff);

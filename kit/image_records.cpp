@@ -4,12 +4,10 @@
 
 #include "kit/KitInternal.h"
 #include "platform/PortableMaths.h"
+#include "plugin/DxfErrors.h"
 #include "plugin/GvzCom.h"
 
 namespace {
-
-constexpr int32_t kErrorCannotGoOn = 2;
-constexpr int32_t kErrorOutOfMemory = 3;
 
 // Bytes of one kit drawing point (AllocParaMem kind 1): device x and y, int32 each.
 constexpr uint32_t kDrawPointSize = 8;
@@ -86,7 +84,7 @@ MetaBlock* GVAPI SetMetaBlockBase(VectImageHeader* header, int32_t index, const 
                                   int32_t blockType) {
   if (header == nullptr || drawInfo == nullptr || index < 0 || index >= header->blockCount ||
       !FitsInBlock(header, index)) {
-    SetErrorStatus(kErrorCannotGoOn);
+    SetErrorStatus(kDxfCannotGoOn);
     return nullptr;
   }
   MetaBlock* record = MetaBlockAt(header, index);
@@ -97,46 +95,47 @@ MetaBlock* GVAPI SetMetaBlockBase(VectImageHeader* header, int32_t index, const 
 }
 
 // Zero-filled, locked global memory that the record owns (_GVFreeVectImage frees it):
-// kind 3 `count` points and kind 4 `count` bytes, both kept in paraMem; kind 1 `count`
-// device points of 8 bytes that the kit keeps for itself (KitSetDrawPoints). Error 2
+// `count` points (kParaPoints) or `count` bytes (kParaTextBlock), both kept in paraMem, or
+// `count` device points of 8 bytes that the kit keeps for itself (kParaDrawPoints,
+// KitSetDrawPoints). Error 2
 // for a bad argument or a kind the record already has, error 3 when the memory cannot
 // be had.
 void* GVAPI AllocParaMem(MetaBlock* record, int32_t kind, int32_t count) {
   if (record == nullptr || count < 1) {
-    SetErrorStatus(kErrorCannotGoOn);
+    SetErrorStatus(kDxfCannotGoOn);
     return nullptr;
   }
   uint32_t unit = 0;
   bool taken = false;
   switch (kind) {
-    case 1:
+    case kParaDrawPoints:
       unit = kDrawPointSize;
       taken = KitDrawPointsOf(record) != nullptr;
       break;
-    case 3:
+    case kParaPoints:
       unit = sizeof(Pnt3d);
       taken = record->paraMem != nullptr;
       break;
-    case 4:
+    case kParaTextBlock:
       unit = 1;
       taken = record->paraMem != nullptr;
       break;
     default: taken = true; break;
   }
   if (taken) {
-    SetErrorStatus(kErrorCannotGoOn);
+    SetErrorStatus(kDxfCannotGoOn);
     return nullptr;
   }
   if (static_cast<uint32_t>(count) > UINT32_MAX / unit) {
-    SetErrorStatus(kErrorOutOfMemory);
+    SetErrorStatus(kDxfOutOfMemory);
     return nullptr;
   }
   void* memory = AllocLocked(static_cast<uint32_t>(count) * unit);
   if (memory == nullptr) {
-    SetErrorStatus(kErrorOutOfMemory);
+    SetErrorStatus(kDxfOutOfMemory);
     return nullptr;
   }
-  if (kind == 1) {
+  if (kind == kParaDrawPoints) {
     KitSetDrawPoints(record, memory);
   } else {
     record->paraMem = memory;
@@ -145,7 +144,7 @@ void* GVAPI AllocParaMem(MetaBlock* record, int32_t kind, int32_t count) {
 }
 
 // Derives the record's device-pixel rectangle through the header's crdMap and keeps it
-// in the record (KitDrawData); when the record has kind 1 memory, fills it with the
+// in the record (KitDrawData); when the record has kParaDrawPoints memory, fills it with the
 // device pixel of each point, as many as fit. Its points are in paraMem when there are
 // more than 24, else in the record. Returns 1, or 0 (reporting nothing: callers do not
 // use the result) when blockId names no record of the image or the points are missing.

@@ -11,13 +11,7 @@ namespace {
 
 constexpr size_t kKeep = 256;  // a line is judged by its first 256 bytes
 
-// Bytes from memory or from a file; Get() gives -1 at the end.
-struct MemorySource {
-  const unsigned char* p;
-  const unsigned char* end;
-  int Get() { return p < end ? *p++ : -1; }
-};
-
+// Bytes from a file; Get() gives -1 at the end.
 struct FileSource {
   std::FILE* f;
   int Get() { return std::getc(f); }
@@ -111,12 +105,6 @@ int32_t Classify(Source* s) {
 }
 
 }  // namespace
-
-int32_t KitClassifyVectData(const char* data, uint32_t size) {
-  MemorySource source{reinterpret_cast<const unsigned char*>(data),
-                      reinterpret_cast<const unsigned char*>(data) + size};
-  return Classify(&source);
-}
 
 int32_t KitClassifyVectFile(std::FILE* file) {
   FileSource source{file};

@@ -27,13 +27,15 @@ GVZCOM_API int32_t GVAPI TextFileWrite(GvzTextFile* file, const void* data, uint
 // error, 0 otherwise (the data may then not be on the disk).
 GVZCOM_API int32_t GVAPI TextFileClose(GvzTextFile* file);
 
-// Creates the replacement of `target`: a new file of a short unique name in the folder of
-// the file the target names, never a longer path than the platform accepts when it
+// Creates the replacement of `target`: a new file in the folder of the file the target
+// names, on Linux without a name where the file system allows (a save cut short then
+// leaves nothing), else of a unique name that holds the target's and the program's
+// ("plan.dxf.GvzDxf-k3x9a2.tmp"), never a longer path than the platform accepts when it
 // accepts the target. Null when the target cannot be replaced or nothing can be created.
 GVZCOM_API GvzTextFile* GVAPI TextFileCreateReplacement(const char* target);
-// Flushes the replacement to the disk, closes it, moves it over its target and flushes
-// the folder; 1 on success. Releases the file in every case; on failure the replacement
-// is removed and the target stays as it was.
+// Flushes the replacement to the disk, names it if it has no name yet, closes it, moves
+// it over its target and flushes the folder; 1 on success. Releases the file in every case; on
+// failure the replacement is removed and the target stays as it was.
 GVZCOM_API int32_t GVAPI TextFileCommit(GvzTextFile* file);
 // Closes and removes a replacement that is not to be committed (or closes and removes a
 // file of TextFileCreate).

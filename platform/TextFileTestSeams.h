@@ -14,15 +14,16 @@ struct GvzTextFileStats {
   int32_t replaces;     // moves of a committed replacement over its target since the reset
   int32_t syncs;        // flushes of a replacement's data to the disk since the reset
   int32_t folderSyncs;  // flushes of a target's folder after the move since the reset
+  int32_t links;        // names given to unnamed replacements since the reset
 };
 
 // Operation kinds that fault injection can make fail.
 enum GvzTextFileOp : uint32_t {
   kGvzFileCreate = 1,
   kGvzFileWrite = 2,
-  kGvzFileClose = 4,  // the file is closed, but the close reports an error
-  kGvzFileReplace = 8,
-  kGvzFileSync = 16,  // the replacement's data do not reach the disk
+  kGvzFileClose = 4,    // the file is closed, but the close reports an error
+  kGvzFileReplace = 8,  // a finished replacement cannot be given its name or moved
+  kGvzFileSync = 16,    // the replacement's data do not reach the disk
   kGvzFileAll = 31,
 };
 
@@ -34,6 +35,9 @@ GVZCOM_API void GVAPI GvzTextFileResetStats(void);
 GVZCOM_API void GVAPI GvzTextFileFailNth(uint32_t opMask, int32_t n);
 // 1 when the armed fault has fired since GvzTextFileFailNth.
 GVZCOM_API int32_t GVAPI GvzTextFileFaultFired(void);
-// The path of the last replacement created on this process (for tests of its name).
+// With `on`, replacements are made with a name from the start, as on a file system
+// without unnamed files.
+GVZCOM_API void GVAPI GvzTextFileNamedOnly(int32_t on);
+// The path of the last replacement named on this process (for tests of its name).
 GVZCOM_API void GVAPI GvzTextFileLastReplacement(char* path, uint32_t size);
 }

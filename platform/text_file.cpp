@@ -1,7 +1,9 @@
 // File output for the writer: new files, and replacements committed over their targets.
 // Windows uses its own file API (FlushFileBuffers, MoveFileExA with write-through); Linux
-// uses POSIX calls (fsync of the file and of its folder around rename, which replaces the
-// target in one step). On Linux every operation passes a fault-injection point, so that
+// uses POSIX calls: the replacement is made without a name (O_TMPFILE) where the file
+// system allows it, so that a save cut short leaves nothing behind, and is linked into its
+// folder and renamed over the target (one step) only when its data are on the disk, the
+// folder flushed after. On Linux every operation passes a fault-injection point, so that
 // tests can make any one fail.
 #include "platform/TextFile.h"
 
@@ -11,12 +13,23 @@
 #include <new>
 #include <string>
 
+#if defined(_WIN32)
+#include "platform/GlobalMemory.h"  // windows.h
+#endif
+
 namespace {
 
-// A replacement's name: a point and base-36 digits, twelve characters, in the target's
-// folder. Where the folder's path leaves no room for twelve beside a shorter target name,
-// the name is as long as the target's, so the replacement's path is never the longer.
-constexpr size_t kReplacementName = 12;
+// A replacement's name says what it is and stays unique: the target's name, the program's
+// and six base-36 digits, "plan.dxf.GvzDxf-k3x9a2.tmp", so that one left behind by a save
+// cut short (a crash, a power loss) tells a user which file it belongs to and what made it,
+// and no program takes it for a drawing. The target's name is shortened (at a character's
+// edge) where the whole would be longer than a name or a path may be; where even the
+// program's part leaves no room, the name is a point and digits as long as the target's.
+constexpr char kProgramPart[] = ".GvzDxf-";
+constexpr size_t kUniqueDigits = 6;
+constexpr char kEnding[] = ".tmp";
+constexpr size_t kDecoration = sizeof kProgramPart - 1 + kUniqueDigits + sizeof kEnding - 1;
+constexpr size_t kMaxNameLength = 255;  // of one name in a folder, on both systems
 // Names tried before giving up: enough that only a folder full of them stops a save.
 constexpr uint32_t kMaxAttempts = 1u << 20;
 
@@ -52,40 +65,79 @@ uint64_t NameSeed(uint64_t process) {
   return x ^ (x >> 29);
 }
 
-// The name of attempt `k` for a name of `length` characters.
-std::string ReplacementName(size_t length, uint64_t seed, uint32_t k) {
-  static const char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-  std::string name(length, '.');
-  uint64_t v = seed + k;
-  for (size_t i = length > 1 ? 1 : 0; i < length; ++i) {
-    name[i] = kDigits[v % 36];
-    v /= 36;
+// The longest start of `name`, at most `limit` bytes, that ends at a character's edge.
+size_t CharacterEdge(const std::string& name, size_t limit) {
+  if (limit >= name.size()) return name.size();
+#if defined(_WIN32)
+  // Names are in the ANSI code page, where a lead byte and its trail byte go together.
+  size_t edge = 0;
+  while (edge < limit) {
+    size_t step = IsDBCSLeadByte(static_cast<BYTE>(name[edge])) ? 2 : 1;
+    if (edge + step > limit) break;
+    edge += step;
   }
-  return name;
+  return edge;
+#else
+  // Names are UTF-8 by convention: no cut before a continuation byte.
+  while (limit > 0 && (static_cast<unsigned char>(name[limit]) & 0xC0) == 0x80) --limit;
+  return limit;
+#endif
 }
 
-// How many distinct names of `length` characters there are, up to kMaxAttempts.
-uint32_t NameSpace(size_t length) {
-  uint64_t n = 1;
-  for (size_t i = length > 1 ? 1 : 0; i < length && n < kMaxAttempts; ++i) n *= 36;
-  return n < kMaxAttempts ? static_cast<uint32_t>(n) : kMaxAttempts;
-}
-
-// The length of the replacement's name beside `target` (the path of the file itself).
-size_t NameLength(const std::string& target) {
-  size_t folder = FolderLength(target);
-  size_t own = target.size() - folder;
-  if (own >= kReplacementName || folder + kReplacementName <= kMaxPathLength) {
-    return kReplacementName;
+// The names of a target's replacements in its folder: attempt k gives the k-th.
+class ReplacementNames {
+ public:
+  // `target` is the path of the file itself, links followed.
+  ReplacementNames(const std::string& target, uint64_t seed)
+      : folder_(target.substr(0, FolderLength(target))),
+        own_(target.substr(folder_.size())),
+        seed_(seed) {
+    size_t room = kMaxPathLength > folder_.size() ? kMaxPathLength - folder_.size() : 0;
+    if (room > kMaxNameLength) room = kMaxNameLength;
+    described_ = room >= kDecoration;
+    if (described_) {
+      stem_ = own_.substr(0, CharacterEdge(own_, room - kDecoration));
+      digits_ = kUniqueDigits;
+    } else {
+      digits_ = own_.size();  // the target's path fits, so one as long as its name does
+    }
   }
-  return own;
-}
+
+  // How many distinct names there are, up to kMaxAttempts.
+  uint32_t count() const {
+    uint64_t n = 1;
+    for (size_t i = FirstDigit(); i < digits_ && n < kMaxAttempts; ++i) n *= 36;
+    return n < kMaxAttempts ? static_cast<uint32_t>(n) : kMaxAttempts;
+  }
+
+  // The path of attempt k; empty when that would be the target's own name.
+  std::string Path(uint32_t k) const {
+    static const char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    std::string digits(digits_, '.');
+    uint64_t v = seed_ + k;
+    for (size_t i = FirstDigit(); i < digits_; ++i) {
+      digits[i] = kDigits[v % 36];
+      v /= 36;
+    }
+    std::string name = described_ ? stem_ + kProgramPart + digits + kEnding : digits;
+    return name == own_ ? std::string() : folder_ + name;
+  }
+
+ private:
+  // A short name starts with a point.
+  size_t FirstDigit() const { return !described_ && digits_ > 1 ? 1 : 0; }
+
+  std::string folder_;
+  std::string own_;
+  std::string stem_;
+  size_t digits_ = 0;
+  bool described_ = false;
+  uint64_t seed_;
+};
 
 }  // namespace
 
 #if defined(_WIN32)
-
-#include "platform/GlobalMemory.h"  // windows.h
 
 struct GvzTextFile {
   HANDLE handle;
@@ -179,15 +231,11 @@ GvzTextFile* GVAPI TextFileCreateReplacement(const char* target) {
     // The new file keeps the target's hidden, system and archive attributes.
     attributes &= FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
     if (attributes == 0) attributes = FILE_ATTRIBUTE_NORMAL;
-    std::string folder = named.substr(0, FolderLength(named));
-    std::string own = named.substr(folder.size());
-    size_t length = NameLength(named);
-    uint64_t seed = NameSeed(GetCurrentProcessId() * 0x10000ull + GetCurrentThreadId());
-    uint32_t names = NameSpace(length);
-    for (uint32_t k = 0; k < names; ++k) {
-      std::string name = ReplacementName(length, seed, k);
-      if (name == own) continue;
-      std::string path = folder + name;
+    ReplacementNames names(named,
+                           NameSeed(GetCurrentProcessId() * 0x10000ull + GetCurrentThreadId()));
+    for (uint32_t k = 0; k < names.count(); ++k) {
+      std::string path = names.Path(k);
+      if (path.empty()) continue;
       HANDLE h =
           CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, attributes, nullptr);
       if (h == INVALID_HANDLE_VALUE) {
@@ -240,10 +288,10 @@ void GVAPI TextFileDiscard(GvzTextFile* file) {
 
 #include <errno.h>
 #include <fcntl.h>
-#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <mutex>
 
 #include "platform/FaultCountdown.h"
@@ -251,8 +299,9 @@ void GVAPI TextFileDiscard(GvzTextFile* file) {
 
 struct GvzTextFile {
   int fd;
-  std::string replacement;  // empty for TextFileCreate
+  std::string replacement;  // its path; empty for TextFileCreate and while it has no name
   std::string target;
+  bool unnamed;  // made without a name, to be linked into the target's folder on commit
 };
 
 namespace {
@@ -262,6 +311,7 @@ struct Seams {
   GvzTextFileStats stats{};
   FaultCountdown fault;
   std::string lastReplacement;
+  bool namedOnly = false;
 };
 
 Seams& TheSeams() {
@@ -291,6 +341,12 @@ void NoteReplacement(const std::string& path) {
   } catch (...) {
     s.lastReplacement.clear();
   }
+}
+
+bool NamedOnly() {
+  Seams& s = TheSeams();
+  std::lock_guard<std::mutex> hold(s.mutex);
+  return s.namedOnly;
 }
 
 // The file a path names: every symbolic link on the way to it followed (a relative link
@@ -336,13 +392,76 @@ void TakeIdentity(int fd, const struct stat& st) {
   static_cast<void>(fchmod(fd, st.st_mode & 07777));
 }
 
+std::string FolderOf(const std::string& path) {
+  std::string folder = path.substr(0, FolderLength(path));
+  return folder.empty() ? "." : folder;
+}
+
+// The path through which an open file can be linked into a folder.
+struct ProcFdPath {
+  char text[32];
+  explicit ProcFdPath(int fd) {
+    static const char kPrefix[] = "/proc/self/fd/";
+    std::memcpy(text, kPrefix, sizeof kPrefix - 1);
+    char* end = std::to_chars(text + sizeof kPrefix - 1, text + sizeof text - 1, fd).ptr;
+    *end = '\0';
+  }
+};
+
+// A file without a name in the target's folder, which a commit can link there; -1 where
+// the file system has no such files, or where it could not be linked later (no /proc).
+int OpenUnnamed(const std::string& target, mode_t mode) {
+  if (NamedOnly()) return -1;
+  int fd = open(FolderOf(target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+  if (fd < 0) return -1;
+  struct stat st;
+  if (stat(ProcFdPath(fd).text, &st) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// A new file of a free name among `names`, -1 when none can be made.
+int OpenNamed(const ReplacementNames& names, mode_t mode, std::string* path) {
+  for (uint32_t k = 0; k < names.count(); ++k) {
+    *path = names.Path(k);
+    if (path->empty()) continue;
+    int fd = open(path->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+// Links an unnamed replacement into its folder under a free name, which it keeps in
+// file->replacement; a process that may not link through /proc may still through the
+// descriptor itself.
+bool GiveName(GvzTextFile* file) {
+  if (CountAndFault(kGvzFileReplace, &GvzTextFileStats::links)) return false;
+  ReplacementNames names(file->target, NameSeed(static_cast<uint64_t>(getpid())));
+  const ProcFdPath proc(file->fd);
+  for (uint32_t k = 0; k < names.count(); ++k) {
+    std::string path = names.Path(k);
+    if (path.empty()) continue;
+    int linked = linkat(AT_FDCWD, proc.text, AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW);
+    if (linked != 0 && errno == ENOENT) {
+      linked = linkat(file->fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH);
+    }
+    if (linked == 0) {
+      file->replacement = path;
+      NoteReplacement(path);
+      return true;
+    }
+    if (errno != EEXIST) return false;
+  }
+  return false;
+}
+
 // Flushes the folder's entries (the move) to the disk; a file system that cannot is not
 // an error, since the move itself has happened.
 void SyncFolder(const std::string& target) {
-  std::string folder = target.substr(0, FolderLength(target));
-  if (folder.empty()) folder = ".";
   Count(&GvzTextFileStats::folderSyncs, 1);
-  int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int fd = open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   static_cast<void>(fsync(fd));
   close(fd);
@@ -354,42 +473,33 @@ GvzTextFile* CreateReplacement(const char* target) {
   struct stat st;
   bool existing = false;
   if (!MayReplace(named, &st, &existing)) return nullptr;
-  std::string folder = named.substr(0, FolderLength(named));
-  std::string own = named.substr(folder.size());
-  size_t length = NameLength(named);
-  uint64_t seed = NameSeed(static_cast<uint64_t>(getpid()));
-  uint32_t names = NameSpace(length);
-  for (uint32_t k = 0; k < names; ++k) {
-    std::string name = ReplacementName(length, seed, k);
-    if (name == own) continue;
-    std::string path = folder + name;
-    // Private until it has the target's identity; a new target gets what the umask gives.
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, existing ? 0600 : 0666);
-    if (fd < 0) {
-      if (errno == EEXIST) continue;
-      return nullptr;
-    }
-    if (existing) TakeIdentity(fd, st);
-    auto* file = new (std::nothrow) GvzTextFile{fd, {}, {}};
-    if (file == nullptr) {
-      close(fd);
-      unlink(path.c_str());
-      return nullptr;
-    }
-    Count(&GvzTextFileStats::openFiles, 1);
-    try {
-      file->replacement = path;
-      file->target = named;
-    } catch (...) {
-      file->replacement.clear();
-      TextFileDiscard(file);
-      unlink(path.c_str());
-      return nullptr;
-    }
-    NoteReplacement(path);
-    return file;
+  // Private until it has the target's identity; a new target gets what the umask gives.
+  const mode_t mode = existing ? 0600 : 0666;
+  std::string path;
+  int fd = OpenUnnamed(named, mode);
+  if (fd < 0) {
+    fd = OpenNamed(ReplacementNames(named, NameSeed(static_cast<uint64_t>(getpid()))), mode, &path);
+    if (fd < 0) return nullptr;
   }
-  return nullptr;
+  if (existing) TakeIdentity(fd, st);
+  auto* file = new (std::nothrow) GvzTextFile{fd, {}, {}, path.empty()};
+  if (file == nullptr) {
+    close(fd);
+    if (!path.empty()) unlink(path.c_str());
+    return nullptr;
+  }
+  Count(&GvzTextFileStats::openFiles, 1);
+  try {
+    file->replacement = path;
+    file->target = named;
+  } catch (...) {
+    file->replacement.clear();
+    TextFileDiscard(file);
+    if (!path.empty()) unlink(path.c_str());
+    return nullptr;
+  }
+  if (!path.empty()) NoteReplacement(path);
+  return file;
 }
 
 }  // namespace
@@ -401,7 +511,7 @@ GvzTextFile* GVAPI TextFileCreate(const char* path) {
   if (CountAndFault(kGvzFileCreate, &GvzTextFileStats::creates)) return nullptr;
   int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) return nullptr;
-  auto* file = new (std::nothrow) GvzTextFile{fd, {}, {}};
+  auto* file = new (std::nothrow) GvzTextFile{fd, {}, {}, false};
   if (file == nullptr) {
     close(fd);
     unlink(path);
@@ -445,11 +555,20 @@ GvzTextFile* GVAPI TextFileCreateReplacement(const char* target) {
   }
 }
 
+// The data reach the disk before the file gets a name, the name before the close, and the
+// move over the target is flushed with the folder.
 int32_t GVAPI TextFileCommit(GvzTextFile* file) {
   if (file == nullptr) return 0;
   bool ok = !CountAndFault(kGvzFileSync, &GvzTextFileStats::syncs);
   while (ok && fsync(file->fd) != 0) {
     if (errno != EINTR) ok = false;
+  }
+  if (ok && file->unnamed) {
+    try {
+      ok = GiveName(file);
+    } catch (...) {  // out of memory for a path
+      ok = false;
+    }
   }
   bool closeFault = CountAndFault(kGvzFileClose, &GvzTextFileStats::closes);
   Count(&GvzTextFileStats::openFiles, -1);
@@ -460,13 +579,14 @@ int32_t GVAPI TextFileCommit(GvzTextFile* file) {
   }
   if (ok) {
     SyncFolder(file->target);
-  } else {
+  } else if (!file->replacement.empty()) {
     unlink(file->replacement.c_str());
   }
   delete file;
   return ok ? 1 : 0;
 }
 
+// An unnamed replacement vanishes with its descriptor.
 void GVAPI TextFileDiscard(GvzTextFile* file) {
   if (file == nullptr) return;
   Count(&GvzTextFileStats::openFiles, -1);
@@ -499,6 +619,12 @@ int32_t GVAPI GvzTextFileFaultFired(void) {
   Seams& s = TheSeams();
   std::lock_guard<std::mutex> hold(s.mutex);
   return s.fault.fired;
+}
+
+void GVAPI GvzTextFileNamedOnly(int32_t on) {
+  Seams& s = TheSeams();
+  std::lock_guard<std::mutex> hold(s.mutex);
+  s.namedOnly = on != 0;
 }
 
 void GVAPI GvzTextFileLastReplacement(char* path, uint32_t size) {

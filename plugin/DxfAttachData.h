@@ -66,6 +66,38 @@ struct DxfTextData {
 
 #pragma pack(pop)
 
+// The bits of a polyline's flags (DxfPolylineHead::flags, group 70).
+enum DxfPolylineFlags : int32_t {
+  kPolylineClosed = 1,     // the last vertex joins the first
+  kPolyline3D = 8,         // a 3D polyline: its vertices are world points
+  kPolylineMesh = 16,      // a polygon mesh
+  kPolylinePolyface = 64,  // a polyface mesh
+};
+// The polylines whose vertices are world points rather than points of their own plane,
+// and whose bulges are not drawn as arcs.
+constexpr int32_t kPolylineWorldPoints = kPolyline3D | kPolylineMesh | kPolylinePolyface;
+
+// A TEXT's justification (DxfTextData::hJustify, group 72; vJustify, group 73).
+enum DxfTextHJustify : int32_t {
+  kHJustifyLeft = 0,
+  kHJustifyCenter = 1,
+  kHJustifyRight = 2,
+  kHJustifyAligned = 3,
+  kHJustifyMiddle = 4,
+  kHJustifyFit = 5,
+};
+enum DxfTextVJustify : int32_t {
+  kVJustifyBaseline = 0,
+  kVJustifyBottom = 1,
+  kVJustifyMiddle = 2,
+  kVJustifyTop = 3,
+};
+// Left on the baseline, the default: the text stands at its first point alone. Any other
+// justification places it by its second point.
+constexpr bool DxfTextAtFirstPoint(int32_t hJustify, int32_t vJustify) {
+  return hJustify == kHJustifyLeft && vJustify == kVJustifyBaseline;
+}
+
 constexpr uint32_t kDxfPolyRecordSize = 92;
 constexpr uint32_t kDxfTextDataSize = 1160;
 

@@ -22,6 +22,9 @@ enum DxfEntityKind : uint8_t {
   kDxfText = 8,
 };
 
+// A 3DFACE or a SOLID has three or four corners.
+constexpr int32_t kDxfMaxCorners = 4;
+
 #pragma pack(push, 1)
 
 struct Dxf3DFacePayload {
@@ -29,7 +32,7 @@ struct Dxf3DFacePayload {
   int32_t lineType;    // line-type number 0..24
   int32_t edgeFlags;   // group 70
   int32_t pointCount;  // 3 or 4
-  Pnt3d corners[4];
+  Pnt3d corners[kDxfMaxCorners];
 };
 
 struct DxfArcPayload {
@@ -69,7 +72,7 @@ struct DxfSolidPayload {
   uint32_t colour;
   double thickness;
   int32_t pointCount;  // 3 or 4
-  Pnt3d corners[4];
+  Pnt3d corners[kDxfMaxCorners];
 };
 
 // A POLYLINE's payload: zero for a polyline drawn as a line; a filled area (a HATCH of

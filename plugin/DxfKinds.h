@@ -13,7 +13,7 @@
 //   convert    builder:  int convert(const DxfEntity*, VectImageHeader*, int32_t index,
 //                                    DrawInfo*);  1, or 0 after an error code was set
 //   write      writer:   void write(DxfTextOut&, const MetaBlock*, const char* layer,
-//                                   CrdDir);  raises DxfWriteError on a failed write
+//                                   CrdDir);  a failed write stays in the DxfTextOut
 // NAME(dxfName, kind, read, count): a DXF entity name that the reader reads. Several
 //   names may make records of one kind; a reader may make zero, one or several records
 //   of any kinds (kind 0 names none of its own, as INSERT).

@@ -43,12 +43,14 @@ struct FileInfo {
   uint16_t word0;         // 0: 0
   uint16_t callerWord2;   // 2: left as the caller had it
   int32_t zero[6];        // 4..27: 0 each
-  uint16_t kind;          // 28: 22
+  uint16_t kind;          // 28: kFileInfoKindDxf
   uint16_t word30;        // 30: 0
   uint16_t word32;        // 32: 1
   uint16_t callerWord34;  // 34: left as the caller had it
   uint32_t fileSize;      // 36: the file's size in bytes
 };
+// The kind that FileInfo gives a DXF file of this plug-in (its other words are the kit's).
+constexpr uint16_t kFileInfoKindDxf = 22;
 static_assert(sizeof(FileInfo) == 40, "FileInfo");
 static_assert(offsetof(FileInfo, zero) == 4, "FileInfo zero words");
 static_assert(offsetof(FileInfo, kind) == 28, "FileInfo offset 28");
@@ -172,11 +174,15 @@ struct DxfEntityPlace {
   int32_t paperSpace;   // 1 for group 67 = 1
 };
 
+// The extents before the first point: empty, so that the first point sets both corners.
+constexpr double kDxfEmptyExtentMin = 2147483647.0;
+constexpr double kDxfEmptyExtentMax = -2147483648.0;
+
 // The state of one load.
 struct DxfReadState {
-  int32_t extentsFixed;  // 1 while the extents are the header's $EXTMIN and $EXTMAX
-  Pnt3d extMax;          // maximum corner of the extents
-  Pnt3d extMin;          // minimum corner of the extents
+  bool extentsFromHeader;  // while the extents are the header's $EXTMIN and $EXTMAX
+  Pnt3d extMax;            // maximum corner of the extents
+  Pnt3d extMin;            // minimum corner of the extents
   // With header extents, what the entities cover (finite points only), to check them
   // against after the ENTITIES section (SettleExtents): the points that the records are
   // drawn from in `shapes`, the estimated spaces of the texts in `texts`, and in

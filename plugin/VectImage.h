@@ -72,7 +72,7 @@ struct CrdMap {
 // How the kit's logical space lies over the device (fifteen int32).
 struct ViewMapping {
   int32_t reserved[6];   // 0x00 zero
-  int32_t mapMode;       // 0x18 8, anisotropic
+  int32_t mapMode;       // 0x18 kMapModeAnisotropic
   int32_t windowExtX;    // 0x1C
   int32_t windowExtY;    // 0x20
   int32_t viewportExtX;  // 0x24 W
@@ -131,6 +131,9 @@ struct CrdDir {
 };
 
 #pragma pack(pop)
+
+// The mapping mode of every image: anisotropic, the logical axes scaled each on its own.
+constexpr int32_t kMapModeAnisotropic = 8;
 
 constexpr char kVectImageTag[] = "VECTOR_DXF";
 constexpr uint32_t kVectHeaderSize = 284;

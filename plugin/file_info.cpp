@@ -15,7 +15,7 @@ int GetDxfFileInfo(const char* fileName, FileInfo* info) {
   } else {
     info->word0 = 0;
     for (int32_t& word : info->zero) word = 0;
-    info->kind = 22;
+    info->kind = kFileInfoKindDxf;
     info->word30 = 0;
     info->word32 = 1;
     info->fileSize = static_cast<uint32_t>(DataFileNameSize(fileName));

@@ -23,8 +23,8 @@ constexpr SectionReader kSections[] = {
 // Reads the sections into the state and builds the image; 0 after an error code was set.
 HGLOBAL ReadAndBuild(DxfReadState* state, FileBuff* buffer, int32_t width, int32_t height,
                      uint32_t progress, int* built) {
-  state->extMax.x = state->extMax.y = -2147483648.0;
-  state->extMin.x = state->extMin.y = 2147483647.0;
+  state->extMax.x = state->extMax.y = kDxfEmptyExtentMax;
+  state->extMin.x = state->extMin.y = kDxfEmptyExtentMin;
   for (const SectionReader& section : kSections) {
     // A section that is absent is skipped (its search left error 2, which a successful
     // load overwrites); the next search positions the reading again.

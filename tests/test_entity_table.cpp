@@ -68,7 +68,7 @@ TEST(ExtendExtents, Cases) {
   EXPECT_EQ(state->extMin.x, -1.0);
   EXPECT_EQ(state->extMin.y, -3.0);
 
-  state->extentsFixed = 1;
+  state->extentsFromHeader = true;
   const Pnt3d far = {1e12, -1e12, 0.0};
   ExtendExtents(state.get(), &far, 1);
   EXPECT_EQ(state->extMax.x, 3.0e9);

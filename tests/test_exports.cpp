@@ -208,11 +208,15 @@ TEST(Load, NonFiniteGeometryFailsWith6AtItsEntity) {
   const Case cases[] = {
       {"a coordinate beyond a double", "0\nLINE\n10\n1e400\n20\n0\n11\n1\n21\n1\n"},
       {"a circle whose box overflows", "0\nCIRCLE\n10\n1e308\n20\n0\n40\n1e308\n"},
+      {"an arc whose box overflows", "0\nARC\n10\n0\n20\n-1e308\n40\n1e308\n50\n180\n51\n270\n"},
       {"an arc's angle", "0\nARC\n10\n0\n20\n0\n40\n1\n50\n-1e999\n51\n90\n"},
       {"a text height", "0\nTEXT\n10\n0\n20\n0\n40\n1e309\n1\nT\n"},
       {"a vertex width",
        "0\nPOLYLINE\n66\n1\n0\nVERTEX\n10\n0\n20\n0\n40\n1e999\n"
        "0\nVERTEX\n10\n1\n20\n1\n0\nSEQEND\n"},
+      {"a polyline's last vertex",
+       "0\nPOLYLINE\n66\n1\n0\nVERTEX\n10\n0\n20\n0\n"
+       "0\nVERTEX\n10\n1\n20\n1e999\n0\nSEQEND\n"},
       {"an INSERT scaled out of range", "0\nINSERT\n2\nB\n41\n1e308\n42\n1e308\n"},
       {"a point's thickness", "0\nPOINT\n10\n0\n20\n0\n39\n1e999\n"},
   };

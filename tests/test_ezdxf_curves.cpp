@@ -1,6 +1,8 @@
 // Curves against another program: the polyline records of LWPOLYLINEs, ELLIPSEs, SPLINEs
-// and HATCH paths (at top level and in turned, scaled and mirrored blocks) follow the
-// curves that ezdxf draws of the same drawing (tests/data/ezdxf/make_curves.py).
+// (by control points, Bezier chains and fit points with and without end tangents) and
+// HATCH paths (at top level and in turned, scaled and mirrored blocks) follow the curves
+// that ezdxf draws of the same drawing (tests/data/ezdxf/make_curves.py), both ways: the
+// curve stays within its tolerance of the chords and every drawn point lies on it.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -57,21 +59,15 @@ TEST(EzdxfCurves, PolylineRecordsFollowTheCurvesWithinTheirTolerance) {
   while (std::getline(lines, line)) {
     std::istringstream fields(line);
     fields >> word;
+    ASSERT_EQ(word, "CURVE");
     Curve c;
-    if (word == "FIT") {
-      c.tolerance = -1;  // through the fit points: the curve is our own
-      Pnt2d p;
-      while (fields >> p.x >> p.y) c.points.push_back(p);
-    } else {
-      ASSERT_EQ(word, "CURVE");
-      size_t n = 0;
-      fields >> c.tolerance >> n;
-      c.points.resize(n);
-      for (Pnt2d& p : c.points) fields >> p.x >> p.y;
-    }
+    size_t n = 0;
+    fields >> c.tolerance >> n;
+    c.points.resize(n);
+    for (Pnt2d& p : c.points) fields >> p.x >> p.y;
     expected.push_back(c);
   }
-  ASSERT_EQ(expected.size(), 13u);
+  ASSERT_EQ(expected.size(), 19u);
 
   StateHolder state;
   ASSERT_EQ(ReadDrawing(state.get(), ReadFileBytes(base + ".dxf")), 1) << GetErrorStatus();
@@ -89,11 +85,6 @@ TEST(EzdxfCurves, PolylineRecordsFollowTheCurvesWithinTheirTolerance) {
     }
     const Curve& c = expected[i];
     const bool closed = head->flags == 1;
-    if (c.tolerance < 0) {
-      // A curve through fit points: it meets each of them.
-      for (const Pnt2d& p : c.points) EXPECT_LE(PolylineDistance(drawn, false, p), 1e-9);
-      continue;
-    }
     const double size = Size(c.points);
     // A polyline of arcs has a tolerance per arc: at most that of the whole curve.
     const double tolerance = c.tolerance > 0 ? c.tolerance : size / kFlattenDivisor;

@@ -160,7 +160,7 @@ TEST_P(EzdxfDrawing, LoadsAsItsWriterExplodesIt) {
   SetErrorStatus(0);
   ASSERT_EQ(ReadDrawing(state.get(), drawing), 1) << "error " << GetErrorStatus();
   // A new drawing's header says its extents were never computed: the entities make them.
-  EXPECT_EQ(state->extentsFixed, 0);
+  EXPECT_FALSE(state->extentsFromHeader);
   ExpectAsExploded(state.get(), GetParam());
 }
 

@@ -119,6 +119,26 @@ TEST(Flatten, BulgeSignAndSize) {
   EXPECT_EQ(MakeBulgeArc(Pnt2d{1, 1}, Pnt2d{1, 1}, 1.0).chords, 1);
 }
 
+TEST(Flatten, ABulgeWithinTheToleranceOfItsChordIsTheChord) {
+  // The sagitta of a bulge is |b| chord / 2: up to the tolerance (of the arc's own box,
+  // about chord / 2000 here) the arc is its chord; beyond, it is drawn, its points on the
+  // arc however far the centre lies.
+  const Pnt2d p{1000, 1000};
+  const Pnt2d q{1010, 1000};
+  const double tolerance = 10.0 / 2000.0;
+  for (double b : {1e-300, -1e-16, 1e-8, -0.9 * tolerance / 5}) {
+    EXPECT_EQ(MakeBulgeArc(p, q, b).chords, 1) << b;
+  }
+  for (double b : {1.2 * tolerance / 5, -0.01}) {
+    SCOPED_TRACE(b);
+    std::vector<Pnt2d> drawn = BulgePoints(p, q, b);
+    ASSERT_GT(drawn.size(), 2u);
+    const double r = 10 * (1 + b * b) / (4 * std::fabs(b));
+    const double cy = 1000 + 5 * (1 - b * b) / (2 * b);
+    for (const Pnt2d& d : drawn) EXPECT_NEAR(std::hypot(d.x - 1005, d.y - cy), r, 1e-9 * r);
+  }
+}
+
 TEST(Flatten, EllipticArcsStayWithinTolerance) {
   const struct {
     Pnt2d major;
@@ -165,7 +185,7 @@ DxfSplineCurve Spline(int32_t degree, int32_t flags, const std::vector<double>& 
 
 std::vector<Pnt2d> Flattened(const DxfSplineCurve& s) {
   std::vector<Pnt2d> out(kFlattenMaxPoints);
-  std::vector<double> work(3 * static_cast<size_t>(s.fitCount));
+  std::vector<double> work(SplineFitWork(static_cast<uint64_t>(s.fitCount)));
   out.resize(static_cast<size_t>(FlattenSpline(s, out.data(), work.data())));
   return out;
 }
@@ -251,6 +271,28 @@ TEST(Flatten, OpenSplinesAndTheirFallbacks) {
   std::vector<Pnt2d> clamped = Flattened(Spline(2, 0, {}, many, {}));
   EXPECT_EQ(clamped.size(), static_cast<size_t>(kFlattenMaxPoints));
   EXPECT_NEAR(clamped.back().x, 5999.0, 1e-9);
+}
+
+TEST(Flatten, ClosedBezierChainIsDrawnPieceByPiece) {
+  // A straight base and one arch of height 8.5, inner knots of full multiplicity, closed
+  // by its clamped knots: each piece exactly, not the wrapped curve of a closed spline.
+  const double h = 8.5 / 0.75;
+  std::vector<Pnt2d> control = {{0, 0}, {10, 0}, {20, 0}, {30, 0}, {30, h}, {0, h}, {0, 0}};
+  std::vector<Pnt2d> out = Flattened(Spline(
+      3, kSplineClosed, {0, 0, 0, 0, 10, 10, 10, 45.367, 45.367, 45.367, 45.367}, control, {}));
+  ASSERT_GT(out.size(), 8u);
+  double top = 0.0;
+  int corners = 0;
+  for (const Pnt2d& p : out) {
+    EXPECT_GE(p.y, 0.0);
+    EXPECT_LE(p.x, 30.0);
+    top = std::fmax(top, p.y);
+    corners += p.x == 30.0 && p.y == 0.0;
+  }
+  EXPECT_NEAR(top, 8.5, 1e-12);  // the middle of the arch is one of the points
+  EXPECT_EQ(corners, 1);
+  EXPECT_EQ(out.back().x, 0.0);
+  EXPECT_EQ(out.back().y, 0.0);
 }
 
 TEST(Flatten, FitPointsOnlyRunThroughEveryFitPoint) {

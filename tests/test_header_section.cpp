@@ -41,7 +41,7 @@ TEST(HeaderSection, BothCornersFixTheExtents) {
   // clang-format on
   StateHolder state;
   ASSERT_EQ(ReadHeader(state.get(), body), 1);
-  EXPECT_EQ(state->extentsFixed, 1);
+  EXPECT_TRUE(state->extentsFromHeader);
   ExpectPoint(state->extMin, -1, -2, 0);
   ExpectPoint(state->extMax, 100, 50, 7);
   EXPECT_EQ(state->group.code, 0);
@@ -52,7 +52,7 @@ TEST(HeaderSection, OneCornerStartsTheWideningWithoutFixing) {
   std::string body = Dxf({"9", "$EXTMAX", "10", "40", "20", "30", "0", "ENDSEC"});
   StateHolder state;
   ASSERT_EQ(ReadHeader(state.get(), body), 1);
-  EXPECT_EQ(state->extentsFixed, 0);
+  EXPECT_FALSE(state->extentsFromHeader);
   ExpectPoint(state->extMax, 40, 30, 0);
   ExpectPoint(state->extMin, kHigh, kHigh, 0);
 }
@@ -64,7 +64,7 @@ TEST(HeaderSection, LimitsAndColourAreReadButNotKept) {
   // clang-format on
   StateHolder state;
   ASSERT_EQ(ReadHeader(state.get(), body), 1);
-  EXPECT_EQ(state->extentsFixed, 0);
+  EXPECT_FALSE(state->extentsFromHeader);
   ExpectPoint(state->extMin, kHigh, kHigh, 0);
   ExpectPoint(state->extMax, kLow, kLow, 0);
 }
@@ -91,7 +91,7 @@ TEST(HeaderSection, UnusableCornersCountAsNotGiven) {
                             c.maxX, "20", c.maxY, "0", "ENDSEC"});
     StateHolder state;
     ASSERT_EQ(ReadHeader(state.get(), body), 1);
-    EXPECT_EQ(state->extentsFixed, 0);
+    EXPECT_FALSE(state->extentsFromHeader);
     ExpectPoint(state->extMin, kHigh, kHigh, 0);
     ExpectPoint(state->extMax, kLow, kLow, 0);
   }
@@ -104,7 +104,7 @@ TEST(HeaderSection, AnInfiniteCornerIsDroppedAndTheOtherStays) {
   // clang-format on
   StateHolder state;
   ASSERT_EQ(ReadHeader(state.get(), body), 1);
-  EXPECT_EQ(state->extentsFixed, 0);
+  EXPECT_FALSE(state->extentsFromHeader);
   ExpectPoint(state->extMin, -3, 4, 0);
   ExpectPoint(state->extMax, kLow, kLow, 0);
 }
@@ -118,7 +118,7 @@ TEST(HeaderSection, ColourTakesTheEndsecAsItsValue) {
   // clang-format on
   StateHolder state;
   ASSERT_EQ(ReadHeader(state.get(), body), 1);
-  EXPECT_EQ(state->extentsFixed, 1);
+  EXPECT_TRUE(state->extentsFromHeader);
   ExpectPoint(state->extMax, 2, 2, 0);
 }
 
@@ -236,7 +236,7 @@ TEST(HeaderSection, HeaderExtentsHoldOnlyWhenUsableAndAgreeingWithTheEntities) {
     ASSERT_EQ(ReadHeaderSection(state.get(), &b), 1);
     ASSERT_EQ(FindSection(state.get(), "ENTITIES", &b), 1);
     ASSERT_EQ(ReadEntitiesSection(state.get(), &b, progress.handle()), 1);
-    EXPECT_EQ(state->extentsFixed, c.fixed);
+    EXPECT_EQ(state->extentsFromHeader, c.fixed != 0);
     EXPECT_DOUBLE_EQ(state->extMin.x, c.wantMinX);
     EXPECT_DOUBLE_EQ(state->extMin.y, c.wantMinY);
     EXPECT_DOUBLE_EQ(state->extMax.x, c.wantMaxX);

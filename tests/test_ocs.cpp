@@ -164,6 +164,54 @@ TEST(Ocs, EachPlanarKindMirrored) {
   EXPECT_NEAR(state->extMin.x, -25, 1e-12);
 }
 
+TEST(Ocs, ElevationUnderATiltedNormal) {
+  // The OCS point (2, 3) at elevation 4 under the normal (1, 2, 3) is the world point
+  // 2 ax + 3 ay + 4 az (the axes as ezdxf gives them), whichever kind holds it: under a
+  // tilted normal the elevation moves x and y too.
+  auto tilted = [](std::initializer_list<const char*> lines) {
+    return Dxf(lines) + Dxf({"210", "1", "220", "2", "230", "3"});
+  };
+  // clang-format off
+  std::string entities =
+      tilted({"0", "CIRCLE", "10", "2", "20", "3", "30", "4", "40", "1"}) +
+      tilted({"0", "ARC", "10", "2", "20", "3", "30", "4", "40", "1", "50", "0", "51", "90"}) +
+      tilted({"0", "TEXT", "10", "2", "20", "3", "30", "4", "40", "1", "1", "T"}) +
+      tilted({"0", "LWPOLYLINE", "90", "2", "38", "4", "10", "2", "20", "3", "10", "5", "20", "3"}) +
+      tilted({"0", "POLYLINE", "10", "0", "20", "0", "30", "4"}) +
+      Dxf({"0", "VERTEX", "10", "2", "20", "3", "0", "VERTEX", "10", "5", "20", "3", "0", "SEQEND"}) +
+      tilted({"0", "HATCH", "10", "0", "20", "0", "30", "4", "2", "SOLID", "70", "0", "71", "0",
+              "91", "1", "92", "2", "72", "0", "73", "1", "93", "3", "10", "2", "20", "3",
+              "10", "5", "20", "3", "10", "5", "20", "6", "97", "0", "75", "0", "76", "1",
+              "98", "0"});
+  // clang-format on
+  StateHolder state;
+  ASSERT_EQ(ReadDrawing(state.get(), Drawing("", entities)), 1);
+  Entities e(state.get());
+  ASSERT_EQ(e.count(), 6);
+  const Pnt3d ax = {-0.8944271909999159, 0.4472135954999579, 0.0};
+  const Pnt3d ay = {-0.3585685828003181, -0.7171371656006362, 0.5976143046671968};
+  const Pnt3d az = {0.2672612419124244, 0.5345224838248488, 0.8017837257372732};
+  const Pnt3d world = {2 * ax.x + 3 * ay.x + 4 * az.x, 2 * ax.y + 3 * ay.y + 4 * az.y,
+                       2 * ax.z + 3 * ay.z + 4 * az.z};
+  const struct {
+    const char* kind;
+    Pnt3d point;
+  } placed[] = {
+      {"CIRCLE", e.point(0, offsetof(DxfCirclePayload, center))},
+      {"ARC", e.point(1, offsetof(DxfArcPayload, center))},
+      {"TEXT", TextOf(e, 2).firstPoint},
+      {"LWPOLYLINE", VertexOf(e, 3, 0).position},
+      {"POLYLINE", VertexOf(e, 4, 0).position},
+      {"HATCH", VertexOf(e, 5, 0).position},
+  };
+  for (const auto& p : placed) {
+    SCOPED_TRACE(p.kind);
+    ExpectXY(p.point, world.x, world.y);
+  }
+  // A polyline record keeps the height of its vertices as well.
+  for (int i = 3; i < 6; ++i) EXPECT_NEAR(VertexOf(e, i, 0).position.z, world.z, 1e-12) << i;
+}
+
 // The extremes of a polyline record's vertices.
 struct Span {
   double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;

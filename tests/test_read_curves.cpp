@@ -242,6 +242,44 @@ TEST(ReadSpline, RationalClosedPeriodicAndFitPointsOnly) {
   EXPECT_EQ(fit.points.back().x, 20.0);
 }
 
+// A cubic clamped spline over the control points (x, y, z), with its groups `extra`.
+std::string Cubic(const std::vector<Pnt3d>& control, const std::string& extra = "") {
+  std::string text = Dxf({"0", "SPLINE", "70", "8", "71", "3"}) + extra;
+  for (size_t k = 0; k < control.size() + 4; ++k) {
+    text += k < 4                ? "40\n0\n"
+            : k < control.size() ? "40\n" + std::to_string(k - 3) + "\n"
+                                 : "40\n" + std::to_string(control.size() - 3) + "\n";
+  }
+  for (const Pnt3d& p : control) {
+    text += "10\n" + std::to_string(p.x) + "\n20\n" + std::to_string(p.y) + "\n30\n" +
+            std::to_string(p.z) + "\n";
+  }
+  return text;
+}
+
+TEST(ReadSpline, WeightsEndsAndHeightAsTheGroupsGiveThem) {
+  const std::vector<Pnt3d> loop = {{0, 0, 5}, {10, 0, 7}, {10, 10, 9}, {0, 0, 9}};
+  Polyline plain = ReadOne(ReadSpline, Cubic(loop));
+  ASSERT_GT(plain.points.size(), 8u);
+  // An open spline that ends where it starts keeps its last point; it is not closed.
+  EXPECT_EQ(plain.flags, 0);
+  EXPECT_EQ(plain.points.back().x, 0.0);
+  EXPECT_EQ(plain.points.back().y, 0.0);
+  // Its plane is that of its first point, whatever the others say.
+  EXPECT_EQ(plain.elevationZ, 5.0);
+  for (const Pnt3d& q : plain.points) EXPECT_EQ(q.z, 5.0);
+  // Weights for only some control points count for none: the curve is the plain one.
+  std::string some = Cubic(loop);
+  size_t at = some.find("10\n");
+  some.insert(at, "41\n3\n41\n0.5\n");
+  Polyline weighted = ReadOne(ReadSpline, some);
+  ASSERT_EQ(weighted.points.size(), plain.points.size());
+  for (size_t i = 0; i < plain.points.size(); ++i) {
+    EXPECT_EQ(weighted.points[i].x, plain.points[i].x) << i;
+    EXPECT_EQ(weighted.points[i].y, plain.points[i].y) << i;
+  }
+}
+
 TEST(ReadSpline, NothingToDrawStillOneRecord) {
   Polyline p = ReadOne(ReadSpline, Dxf({"0", "SPLINE", "71", "3"}));
   EXPECT_TRUE(p.points.empty());

@@ -174,6 +174,54 @@ TEST(ReadPolyline, BulgesAreDrawnAsArcsInTheBlock) {
   EXPECT_NEAR(r.state()->extMin.y, -1.0, 1e-3);
 }
 
+TEST(ReadPolyline, BulgesOfRoundingNoiseDrawStraightSegments) {
+  // Bulges that CAD files carry as rounding noise, both signs, on a segment far from the
+  // origin and on every side of a 10-unit square, in POLYLINE, LWPOLYLINE and HATCH
+  // polyline paths: each segment stays its chord, the vertices exactly as given.
+  const char* const noise[] = {"1e-8",   "-1e-8",   "1e-12",   "-1e-12", "1e-14",
+                               "-1e-14", "1e-16",   "-1e-16",  "1e-100", "-1e-100",
+                               "1e-300", "-1e-300", "4.9e-324"};
+  const std::vector<Pnt2d> segment = {{1000, 1000}, {1010, 1010}};
+  const std::vector<Pnt2d> square = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+  for (const char* b : noise) {
+    SCOPED_TRACE(b);
+    for (const std::vector<Pnt2d>* shape : {&segment, &square}) {
+      const std::string closed = shape == &square ? "1" : "0";
+      std::string lw = Dxf({"0", "LWPOLYLINE", "70"}) + closed + "\n";
+      std::string old = Dxf({"0", "POLYLINE", "70"}) + closed + "\n";
+      std::string hatch = Dxf({"0", "HATCH", "70", "0", "91", "1", "92", "2", "72", "1", "93"}) +
+                          std::to_string(shape->size()) + "\n";
+      for (const Pnt2d& v : *shape) {
+        const std::string xy =
+            "10\n" + std::to_string(v.x) + "\n20\n" + std::to_string(v.y) + "\n42\n" + b + "\n";
+        lw += xy;
+        old += "0\nVERTEX\n" + xy;
+        hatch += xy;
+      }
+      old += "0\nSEQEND\n";
+      hatch += "97\n0\n";
+      const struct {
+        const char* kind;
+        EntityReader reader;
+        std::string text;
+      } kinds[] = {{"LWPOLYLINE", ReadLwPolyline, lw},
+                   {"POLYLINE", ReadPolyline, old},
+                   {"HATCH", ReadHatch, hatch}};
+      for (const auto& k : kinds) {
+        SCOPED_TRACE(k.kind);
+        EntityReading r(k.text + Dxf({"0", "ENDSEC"}));
+        ASSERT_EQ(r.Read(k.reader), 1);
+        std::vector<Pnt3d> v = Vertices(r.Record(0));
+        ASSERT_EQ(v.size(), shape->size());
+        for (size_t i = 0; i < v.size(); ++i) {
+          EXPECT_EQ(v[i].x, (*shape)[i].x) << i;
+          EXPECT_EQ(v[i].y, (*shape)[i].y) << i;
+        }
+      }
+    }
+  }
+}
+
 TEST(ReadPolyline, ClosingBulgeAndBulgesUnderAMirror) {
   // A closed square whose last vertex bulges back to the first: the arc's points come
   // after the last vertex. Under a mirror in x the arc is drawn first, then placed.

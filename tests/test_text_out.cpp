@@ -1,5 +1,5 @@
-// The writer's text output: %f, %d and %s as printf formats them, CR LF line ends, and
-// failed writes raised as DxfWriteError.
+// The writer's groups: codes right-aligned in three, reals and integers as printf's %f and
+// %d format them, texts as they stand, CR LF line ends, and a failed write kept.
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -8,6 +8,8 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "platform/TextFileTestSeams.h"
@@ -128,7 +130,7 @@ TEST(TextOut, RealsAreFormattedAsPrintfDoes) {
   std::string expected;
   for (double v : values) expected += CrLf(PrintfReal(v));
   std::string got = Output([&](DxfTextOut& out) {
-    for (double v : values) out.Write(" 10\n%f\n", v);
+    for (double v : values) out.Real(10, v);
   });
   ASSERT_EQ(got.size(), expected.size());
   if (got != expected) {
@@ -142,96 +144,118 @@ TEST(TextOut, RealsAreFormattedAsPrintfDoes) {
   }
 }
 
-// A value that is not finite fails the write and the output, and puts nothing of its line.
+// A value that is not finite fails the output, and puts nothing of its group.
 TEST(TextOut, NonFiniteRealsFailTheOutput) {
   const double values[] = {
       std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
       std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::quiet_NaN()};
   for (double v : values) {
     SCOPED_TRACE(v);
-    bool raised = false;
+    bool okAfter = true;
     int finished = 1;
     std::string got = Output(
         [&](DxfTextOut& out) {
-          out.Write("  0\nLINE\n");
-          try {
-            out.Write(" 10\n%f\n", v);
-          } catch (const DxfWriteError&) {
-            raised = true;
-          }
+          out.Text(0, "LINE");
+          out.Real(10, v);
+          okAfter = out.ok();
+          out.Real(20, 1.0);
         },
         &finished);
-    EXPECT_TRUE(raised);
+    EXPECT_FALSE(okAfter);
     EXPECT_EQ(finished, 0);
     EXPECT_EQ(got, "");  // what was buffered is not written either
   }
 }
 
-TEST(TextOut, IntegersTextsAndLiteralsAsPrintf) {
+// Each group as printf would write it from the template "%3d\n%d\n" or "%3d\n%s\n".
+TEST(TextOut, CodesIntegersAndTextsAsPrintf) {
   struct Case {
-    const char* format;
+    int32_t code;
+    bool isText;
     int32_t number;
     const char* text;
   };
   const Case cases[] = {
       // clang-format off
-      {" 70\n%d\n", 0, ""},
-      {" 70\n%d\n", -1, ""},
-      {" 70\n%d\n", INT32_MAX, ""},
-      {" 70\n%d\n", INT32_MIN, ""},
-      {"  8\n%s\n", 0, "34"},
-      {"  1\n%s\n", 0, ""},  // an empty value line
-      {"  1\n%s\n", 0, "50% off"},
-      {"%d and %s%%\n", 12, "text"},
+      {0,    true,  0,         "SECTION"},
+      {8,    true,  0,         "34"},
+      {10,   false, 0,         ""},
+      {70,   false, -1,        ""},
+      {71,   false, INT32_MAX, ""},
+      {72,   false, INT32_MIN, ""},
+      {100,  true,  0,         "50% off"},
+      {999,  false, 7,         ""},
+      {1,    true,  0,         ""},  // an empty value line
+      {1071, false, 3,         ""},
+      {-5,   false, 3,         ""},
       // clang-format on
-      {"no values\n\n", 0, ""},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.format);
+    SCOPED_TRACE(c.code);
     char want[128];
-    if (std::string(c.format).find("%d") == std::string::npos) {
-      std::snprintf(want, sizeof want, c.format, c.text);
-    } else if (std::string(c.format).find("%s") == std::string::npos) {
-      std::snprintf(want, sizeof want, c.format, static_cast<int>(c.number));
+    if (c.isText) {
+      std::snprintf(want, sizeof want, "%3d\n%s\n", static_cast<int>(c.code), c.text);
     } else {
-      std::snprintf(want, sizeof want, c.format, static_cast<int>(c.number), c.text);
+      std::snprintf(want, sizeof want, "%3d\n%d\n", static_cast<int>(c.code),
+                    static_cast<int>(c.number));
     }
     std::string got = Output([&](DxfTextOut& out) {
-      if (std::string(c.format).find("%d") == std::string::npos) {
-        out.Write(c.format, c.text);
-      } else if (std::string(c.format).find("%s") == std::string::npos) {
-        out.Write(c.format, c.number);
+      if (c.isText) {
+        out.Text(c.code, c.text);
       } else {
-        out.Write(c.format, c.number, c.text);
+        out.Integer(c.code, c.number);
       }
     });
     EXPECT_EQ(got, CrLf(want));
   }
+  EXPECT_EQ(Output([](DxfTextOut& out) {
+              out.Point(10, Pnt3d{1.5, -2.0, 0.25});
+            }),
+            CrLf(" 10\n1.500000\n 20\n-2.000000\n 30\n0.250000\n"));
 }
+
+// A value is written as the type its group takes; any other type does not compile.
+template <typename T, typename = void>
+struct TakesReal : std::false_type {};
+template <typename T>
+struct TakesReal<T, std::void_t<decltype(std::declval<DxfTextOut&>().Real(0, std::declval<T>()))>>
+    : std::true_type {};
+template <typename T, typename = void>
+struct TakesInteger : std::false_type {};
+template <typename T>
+struct TakesInteger<
+    T, std::void_t<decltype(std::declval<DxfTextOut&>().Integer(0, std::declval<T>()))>>
+    : std::true_type {};
+static_assert(TakesReal<double>::value && !TakesReal<float>::value && !TakesReal<int32_t>::value,
+              "a real group takes a double only");
+static_assert(TakesInteger<int32_t>::value && !TakesInteger<double>::value &&
+                  !TakesInteger<uint32_t>::value && !TakesInteger<int16_t>::value,
+              "an integer group takes an int32_t only");
 
 // A value is one line: a CR or LF inside a text (an image from any host may hold one)
 // is written as a space, so the groups after it keep their pairing; long values too.
 TEST(TextOut, LineEndsInsideTextValuesBecomeSpaces) {
-  std::string got = Output([&](DxfTextOut& out) { out.Write("  1\n%s\n", "a\rb\nc\r\nd"); });
+  std::string got = Output([&](DxfTextOut& out) { out.Text(1, "a\rb\nc\r\nd"); });
   EXPECT_EQ(got, "  1\r\na b c  d\r\n");
-  std::string longText(1000, 'x');
-  longText[999] = '\n';
-  got = Output([&](DxfTextOut& out) { out.Write("%s|\n", std::string_view(longText)); });
-  EXPECT_EQ(got, std::string(999, 'x') + " |\r\n");
+  std::string longText(20000, 'x');
+  longText[19999] = '\n';
+  got = Output([&](DxfTextOut& out) { out.Text(1, longText); });
+  EXPECT_EQ(got, "  1\r\n" + std::string(19999, 'x') + " \r\n");
 }
 
 TEST(TextOut, TextValuesAreBoundedByTheirLength) {
   const char raw[] = {'A', 'B', 'C', 'D'};  // no NUL
-  std::string got = Output([&](DxfTextOut& out) { out.Write("%s|\n", std::string_view(raw, 3)); });
-  EXPECT_EQ(got, "ABC|\r\n");
+  std::string got = Output([&](DxfTextOut& out) { out.Text(1, std::string_view(raw, 3)); });
+  EXPECT_EQ(got, "  1\r\nABC\r\n");
 }
 
 // Output larger than the buffer, so that it reaches the file in several writes.
 void WriteLines(DxfTextOut& out, int lines) {
-  for (int i = 0; i < lines; ++i) out.Write(" 10\n%f\n", i * 0.5);
+  for (int i = 0; i < lines; ++i) out.Real(10, i * 0.5);
 }
 
-TEST(TextOut, FailedWriteRaisesAndStaysFailed) {
+// The buffer goes to the file whole, and a failed write fails every group after it.
+TEST(TextOut, FailedWriteStaysFailed) {
   const int kLines = 5000;  // about 80 KB
   GvzTextFileResetStats();
   std::string whole = Output([&](DxfTextOut& out) { WriteLines(out, kLines); });
@@ -243,17 +267,15 @@ TEST(TextOut, FailedWriteRaisesAndStaysFailed) {
   for (int32_t k = 1; k <= fileWrites; ++k) {
     SCOPED_TRACE(k);
     GvzTextFileFailNth(kGvzFileWrite, k);
-    int raisedAt = -1;
+    int failedAt = -1;
     int afterwards = 0;
     int finished = -1;
-    Output(
+    std::string got = Output(
         [&](DxfTextOut& out) {
           for (int i = 0; i < kLines; ++i) {
-            try {
-              out.Write(" 10\n%f\n", i * 0.5);
-            } catch (const DxfWriteError& e) {
-              EXPECT_EQ(e.code(), 0xE0000001u);
-              if (raisedAt < 0) raisedAt = i;
+            out.Real(10, i * 0.5);
+            if (!out.ok()) {
+              if (failedAt < 0) failedAt = i;
               ++afterwards;
             }
           }
@@ -261,12 +283,13 @@ TEST(TextOut, FailedWriteRaisesAndStaysFailed) {
         &finished);
     EXPECT_EQ(GvzTextFileFaultFired(), 1);
     EXPECT_EQ(finished, 0);
+    EXPECT_EQ(got, whole.substr(0, (k - 1) * DxfTextOut::kBufferSize));
     if (k < fileWrites) {
-      // The write that filled the buffer failed, and every later one with it.
-      ASSERT_GE(raisedAt, 0);
-      EXPECT_EQ(afterwards, kLines - raisedAt);
+      // The group that filled the buffer failed, and every later one with it.
+      ASSERT_GE(failedAt, 0);
+      EXPECT_EQ(afterwards, kLines - failedAt);
     } else {
-      EXPECT_EQ(raisedAt, -1);  // only the final flush failed: Finish reports it
+      EXPECT_EQ(failedAt, -1);  // only the final flush failed: Finish reports it
     }
   }
   GvzTextFileFailNth(0, 0);

@@ -14,7 +14,9 @@
 #include <string>
 #include <vector>
 
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/TextFileTestSeams.h"
@@ -483,50 +485,145 @@ void FillLines(TestImage& image, int32_t n) {
   }
 }
 
+// With an unnamed replacement (where the file system makes them) and with a named one.
 TEST(SaveDxf, FailureAtAnyStepLeavesTheTargetAsItWas) {
   const int32_t kRecords = 400;
   TestImage image(kRecords);
   FillLines(image, kRecords);
-  TempDir dir;
-  std::string target = dir.File("drawing.dxf");
+  for (int32_t namedOnly : {0, 1}) {
+    SCOPED_TRACE(namedOnly ? "named replacement" : "unnamed replacement");
+    GvzTextFileNamedOnly(namedOnly);
+    TempDir dir;
+    std::string target = dir.File("drawing.dxf");
 
-  // A clean save, counting what it does to the file.
-  WriteBytes(target, "old drawing");
-  GvzTextFileResetStats();
-  ASSERT_EQ(_GVDxfFileSave(target.c_str(), image.handle(), 0, 0, 0, 0), 1);
-  GvzTextFileStats clean = GvzTextFileGetStats();
-  const std::string saved = ReadFileBytes(target);
-  ASSERT_GE(clean.writes, 3);
-  EXPECT_EQ(clean.closes, 1);
-  EXPECT_EQ(clean.replaces, 1);
-  EXPECT_EQ(dir.Names(), std::vector<std::string>{"drawing.dxf"});
+    // A clean save, counting what it does to the file.
+    WriteBytes(target, "old drawing");
+    GvzTextFileResetStats();
+    ASSERT_EQ(_GVDxfFileSave(target.c_str(), image.handle(), 0, 0, 0, 0), 1);
+    GvzTextFileStats clean = GvzTextFileGetStats();
+    const std::string saved = ReadFileBytes(target);
+    ASSERT_GE(clean.writes, 3);
+    EXPECT_EQ(clean.closes, 1);
+    EXPECT_EQ(clean.links, namedOnly ? 0 : 1);
+    EXPECT_EQ(clean.replaces, 1);
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"drawing.dxf"});
 
-  struct Fault {
-    uint32_t op;
-    int32_t count;
-  };
-  const Fault faults[] = {
-      {kGvzFileWrite, clean.writes}, {kGvzFileSync, 1}, {kGvzFileClose, 1}, {kGvzFileReplace, 1}};
-  for (const Fault& f : faults) {
-    for (int32_t k = 1; k <= f.count; ++k) {
-      SCOPED_TRACE(testing::Message() << "operation " << f.op << ", call " << k);
-      WriteBytes(target, "old drawing");
-      GvzTextFileFailNth(f.op, k);
-      SetErrorStatus(0);
-      EXPECT_EQ(_GVDxfFileSave(target.c_str(), image.handle(), 0, 0, 0, 0), 0);
-      EXPECT_EQ(GvzTextFileFaultFired(), 1);
-      EXPECT_EQ(GetErrorStatus(), 6);
-      EXPECT_TRUE(ReadFileBytes(target) == "old drawing");
-      EXPECT_EQ(dir.Names(), std::vector<std::string>{"drawing.dxf"});
-      EXPECT_EQ(GvzTextFileGetStats().openFiles, 0);
+    struct Fault {
+      uint32_t op;
+      int32_t count;
+    };
+    const Fault faults[] = {{kGvzFileWrite, clean.writes},
+                            {kGvzFileSync, 1},
+                            {kGvzFileClose, 1},
+                            {kGvzFileReplace, clean.links + clean.replaces}};
+    for (const Fault& f : faults) {
+      for (int32_t k = 1; k <= f.count; ++k) {
+        SCOPED_TRACE(testing::Message() << "operation " << f.op << ", call " << k);
+        WriteBytes(target, "old drawing");
+        GvzTextFileFailNth(f.op, k);
+        SetErrorStatus(0);
+        EXPECT_EQ(_GVDxfFileSave(target.c_str(), image.handle(), 0, 0, 0, 0), 0);
+        EXPECT_EQ(GvzTextFileFaultFired(), 1);
+        EXPECT_EQ(GetErrorStatus(), 6);
+        EXPECT_TRUE(ReadFileBytes(target) == "old drawing");
+        EXPECT_EQ(dir.Names(), std::vector<std::string>{"drawing.dxf"});
+        EXPECT_EQ(GvzTextFileGetStats().openFiles, 0);
+      }
+    }
+    GvzTextFileFailNth(0, 0);
+    // With a stale temporary in the way, the save takes the next name and succeeds.
+    WriteBytes(target + ".~0", "stale");
+    ASSERT_EQ(_GVDxfFileSave(target.c_str(), image.handle(), 0, 0, 0, 0), 1);
+    EXPECT_TRUE(ReadFileBytes(target) == saved);
+    EXPECT_EQ(ReadFileBytes(target + ".~0"), "stale");
+  }
+  GvzTextFileNamedOnly(0);
+}
+
+// A progress object that, at report `pauseAt`, tells the pipe `ready` and waits forever.
+struct PausingProgress {
+  GvzProgress base;
+  int32_t calls;
+  int32_t pauseAt;
+  int ready;
+};
+
+int32_t GVAPI PauseAtReport(GvzProgress* self, int32_t, int32_t, int32_t, int32_t) {
+  auto* p = reinterpret_cast<PausingProgress*>(self);
+  if (++p->calls == p->pauseAt) {
+    const char byte = 1;
+    if (write(p->ready, &byte, 1) != 1) _exit(2);
+    for (;;) pause();
+  }
+  return 1;
+}
+
+// The bytes of the files that process `pid` holds open in `folder`, named or not.
+off_t BytesOpenIn(pid_t pid, const std::string& folder) {
+  off_t bytes = 0;
+  std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+  for (const auto& e : fs::directory_iterator(fds)) {
+    std::error_code ec;
+    std::string to = fs::read_symlink(e.path(), ec).string();
+    struct stat st {};
+    if (!ec && to.rfind(folder + "/", 0) == 0 && stat(e.path().c_str(), &st) == 0) {
+      bytes += st.st_size;
     }
   }
-  GvzTextFileFailNth(0, 0);
-  // With a stale temporary in the way, the save takes the next name and succeeds.
-  WriteBytes(target + ".~0", "stale");
-  ASSERT_EQ(_GVDxfFileSave(target.c_str(), image.handle(), 0, 0, 0, 0), 1);
-  EXPECT_TRUE(ReadFileBytes(target) == saved);
-  EXPECT_EQ(ReadFileBytes(target + ".~0"), "stale");
+  return bytes;
+}
+
+// A save killed half-way (as by a crash or a power loss) leaves no file beside its target:
+// the replacement has no name until it is whole. Where the file system cannot make a file
+// without a name, the one left behind says whose it is and what made it.
+TEST(SaveDxf, AKilledSaveLeavesNoFileBehind) {
+  const int32_t kRecords = 40000;
+  TestImage image(kRecords);
+  FillLines(image, kRecords);
+  for (int32_t namedOnly : {0, 1}) {
+    SCOPED_TRACE(namedOnly ? "named replacement" : "unnamed replacement");
+    TempDir dir;
+    const std::string target = dir.File("drawing.dxf");
+    WriteBytes(target, "old drawing");
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      close(ready[0]);
+      GvzTextFileNamedOnly(namedOnly);
+      PausingProgress progress{{PauseAtReport}, 0, kRecords / 2, ready[1]};
+      _GVDxfFileSave(target.c_str(), image.handle(),
+                     static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&progress)), 0, 0, 0);
+      _exit(1);  // the save ended before its pause
+    }
+    close(ready[1]);
+    char byte = 0;
+    bool paused = read(ready[0], &byte, 1) == 1;
+    close(ready[0]);
+    // Half of the file is written and on its way to the disk.
+    off_t written = paused ? BytesOpenIn(child, dir.path()) : 0;
+    kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(paused);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    EXPECT_GT(written, 2000000);
+
+    EXPECT_TRUE(ReadFileBytes(target) == "old drawing");
+    std::vector<std::string> left;
+    for (const std::string& name : dir.Names()) {
+      if (name != "drawing.dxf") left.push_back(name);
+    }
+    if (namedOnly == 0) {
+      EXPECT_TRUE(left.empty()) << left[0];
+    } else {
+      ASSERT_EQ(left.size(), 1u);
+      EXPECT_EQ(left[0].rfind("drawing.dxf.GvzDxf-", 0), 0u) << left[0];
+      EXPECT_EQ(left[0].size(), std::string("drawing.dxf.GvzDxf-123456.tmp").size()) << left[0];
+      EXPECT_EQ(left[0].substr(left[0].size() - 4), ".tmp");
+    }
+  }
 }
 
 struct stat StatOf(const std::string& path) {
@@ -636,10 +733,11 @@ TEST(SaveDxf, TargetsThatCannotBeReplacedWholeAreRefused) {
   }
 }
 
-// The replacement's name is short, unique and in the target's folder: stale files of any
-// earlier naming never block a save, and a target path at the platform's limit saves, with
-// a long name or a short one.
-TEST(SaveDxf, ReplacementNamesNeitherBlockNorOverflow) {
+// The replacement's name is unique, in the target's folder and says what it is (the
+// target's name, shortened at a character's edge when the whole would not fit in a name or
+// a path, and the program's): stale files of any earlier naming never block a save, and a
+// target path at the platform's limit saves, with a long name or a short one.
+TEST(SaveDxf, ReplacementNamesSayWhatTheyAreAndNeitherBlockNorOverflow) {
   OneLineSave s;
   TestImage& image = s.image;
   TempDir& dir = s.dir;
@@ -648,14 +746,45 @@ TEST(SaveDxf, ReplacementNamesNeitherBlockNorOverflow) {
   ASSERT_EQ(_GVDxfFileSave(target.c_str(), image.handle(), 0, 0, 0, 0), 1);
   EXPECT_EQ(dir.Names().size(), 17u);
   EXPECT_EQ(ReadFileBytes(target + ".~15"), "stale");
-  char replacement[4200];
-  GvzTextFileLastReplacement(replacement, sizeof replacement);
-  fs::path used(replacement);
-  EXPECT_EQ(used.parent_path(), fs::path(dir.path()));
-  EXPECT_EQ(used.filename().string().size(), 12u);
-  EXPECT_EQ(used.filename().string()[0], '.');
+  auto lastReplacement = [] {
+    char replacement[4200];
+    GvzTextFileLastReplacement(replacement, sizeof replacement);
+    return fs::path(replacement);
+  };
+  EXPECT_EQ(lastReplacement().parent_path(), fs::path(dir.path()));
 
-  // Folders nested until the target's path is exactly PATH_MAX - 1 characters.
+  // Names by the target's: the named replacement from the start and the unnamed one when
+  // it is given its name take the same form.
+  const std::string cyrillic = "\xD0\x96";  // two bytes, one character
+  struct Case {
+    const char* what;
+    std::string name;
+    size_t stem;  // bytes of the target's name in the replacement's
+  };
+  const Case cases[] = {
+      {"short", "plan.dxf", 8},
+      {"as long as a name may be", std::string(251, 'n') + ".dxf", 255 - 18},
+      {"a character at the cut", std::string(236, 'n') + cyrillic + ".dxf", 236},
+  };
+  for (int32_t namedOnly : {0, 1}) {
+    GvzTextFileNamedOnly(namedOnly);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.what << (namedOnly ? ", named" : ", unnamed"));
+      std::string path = dir.File(c.name);
+      ASSERT_EQ(_GVDxfFileSave(path.c_str(), image.handle(), 0, 0, 0, 0), 1);
+      EXPECT_TRUE(ReadFileBytes(path) == ReadFileBytes(target));
+      std::string used = lastReplacement().filename().string();
+      EXPECT_LE(used.size(), 255u);
+      EXPECT_EQ(used.substr(0, c.stem + 8), c.name.substr(0, c.stem) + ".GvzDxf-") << used;
+      EXPECT_EQ(used.size(), c.stem + 18) << used;
+      EXPECT_EQ(used.substr(used.size() - 4), ".tmp");
+      fs::remove(path);
+    }
+  }
+  GvzTextFileNamedOnly(0);
+
+  // Folders nested until the target's path is exactly PATH_MAX - 1 characters: a name too
+  // short for the program's part gets a replacement as long as itself.
   for (size_t nameLength : {size_t{200}, size_t{5}}) {
     SCOPED_TRACE(nameLength);
     std::string folder = dir.File("deep");
@@ -672,7 +801,8 @@ TEST(SaveDxf, ReplacementNamesNeitherBlockNorOverflow) {
     SetErrorStatus(0);
     EXPECT_EQ(_GVDxfFileSave(longTarget.c_str(), image.handle(), 0, 0, 0, 0), 1);
     EXPECT_EQ(GetErrorStatus(), 0);
-    EXPECT_EQ(ReadFileBytes(longTarget), ReadFileBytes(target));
+    EXPECT_TRUE(ReadFileBytes(longTarget) == ReadFileBytes(target));
+    EXPECT_LE(lastReplacement().string().size(), kLongest);
     size_t entries = 0;
     for (const auto& e : fs::directory_iterator(folder)) entries += e.is_regular_file() ? 1 : 0;
     EXPECT_EQ(entries, 1u);

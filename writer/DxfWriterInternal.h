@@ -1,6 +1,6 @@
 // Inside the DXF writer: the section writers, the entity writers and the layer number.
-// The section writers catch DxfWriteError and report error 6; the entity writers let it
-// pass to them.
+// They write groups into a DxfTextOut, which keeps a failure; the save driver alone turns
+// a failed output into error 6.
 #pragma once
 
 #include <cstddef>
@@ -11,15 +11,17 @@
 #include "plugin/DxfRecords.h"
 #include "writer/DxfTextOut.h"
 
-// Sections. Each returns 1, or 0 with its error reported.
-[[nodiscard]] int WriteDxfHeader(DxfTextOut& out, const VectImageHeader* header);
-[[nodiscard]] int WriteDxfTables(DxfTextOut& out);
-// Writes the ENTITIES section over the first `recordCount` records, then the end of file.
+// Sections.
+void WriteDxfHeader(DxfTextOut& out, const VectImageHeader* header);
+void WriteDxfTables(DxfTextOut& out);
+// Writes the ENTITIES section over the first `recordCount` records, then the end of file,
+// and stops at the first failed write. 0 when the user stopped it (error 1 reported), else
+// 1: a failed output shows in `out`.
 [[nodiscard]] int WriteDxfEntities(DxfTextOut& out, const VectImageHeader* header,
                                    int32_t recordCount, uint32_t progress);
 
 // One entity of a record, on the layer named `layer`, per row of the table of kinds
-// (`dir` is the image's coordinate direction). Raise DxfWriteError on a failed write.
+// (`dir` is the image's coordinate direction).
 #define GVZ_DXF_DECLARE_WRITER(kind, imageKind, name, convert, write) \
   void write(DxfTextOut& out, const MetaBlock* record, const char* layer, CrdDir dir);
 GVZ_DXF_KIND_TABLE(GVZ_DXF_DECLARE_WRITER, GVZ_DXF_SKIP_ROW)

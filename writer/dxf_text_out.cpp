@@ -1,4 +1,4 @@
-// Formatting and buffering of the writer's text output.
+// Formatting and buffering of the writer's groups.
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -84,83 +84,86 @@ size_t FormatReal(char* out, double value) {
 }
 
 // "%d": plain decimal.
-size_t FormatInt(char* out, int32_t value) {
-  std::to_chars_result r = std::to_chars(out, out + kNumberRoom, value);
-  return r.ec == std::errc() ? static_cast<size_t>(r.ptr - out) : 0;
+char* PutInt(char* out, int32_t value) {
+  return std::to_chars(out, out + 11, value).ptr;  // an int32_t has at most 11 characters
+}
+
+// A group's code as "%3d" writes it, then a line end.
+char* PutCode(char* out, int32_t code) {
+  if (code >= 0 && code < 1000) {  // every code the writer uses
+    out[0] = code >= 100 ? static_cast<char>('0' + code / 100) : ' ';
+    out[1] = code >= 10 ? static_cast<char>('0' + code / 10 % 10) : ' ';
+    out[2] = static_cast<char>('0' + code % 10);
+    out += 3;
+  } else {
+    char digits[11];
+    size_t n = static_cast<size_t>(PutInt(digits, code) - digits);
+    for (size_t pad = n; pad < 3; ++pad) *out++ = ' ';
+    std::memcpy(out, digits, n);
+    out += n;
+  }
+  out[0] = '\r';
+  out[1] = '\n';
+  return out + 2;
+}
+
+char* PutLineEnd(char* out) {
+  out[0] = '\r';
+  out[1] = '\n';
+  return out + 2;
 }
 
 }  // namespace
 
-void DxfTextOut::WriteFormatted(const char* format, const DxfOutArg* values, size_t count) {
-  if (failed_) throw DxfWriteError{};
-  for (size_t i = 0; i < count; ++i) {
-    if (values[i].kind == DxfOutArg::kReal && !std::isfinite(values[i].real)) {
-      failed_ = true;
-      throw DxfWriteError{};
-    }
-  }
-  if (file_ == nullptr) return;  // checking only
-  size_t next = 0;
-  const char* literal = format;
-  const char* p = format;
-  char number[kNumberRoom];
-  while (*p != '\0') {
-    if (*p != '%') {
-      ++p;
-      continue;
-    }
-    PutText(std::string_view(literal, static_cast<size_t>(p - literal)));
-    char conv = p[1];
-    if (conv == '\0') {  // a lone percent sign at the end stands for itself
-      PutRaw("%", 1);
-      literal = ++p;
-      break;
-    }
-    if ((conv == 'f' || conv == 'd' || conv == 's') && next < count) {
-      const DxfOutArg& v = values[next++];
-      // Each value is written as what it is; the templates pair them with their letter.
-      switch (v.kind) {
-        case DxfOutArg::kReal: PutRaw(number, FormatReal(number, v.real)); break;
-        case DxfOutArg::kInt: PutRaw(number, FormatInt(number, v.integer)); break;
-        case DxfOutArg::kText: PutValueText(v.text); break;
-      }
-    } else {
-      PutRaw(p + (conv == '%' ? 1 : 0), conv == '%' ? 1 : 2);  // "%%", or kept as it stands
-    }
-    p += 2;
-    literal = p;
-  }
-  PutText(std::string_view(literal, static_cast<size_t>(p - literal)));
-  if (failed_) throw DxfWriteError{};
-}
-
-void DxfTextOut::PutText(std::string_view text) {
-  // Most pieces are a few bytes and fit even if every byte were a line end: copied
-  // straight into the buffer, without a call per piece (saving 100000 entities: 1.3x
-  // fewer instructions under callgrind, 1731 M against 2293 M).
-  if (!failed_ && kBufferSize - used_ >= 2 * text.size()) {
-    char* out = buffer_ + used_;
-    for (char c : text) {
-      if (c == '\n') *out++ = '\r';
-      *out++ = c;
-    }
-    used_ = static_cast<size_t>(out - buffer_);
+void DxfTextOut::Real(int32_t code, double value) {
+  if (failed_) return;
+  if (!std::isfinite(value)) {
+    failed_ = true;
     return;
   }
-  size_t start = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\n') continue;
-    PutRaw(text.data() + start, i - start);
-    PutRaw("\r\n", 2);
-    start = i + 1;
+  if (file_ == nullptr) return;  // checking only
+  if (char* p = Room()) {
+    p = PutCode(p, code);
+    p += FormatReal(p, value);
+    used_ = static_cast<size_t>(PutLineEnd(p) - buffer_);
+    return;
   }
-  PutRaw(text.data() + start, text.size() - start);
+  char group[kGroupRoom];
+  char* p = PutCode(group, code);
+  p += FormatReal(p, value);
+  p = PutLineEnd(p);
+  PutRaw(group, static_cast<size_t>(p - group));
+}
+
+void DxfTextOut::Integer(int32_t code, int32_t value) {
+  if (failed_ || file_ == nullptr) return;
+  if (char* p = Room()) {
+    used_ = static_cast<size_t>(PutLineEnd(PutInt(PutCode(p, code), value)) - buffer_);
+    return;
+  }
+  char group[kGroupRoom];
+  char* p = PutLineEnd(PutInt(PutCode(group, code), value));
+  PutRaw(group, static_cast<size_t>(p - group));
+}
+
+void DxfTextOut::Text(int32_t code, std::string_view value) {
+  if (failed_ || file_ == nullptr) return;
+  char line[16];
+  PutRaw(line, static_cast<size_t>(PutCode(line, code) - line));
+  PutValueText(value);
+  PutRaw("\r\n", 2);
 }
 
 void DxfTextOut::PutValueText(std::string_view text) {
-  // A value is one line of the file: a CR or LF inside it (an image from another host
-  // may hold one) would end the line early and shift every group after it, so it is
-  // written as a space.
+  // An image from another host may hold a CR or LF in a text: it would end the line early
+  // and shift every group after it.
+  if (failed_) return;
+  if (kBufferSize - used_ >= text.size()) {
+    char* out = buffer_ + used_;
+    for (char c : text) *out++ = c == '\r' || c == '\n' ? ' ' : c;
+    used_ += text.size();
+    return;
+  }
   char piece[256];
   while (!text.empty()) {
     const size_t n = text.size() < sizeof piece ? text.size() : sizeof piece;
@@ -175,7 +178,7 @@ void DxfTextOut::PutValueText(std::string_view text) {
 
 void DxfTextOut::PutRaw(const char* data, size_t size) {
   if (!failed_ && kBufferSize - used_ >= size) {
-    for (size_t i = 0; i < size; ++i) buffer_[used_ + i] = data[i];
+    std::memcpy(buffer_ + used_, data, size);
     used_ += size;
     return;
   }

@@ -2,20 +2,29 @@
 // extents; only x and y are written).
 #include "writer/DxfWriterInternal.h"
 
-int WriteDxfHeader(DxfTextOut& out, const VectImageHeader* header) {
-  try {
-    const Pnt3d extMin = header->extMin;
-    const Pnt3d extMax = header->extMax;
-    out.Write("  0\nSECTION\n  2\nHEADER\n");
-    out.Write("  9\n$ACADVER\n  1\nAC1006\n");
-    out.Write("  9\n$INSBASE\n 10\n0.0\n 20\n0.0\n");
-    out.Write("  9\n$EXTMIN\n 10\n%f\n 20\n%f\n", extMin.x, extMin.y);
-    out.Write("  9\n$EXTMAX\n 10\n%f\n 20\n%f\n", extMax.x, extMax.y);
-    out.Write("  9\n$LIMMIN\n 10\n%f\n 20\n%f\n", extMin.x, extMin.y);
-    out.Write("  9\n$LIMMAX\n 10\n%f\n 20\n%f\n", extMax.x, extMax.y);
-    out.Write("  0\nENDSEC\n");
-  } catch (const DxfWriteError&) {
-    return DxfFail(kDxfBadFile);
-  }
-  return 1;
+namespace {
+
+void WriteHeaderPoint(DxfTextOut& out, const char* name, const Pnt3d& p) {
+  out.Text(9, name);
+  out.Real(10, p.x);
+  out.Real(20, p.y);
+}
+
+}  // namespace
+
+void WriteDxfHeader(DxfTextOut& out, const VectImageHeader* header) {
+  const Pnt3d extMin = header->extMin;
+  const Pnt3d extMax = header->extMax;
+  out.Text(0, "SECTION");
+  out.Text(2, "HEADER");
+  out.Text(9, "$ACADVER");
+  out.Text(1, "AC1006");
+  out.Text(9, "$INSBASE");
+  out.Text(10, "0.0");  // as text: the insertion base is always the origin
+  out.Text(20, "0.0");
+  WriteHeaderPoint(out, "$EXTMIN", extMin);
+  WriteHeaderPoint(out, "$EXTMAX", extMax);
+  WriteHeaderPoint(out, "$LIMMIN", extMin);
+  WriteHeaderPoint(out, "$LIMMAX", extMax);
+  out.Text(0, "ENDSEC");
 }

@@ -18,6 +18,9 @@ constexpr uint32_t kBasicColours[8] = {
     0xFFFFFF,  // 7 white
 };
 
+constexpr int32_t kBasicBlack = 0;
+constexpr int32_t kBasicWhite = 7;
+
 int ChannelDistance(uint32_t a, uint32_t b, int shift) {
   return std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF));
 }
@@ -44,6 +47,6 @@ int32_t GetDxfLayerNo(const MetaBlock* record) {
   uint32_t source = record->drawKind == kEmrExtTextOutA ? record->drawInfo.textColor
                                                         : record->drawInfo.pen.colour;
   int32_t colour = GetNearColorNo(source);
-  if (colour == 0) colour = 7;  // black is drawn as white on the layer colours
+  if (colour == kBasicBlack) colour = kBasicWhite;  // no layer is black: white stands for it
   return DxfLayerNumber(penStyle, colour);
 }

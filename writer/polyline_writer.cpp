@@ -35,21 +35,19 @@ void WriteDxfPolyline(DxfTextOut& out, const MetaBlock* record, const char* laye
   int32_t count = record->pointCount < available ? record->pointCount : available;
 
   const Pnt3d elevation = head->elevation;
-  out.Write("  0\nPOLYLINE\n");
-  out.Write("  8\n%s\n", layer);
-  out.Write(" 66\n%d\n", head->verticesFollow);
-  out.Write(" 10\n%f\n", elevation.x);
-  out.Write(" 20\n%f\n", elevation.y);
-  out.Write(" 30\n%f\n", elevation.z);
-  out.Write(" 39\n%f\n", head->thickness);
-  out.Write(" 70\n%d\n", head->flags);
-  out.Write(" 40\n%f\n", head->startWidth);
-  out.Write(" 41\n%f\n", head->endWidth);
-  out.Write(" 71\n%d\n", head->meshM);
-  out.Write(" 72\n%d\n", head->meshN);
-  out.Write(" 73\n%d\n", head->smoothM);
-  out.Write(" 74\n%d\n", head->smoothN);
-  out.Write(" 75\n%d\n", head->curveType);
+  out.Text(0, "POLYLINE");
+  out.Text(8, layer);
+  out.Integer(66, head->verticesFollow);
+  out.Point(10, elevation);
+  out.Real(39, head->thickness);
+  out.Integer(70, head->flags);
+  out.Real(40, head->startWidth);
+  out.Real(41, head->endWidth);
+  out.Integer(71, head->meshM);
+  out.Integer(72, head->meshN);
+  out.Integer(73, head->smoothM);
+  out.Integer(74, head->smoothN);
+  out.Integer(75, head->curveType);
   for (int32_t k = 0; k < count; ++k) {
     Pnt3d p;
     std::memcpy(&p, points + static_cast<size_t>(k) * sizeof(Pnt3d), sizeof p);
@@ -58,19 +56,17 @@ void WriteDxfPolyline(DxfTextOut& out, const MetaBlock* record, const char* laye
       std::memcpy(&v, base + sizeof(DxfPolylineHead) + static_cast<size_t>(k) * sizeof(DxfVertex),
                   sizeof v);
     }
-    out.Write("  0\nVERTEX\n");
-    out.Write(" 10\n%f\n", p.x);
-    out.Write(" 20\n%f\n", p.y);
-    out.Write(" 30\n%f\n", p.z);
-    out.Write(" 40\n%f\n", v.startWidth);
-    out.Write(" 41\n%f\n", v.endWidth);
-    out.Write(" 42\n%f\n", v.bulge);
-    out.Write(" 70\n%d\n", v.flags);
-    out.Write(" 50\n%f\n", v.tangent);
-    out.Write(" 71\n%d\n", v.index1);
-    out.Write(" 72\n%d\n", v.index2);
-    out.Write(" 73\n%d\n", v.index3);
-    out.Write(" 74\n%d\n", v.index4);
+    out.Text(0, "VERTEX");
+    out.Point(10, p);
+    out.Real(40, v.startWidth);
+    out.Real(41, v.endWidth);
+    out.Real(42, v.bulge);
+    out.Integer(70, v.flags);
+    out.Real(50, v.tangent);
+    out.Integer(71, v.index1);
+    out.Integer(72, v.index2);
+    out.Integer(73, v.index3);
+    out.Integer(74, v.index4);
   }
-  out.Write("  0\nSEQEND\n");
+  out.Text(0, "SEQEND");
 }

@@ -11,23 +11,24 @@ constexpr const char* kGroupLineTypes[kPenStyleCount] = {"CONTINUOUS", "HIDDEN2"
 
 }  // namespace
 
-int WriteDxfTables(DxfTextOut& out) {
-  try {
-    out.Write("  0\nSECTION\n  2\nTABLES\n");
-    out.Write("  0\nTABLE\n  2\nLAYER\n");
-    static_assert(kDxfLayerCount == 35, "the table's count below");
-    out.Write(" 70\n    35\n");
-    for (int32_t n = 0; n < kDxfLayerCount; ++n) {
-      // The colour number is right-aligned in six characters, as the flags are.
-      const char colour[7] = {
-          ' ', ' ', ' ', ' ', ' ', static_cast<char>('1' + n % kDxfLayerColours), '\0'};
-      out.Write("  0\nLAYER\n  2\n%d\n 70\n    64\n 62\n%s\n  6\n%s\n", n, colour,
-                kGroupLineTypes[n / kDxfLayerColours]);
-    }
-    out.Write("  0\nENDTAB\n");
-    out.Write("  0\nENDSEC\n");
-  } catch (const DxfWriteError&) {
-    return DxfFail(kDxfBadFile);
+void WriteDxfTables(DxfTextOut& out) {
+  out.Text(0, "SECTION");
+  out.Text(2, "TABLES");
+  out.Text(0, "TABLE");
+  out.Text(2, "LAYER");
+  // The table's count, each layer's flags and its colour are right-aligned in six
+  // characters.
+  static_assert(kDxfLayerCount == 35, "the table's count below");
+  out.Text(70, "    35");
+  for (int32_t n = 0; n < kDxfLayerCount; ++n) {
+    const char colour[7] = {' ', ' ', ' ', ' ', ' ', static_cast<char>('1' + n % kDxfLayerColours),
+                            '\0'};
+    out.Text(0, "LAYER");
+    out.Integer(2, n);
+    out.Text(70, "    64");
+    out.Text(62, colour);
+    out.Text(6, kGroupLineTypes[n / kDxfLayerColours]);
   }
-  return 1;
+  out.Text(0, "ENDTAB");
+  out.Text(0, "ENDSEC");
 }

@@ -33,29 +33,25 @@ void WriteDxfText(DxfTextOut& out, const MetaBlock* record, const char* layer, C
   const Pnt3d p0 = record->points[0];
   const Pnt3d p1 = record->points[1];
   // Without justification the alignment point is the second point; otherwise P0 holds it.
-  const Pnt3d align = data->hJustify == 0 && data->vJustify == 0 ? p1 : p0;
+  const Pnt3d align = DxfTextAtFirstPoint(data->hJustify, data->vJustify) ? p1 : p0;
   const char* style = data->styleName;
   const void* styleEnd = std::memchr(style, '\0', sizeof data->styleName);
   size_t styleLength = styleEnd != nullptr
                            ? static_cast<size_t>(static_cast<const char*>(styleEnd) - style)
                            : sizeof data->styleName;
   const double height = std::fabs(record->drawInfo.textHeight);  // stored negative
-  out.Write("  0\nTEXT\n");
-  out.Write("  8\n%s\n", layer);
-  out.Write(" 39\n%f\n", data->thickness);
-  out.Write(" 10\n%f\n", p0.x);
-  out.Write(" 20\n%f\n", p0.y);
-  out.Write(" 30\n%f\n", p0.z);
-  out.Write(" 40\n%f\n", height);
-  out.Write("  1\n%s\n", TextOf(record));
-  out.Write(" 50\n%f\n", data->rotation);
-  out.Write(" 41\n%f\n", data->widthFactor);
-  out.Write(" 51\n%f\n", data->obliqueAngle);
-  out.Write("  7\n%s\n", std::string_view(style, styleLength));
-  out.Write(" 71\n%d\n", data->generationFlags);
-  out.Write(" 72\n%d\n", data->hJustify);
-  out.Write(" 11\n%f\n", align.x);
-  out.Write(" 21\n%f\n", align.y);
-  out.Write(" 31\n%f\n", align.z);
-  out.Write(" 73\n%d\n", data->vJustify);
+  out.Text(0, "TEXT");
+  out.Text(8, layer);
+  out.Real(39, data->thickness);
+  out.Point(10, p0);
+  out.Real(40, height);
+  out.Text(1, TextOf(record));
+  out.Real(50, data->rotation);
+  out.Real(41, data->widthFactor);
+  out.Real(51, data->obliqueAngle);
+  out.Text(7, std::string_view(style, styleLength));
+  out.Integer(71, data->generationFlags);
+  out.Integer(72, data->hJustify);
+  out.Point(11, align);
+  out.Integer(73, data->vJustify);
 }

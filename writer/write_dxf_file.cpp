@@ -33,6 +33,17 @@ int32_t RecordsInBlock(HGLOBAL image, const VectImageHeader* header) {
   return RecordsThatFit(header->blockCount, GlobalSize(image));
 }
 
+// Writes HEADER, TABLES and ENTITIES into `out`; 1 when all of it is in the output. The
+// one place where a failed output (a write that the file refused, the last bytes or a
+// value that is not finite) becomes an error: 6. A stop has reported its 1 already.
+int WriteDxfSections(DxfTextOut& out, HGLOBAL image, const VectImageHeader* header,
+                     uint32_t progress) {
+  WriteDxfHeader(out, header);
+  WriteDxfTables(out);
+  if (!WriteDxfEntities(out, header, RecordsInBlock(image, header), progress)) return 0;
+  return out.Finish() ? 1 : DxfFail(kDxfBadFile);
+}
+
 }  // namespace
 
 int WriteDxfFile(const char* path, HGLOBAL image, uint32_t progress) {
@@ -51,19 +62,14 @@ int WriteDxfFile(const char* path, HGLOBAL image, uint32_t progress) {
   // finite is refused before anything is created.
   {
     DxfTextOut check(nullptr);
-    int32_t records = RecordsInBlock(image, header);
-    if (!WriteDxfHeader(check, header) || !WriteDxfEntities(check, header, records, 0)) return 0;
+    if (!WriteDxfSections(check, image, header, 0)) return 0;
   }
   GvzTextFile* file = TextFileCreateReplacement(path);
   if (file == nullptr) return DxfFail(kDxfBadFile);
-
   int written;
   {
     DxfTextOut out(file);
-    written = WriteDxfHeader(out, header) && WriteDxfTables(out) &&
-              WriteDxfEntities(out, header, RecordsInBlock(image, header), progress);
-    // The last buffered bytes and the close can fail too; either is a failed write.
-    if (written && out.Finish() == 0) written = DxfFail(kDxfBadFile);
+    written = WriteDxfSections(out, image, header, progress);
   }
   if (!written) {
     TextFileDiscard(file);

@@ -11,10 +11,6 @@
 
 namespace {
 
-constexpr int32_t kPolyline3D = 8;
-constexpr int32_t kPolymesh = 16;
-constexpr int32_t kPolyface = 64;
-
 int BlockSize(uint32_t count, uint32_t* size) {
   return count <= kDxfMaxPolyVertices && DxfCheckedMul(count + 1, kDxfPolyRecordSize, size);
 }
@@ -80,10 +76,10 @@ int GrowPolylineData(DxfEntity* e, uint32_t count) {
 
 int ExpandPolylineBulges(DxfEntity* e) {
   DxfPolylineHead* head = PolylineHeadOf(e);
-  if ((head->flags & (kPolyline3D | kPolymesh | kPolyface)) != 0) return 1;
+  if ((head->flags & kPolylineWorldPoints) != 0) return 1;
   const uint32_t n = static_cast<uint32_t>(head->vertexCount);
   if (n < 1) return 1;
-  const int closed = (head->flags & 1) != 0;
+  const int closed = (head->flags & kPolylineClosed) != 0;
   const uint32_t segments = closed ? n : n - 1;
 
   // The chords of each segment; a polyline without an arc keeps its block as it is.

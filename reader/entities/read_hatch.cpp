@@ -216,7 +216,7 @@ int AddSplineEdge(HatchGroups* in, Pnt2d* curve, PointList* out) {
       points,     rational ? weights : nullptr,
       c,          nullptr,
       0};
-  int32_t n = FlattenSpline(spline, curve);
+  int32_t n = FlattenSpline(spline, curve, nullptr);
   DxfFreeLocked(scratch);
   if (!out->AddAll(curve, n)) return 0;
   // Fit data and tangents, not needed once there are control points.

@@ -36,7 +36,7 @@ int ReadLwPolylineBlock(DxfReadState* state, FileBuff* buffer, const DxfInsert* 
         break;
       case 38: elevation = DxfToReal(group.value); break;
       case 39: head->thickness = DxfToReal(group.value); break;
-      case 70: head->flags = DxfToInt(group.value) & 1; break;  // closed
+      case 70: head->flags = DxfToInt(group.value) & kPolylineClosed; break;
       default: break;
     }
   });

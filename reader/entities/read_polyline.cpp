@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr int32_t kPolylineWorldPoints = 8 | 16 | 64;  // 3D polyline, 3D mesh, polyface
-
 int IsName(const DxfGroup& group, const char* name) {
   return group.code == 0 && std::strcmp(group.value, name) == 0;
 }

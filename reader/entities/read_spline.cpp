@@ -1,6 +1,7 @@
 // SPLINE: degree (71), flags (70: closed, periodic, rational), knots (40), control points
-// (10, 20, 30) with weights (41), or fit points alone (11, 21, 31), drawn as a POLYLINE
-// by the flattening rule. The values are counted first, so that one block holds them.
+// (10, 20, 30) with weights (41), or fit points alone (11, 21, 31) with the end tangents
+// (12, 22 and 13, 23), drawn as a POLYLINE by the flattening rule. The values are counted first, so
+// that one block holds them.
 
 #include "plugin/DxfErrors.h"
 #include "plugin/DxfMemory.h"
@@ -33,8 +34,9 @@ int CountSplineValues(DxfReadState* state, FileBuff* buffer, SplineCounts* count
 
 // The bytes for the values and the drawn points; 0 when they do not fit in 32 bits.
 int ScratchSize(const SplineCounts& c, uint32_t* size) {
-  uint64_t bytes = (static_cast<uint64_t>(c.knots) + c.weights + 3ull * c.fit) * sizeof(double) +
-                   (static_cast<uint64_t>(c.control) + c.fit + kFlattenMaxPoints) * sizeof(Pnt2d);
+  uint64_t bytes =
+      (static_cast<uint64_t>(c.knots) + c.weights + SplineFitWork(c.fit)) * sizeof(double) +
+      (static_cast<uint64_t>(c.control) + c.fit + kFlattenMaxPoints) * sizeof(Pnt2d);
   if (bytes > 0x7FFFFFFFu) return 0;
   *size = static_cast<uint32_t>(bytes);
   return 1;
@@ -76,6 +78,10 @@ int ReadSplineBlock(DxfReadState* state, FileBuff* buffer, const DxfInsert* plac
       case 21:
         if (spline.fitCount > 0) fit[spline.fitCount - 1].y = value;
         break;
+      case 12: spline.startTangent.x = value; break;
+      case 22: spline.startTangent.y = value; break;
+      case 13: spline.endTangent.x = value; break;
+      case 23: spline.endTangent.y = value; break;
       case 30:
       case 31:
         // The plane of the first point is the polyline's height.

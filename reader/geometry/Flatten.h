@@ -36,14 +36,17 @@ int32_t FlattenArc(Pnt2d centre, double radius, double start, double sweep, Pnt2
 
 // The arc of a polyline segment from p to q with DXF bulge b (tan of a quarter of its
 // sweep; positive is counter-clockwise), split into `chords` by the rule: 1 when it is
-// drawn as the straight chord (bulge 0, p equal to q, or values that make no arc). Every
-// polyline, LWPOLYLINE and HATCH path expands its bulges through this one pair.
+// drawn as the straight chord (bulge 0, p equal to q, values that make no arc, or an arc
+// that lies within the tolerance of its chord). Its points are computed from the chord,
+// not from a centre that may lie far away. Every polyline, LWPOLYLINE and HATCH path
+// expands its bulges through this one pair.
 struct DxfBulgeArc {
   int32_t chords;
-  Pnt2d centre;
-  double radius;
-  double start;  // degrees
-  double sweep;  // degrees, signed
+  Pnt2d p;
+  Pnt2d chord;  // q - p
+  double half;  // half the sweep, degrees, signed
+  double cosHalf;
+  double sinHalf;
 };
 DxfBulgeArc MakeBulgeArc(Pnt2d p, Pnt2d q, double bulge);
 // Point k of the arc, 0 < k < chords (point 0 is p; point `chords` is q, which the caller
@@ -64,7 +67,8 @@ enum DxfSplineFlags : int32_t {
   kSplineRational = 4,
 };
 
-// A SPLINE as read: control points with knots and (when rational) weights, or fit points.
+// A SPLINE as read: control points with knots and (when rational) weights, or fit points
+// with the directions of its end tangents ((0, 0) where the drawing gives none).
 struct DxfSplineCurve {
   int32_t degree;
   int32_t flags;
@@ -75,13 +79,19 @@ struct DxfSplineCurve {
   int32_t controlCount;
   const Pnt2d* fit;
   int32_t fitCount;
+  Pnt2d startTangent = {0.0, 0.0};
+  Pnt2d endTangent = {0.0, 0.0};
 };
+
+// The doubles of work that FlattenSpline needs for a spline of n fit points.
+constexpr uint64_t SplineFitWork(uint64_t n) { return 6 * (n + 1); }
 
 // Writes the spline's points into `out`, which holds kFlattenMaxPoints; returns their
 // number (0 when the spline has no point at all). With control points: the rational
 // B-spline over its knots (clamped uniform knots when the file's do not fit; a closed
-// spline whose control points do not repeat is wrapped). With fit points alone: a curve
-// through every fit point, a natural cubic spline over their chord lengths when open
-// (`work` holds 3 doubles per fit point for it; without it the fit points are joined
-// straight), a centripetal Catmull-Rom curve when closed.
-int32_t FlattenSpline(const DxfSplineCurve& spline, Pnt2d* out, double* work = nullptr);
+// spline whose control points and knots do not wrap is wrapped). With fit points alone:
+// the cubic through them that CAD programs build, by global interpolation over chord-
+// length parameters with the end tangents (estimated where not given), and back to the
+// first point when closed; `work` holds SplineFitWork(fitCount) doubles (it may be null
+// for a spline without fit points).
+int32_t FlattenSpline(const DxfSplineCurve& spline, Pnt2d* out, double* work);

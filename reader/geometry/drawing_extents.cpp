@@ -48,7 +48,7 @@ void WidenExtents(DxfReadState* state, const Pnt3d* points, int n) {
 }  // namespace
 
 void ExtendExtents(DxfReadState* state, const Pnt3d* points, int n) {
-  if (state->extentsFixed != 1) {
+  if (!state->extentsFromHeader) {
     WidenExtents(state, points, n);
     return;
   }
@@ -56,7 +56,7 @@ void ExtendExtents(DxfReadState* state, const Pnt3d* points, int n) {
 }
 
 void ExtendTextExtents(DxfReadState* state, const Pnt3d& anchor, const Pnt3d* space, int n) {
-  if (state->extentsFixed != 1) {
+  if (!state->extentsFromHeader) {
     WidenExtents(state, space, n);
     return;
   }
@@ -70,7 +70,7 @@ void ExtendTextExtents(DxfReadState* state, const Pnt3d& anchor, const Pnt3d* sp
 
 void SettleExtents(DxfReadState* state) {
   const DxfBox& s = state->shapes;
-  if (state->extentsFixed != 1 || s.points == 0) return;
+  if (!state->extentsFromHeader || s.points == 0) return;
   Pnt3d& low = state->extMin;
   Pnt3d& high = state->extMax;
   // What the records draw: the points they are drawn from and the texts' estimated spaces;
@@ -99,5 +99,5 @@ void SettleExtents(DxfReadState* state) {
   low.y = all.minY;
   high.x = all.maxX;
   high.y = all.maxY;
-  state->extentsFixed = 0;
+  state->extentsFromHeader = false;
 }

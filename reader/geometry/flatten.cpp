@@ -49,12 +49,14 @@ int32_t ChordsForStep(double sweep, double step) {
   return static_cast<int32_t>(std::ceil(chords));
 }
 
-// The widest step of a circle of radius r whose sagitta stays within the tolerance: twice
-// the angle whose cosine is 1 - tolerance / r.
+// The widest step of a circle of radius r whose sagitta r (1 - cos(step / 2)) stays
+// within the tolerance: 1 - cos(step / 2) = 2 sin^2(step / 4), so the step is four times
+// the angle whose sine is sqrt(tolerance / 2r), which keeps its digits however small the
+// tolerance is against the radius.
 double SagittaStep(double radius, double tolerance) {
-  double c = 1.0 - tolerance / radius;
-  if (c <= -1.0) return kHalfTurn;
-  return 2.0 * GvzAtan2Degrees(GvzSqrt((1.0 - c) * (1.0 + c)), c);
+  double s = GvzSqrt(tolerance / (2.0 * radius));
+  if (!(s < 1.0)) return kHalfTurn;
+  return 4.0 * GvzAtan2Degrees(s, GvzSqrt((1.0 - s) * (1.0 + s)));
 }
 
 // Adds to `box` the points at parameter `t` of x(t) = a cos t + b sin t (+ centre) that
@@ -131,20 +133,22 @@ void Refine(const Eval& eval, double ta, Pnt2d a, double tb, Pnt2d b, double tol
   emitter->Emit(b);
 }
 
-// A B-spline's knots, control points and weights, with the index wrapped for a closed
-// spline that does not repeat its first control points, and clamped uniform knots when
-// the file's do not fit.
+// A B-spline's knots, control points and weights: the file's knots when they fit,
+// clamped uniform knots when they do not. A closed spline that gives its control points
+// once round (they do not repeat at the end, and its knots are not clamped to its ends)
+// is wrapped: its index runs on past the last control point to the first, over uniform
+// knots. One whose knots are clamped closes itself, whatever its inner knots (a chain of
+// Bezier pieces, inner knots of full multiplicity, is drawn piece by piece exactly).
 class BSpline {
  public:
   explicit BSpline(const DxfSplineCurve& s) : s_(s), p_(s.degree), n_(s.controlCount) {
     const int closed = (s.flags & (kSplineClosed | kSplinePeriodic)) != 0;
-    if (closed && !RepeatsStart()) {
+    ownKnots_ = KnotsFit();
+    if (closed && !RepeatsStart() && !(ownKnots_ && Clamped())) {
       n_ = s.controlCount + p_;
       ownKnots_ = 0;
       uniform_ = 1;
-      return;
     }
-    ownKnots_ = KnotsFit();
   }
   int32_t degree() const { return p_; }
   int32_t count() const { return n_; }  // control points, wrapped ones included
@@ -193,6 +197,7 @@ class BSpline {
     }
     return 1;
   }
+  int Clamped() const { return s_.knots[0] == s_.knots[p_] && s_.knots[n_] == s_.knots[n_ + p_]; }
   int KnotsFit() const {
     if (s_.knots == nullptr || s_.knotCount != n_ + p_ + 1) return 0;
     for (int32_t i = 0; i < s_.knotCount; ++i) {
@@ -293,120 +298,137 @@ class KnotSpans {
   mutable int32_t lastSpan_ = 0;
 };
 
-// Centripetal Catmull-Rom pieces through the fit points of a closed curve: piece i runs
-// from point i to i + 1.
+Pnt2d Minus(Pnt2d a, Pnt2d b) { return Pnt2d{a.x - b.x, a.y - b.y}; }
+double Cross(Pnt2d a, Pnt2d b) { return a.x * b.y - a.y * b.x; }
+int SamePoint(Pnt2d a, Pnt2d b) { return a.x == b.x && a.y == b.y; }
+
+// `v` as a unit vector; 0 when it has no direction.
+int Unit(Pnt2d* v) {
+  double length = GvzHypot(v->x, v->y);
+  if (!(length > 0.0) || !std::isfinite(length)) return 0;
+  *v = Pnt2d{v->x / length, v->y / length};
+  return 1;
+}
+
+// The direction of a curve at a fit point from the chords q around it, by the five-point
+// rule of Akima: (1 - a) q[0] + a q[1] with a = |q[-1] x q[0]| / (|q[-1] x q[0]| +
+// |q[1] x q[2]|), halves when both are 0; the chord q[1] when that has no direction.
+Pnt2d FivePointTangent(Pnt2d before, Pnt2d q0, Pnt2d q1, Pnt2d after) {
+  double left = std::fabs(Cross(before, q0));
+  double right = std::fabs(Cross(q1, after));
+  double a = left + right > 0.0 ? left / (left + right) : 0.5;
+  Pnt2d t{(1.0 - a) * q0.x + a * q1.x, (1.0 - a) * q0.y + a * q1.y};
+  if (Unit(&t)) return t;
+  Unit(&q1);
+  return q1;
+}
+
+// q beyond the ends of an open curve: each one continues the two before it (2 q1 - q2).
+Pnt2d Continued(Pnt2d q1, Pnt2d q2) { return Pnt2d{2.0 * q1.x - q2.x, 2.0 * q1.y - q2.y}; }
+
+// The cubic through fit points as CAD programs build it: the interpolating cubic B-spline
+// over chord-length parameters with the fit points as its knots, clamped to the end
+// tangents (their directions; the curve's speed there is one unit of length per unit of
+// parameter). That is the C2 piecewise cubic through the points with those end slopes:
+// its slope at every fit point is solved once (a tridiagonal system, both coordinates at
+// once), and piece i, from point i to i + 1, is the cubic Bezier of the two points and
+// their slopes.
 class FitSpans {
  public:
-  FitSpans(const Pnt2d* fit, int32_t n, int closed) : fit_(fit), n_(n), closed_(closed) {}
-  int32_t count() const { return closed_ ? n_ : n_ - 1; }
-  Pnt2d At(int32_t i, double u) const {
-    Pnt2d p0 = Point(i - 1);
-    Pnt2d p1 = Point(i);
-    Pnt2d p2 = Point(i + 1);
-    Pnt2d p3 = Point(i + 2);
-    if (u <= 0.0) return p1;
-    if (u >= 1.0) return p2;
-    double t0 = 0.0;
-    double t1 = t0 + Step(p0, p1);
-    double t2 = t1 + Step(p1, p2);
-    double t3 = t2 + Step(p2, p3);
-    double t = t1 + (t2 - t1) * u;
-    Pnt2d a1 = Lerp(p0, p1, t0, t1, t);
-    Pnt2d a2 = Lerp(p1, p2, t1, t2, t);
-    Pnt2d a3 = Lerp(p2, p3, t2, t3, t);
-    Pnt2d b1 = Lerp(a1, a2, t0, t2, t);
-    Pnt2d b2 = Lerp(a2, a3, t1, t3, t);
-    return Lerp(b1, b2, t1, t2, t);
-  }
-
- private:
-  // Point i; before the first and after the last of an open curve, the mirror of the
-  // neighbour, so that the ends run straight on.
-  Pnt2d Point(int32_t i) const {
-    if (closed_) return fit_[((i % n_) + n_) % n_];
-    if (i < 0) return Pnt2d{2 * fit_[0].x - fit_[1].x, 2 * fit_[0].y - fit_[1].y};
-    if (i >= n_) {
-      return Pnt2d{2 * fit_[n_ - 1].x - fit_[n_ - 2].x, 2 * fit_[n_ - 1].y - fit_[n_ - 2].y};
+  // `points` holds n > 1 points, no two consecutive ones equal; `work` 4 n doubles.
+  FitSpans(const Pnt2d* points, int32_t n, Pnt2d start, Pnt2d end, double* work)
+      : p_(points), n_(n), d_(reinterpret_cast<Pnt2d*>(work)), h_(work + 2 * n) {
+    double* upper = work + 3 * n;
+    for (int32_t i = 0; i + 1 < n; ++i) {
+      h_[i] = GvzHypot(p_[i + 1].x - p_[i].x, p_[i + 1].y - p_[i].y);
     }
-    return fit_[i];
-  }
-  static double Step(Pnt2d a, Pnt2d b) {
-    double d = GvzSqrt(GvzHypot(b.x - a.x, b.y - a.y));
-    return d > 0.0 && std::isfinite(d) ? d : 1.0;
-  }
-  static Pnt2d Lerp(Pnt2d a, Pnt2d b, double ta, double tb, double t) {
-    double f = (t - ta) / (tb - ta);
-    return Pnt2d{a.x + (b.x - a.x) * f, a.y + (b.y - a.y) * f};
-  }
-  const Pnt2d* fit_;
-  int32_t n_;
-  int closed_;
-};
-
-// A natural cubic spline through fit points, over their chord lengths: piece i runs from
-// point i to i + 1. Its second derivatives are solved once (a tridiagonal system, both
-// coordinates at once) into `work`: 3 doubles per point.
-class NaturalSpans {
- public:
-  NaturalSpans(const Pnt2d* fit, int32_t n, double* work)
-      : fit_(fit), n_(n), mx_(work), my_(work + n), c_(work + 2 * n) {
-    double size = 0.0;
-    for (int32_t i = 0; i + 1 < n; ++i) size += Length(i);
-    floor_ = size > 0.0 && std::isfinite(size) ? size * 1e-12 : 1e-12;
-    // h[i-1] M[i-1] + 2 (h[i-1] + h[i]) M[i] + h[i] M[i+1] = 6 (d[i] - d[i-1]), M at both
-    // ends 0, by the Thomas algorithm.
-    mx_[0] = my_[0] = c_[0] = 0.0;
+    d_[0] = start;
+    d_[n - 1] = end;
+    // Row i, 0 < i < n - 1: h[i] D[i-1] + 2 (h[i-1] + h[i]) D[i] + h[i-1] D[i+1] =
+    // 3 (h[i] c[i-1] + h[i-1] c[i]), with c[i] the unit chord from point i; by the Thomas
+    // algorithm, the known end slopes moved to the right side.
     for (int32_t i = 1; i + 1 < n; ++i) {
-      double a = H(i - 1);
-      double b = 2.0 * (H(i - 1) + H(i));
-      double c = H(i);
-      double rx = 6.0 * (Slope(i, 0) - Slope(i - 1, 0));
-      double ry = 6.0 * (Slope(i, 1) - Slope(i - 1, 1));
-      double m = b - a * c_[i - 1];
-      c_[i] = c / m;
-      mx_[i] = (rx - a * mx_[i - 1]) / m;
-      my_[i] = (ry - a * my_[i - 1]) / m;
+      const double a = h_[i];
+      const double c = i + 2 < n ? h_[i - 1] : 0.0;
+      const Pnt2d before = Chord(i - 1);
+      const Pnt2d after = Chord(i);
+      Pnt2d r{3.0 * (h_[i] * before.x + h_[i - 1] * after.x),
+              3.0 * (h_[i] * before.y + h_[i - 1] * after.y)};
+      r.x -= a * d_[i - 1].x;  // the end slope, or the row before as reduced
+      r.y -= a * d_[i - 1].y;
+      if (i + 2 == n) {
+        r.x -= h_[i - 1] * d_[n - 1].x;
+        r.y -= h_[i - 1] * d_[n - 1].y;
+      }
+      const double m = 2.0 * (h_[i - 1] + h_[i]) - (i > 1 ? a * upper[i - 1] : 0.0);
+      d_[i] = Pnt2d{r.x / m, r.y / m};
+      upper[i] = c / m;
     }
-    mx_[n - 1] = my_[n - 1] = 0.0;
-    for (int32_t i = n - 2; i >= 1; --i) {
-      mx_[i] -= c_[i] * mx_[i + 1];
-      my_[i] -= c_[i] * my_[i + 1];
+    for (int32_t i = n - 3; i >= 1; --i) {
+      d_[i].x -= upper[i] * d_[i + 1].x;
+      d_[i].y -= upper[i] * d_[i + 1].y;
     }
   }
   int32_t count() const { return n_ - 1; }
   Pnt2d At(int32_t i, double u) const {
-    if (u <= 0.0) return fit_[i];
-    if (u >= 1.0) return fit_[i + 1];
-    return Pnt2d{Value(i, u, 0, mx_), Value(i, u, 1, my_)};
+    if (u <= 0.0) return p_[i];
+    if (u >= 1.0) return p_[i + 1];
+    const double third = h_[i] / 3.0;
+    const Pnt2d b1{p_[i].x + third * d_[i].x, p_[i].y + third * d_[i].y};
+    const Pnt2d b2{p_[i + 1].x - third * d_[i + 1].x, p_[i + 1].y - third * d_[i + 1].y};
+    const double v = 1.0 - u;
+    const double w0 = v * v * v;
+    const double w1 = 3.0 * u * v * v;
+    const double w2 = 3.0 * u * u * v;
+    const double w3 = u * u * u;
+    return Pnt2d{w0 * p_[i].x + w1 * b1.x + w2 * b2.x + w3 * p_[i + 1].x,
+                 w0 * p_[i].y + w1 * b1.y + w2 * b2.y + w3 * p_[i + 1].y};
   }
 
  private:
-  double Length(int32_t i) const {
-    return GvzHypot(fit_[i + 1].x - fit_[i].x, fit_[i + 1].y - fit_[i].y);
+  Pnt2d Chord(int32_t i) const {
+    return Pnt2d{(p_[i + 1].x - p_[i].x) / h_[i], (p_[i + 1].y - p_[i].y) / h_[i]};
   }
-  // A piece's length, kept from 0 so that repeated points divide by no zero.
-  double H(int32_t i) const {
-    double h = Length(i);
-    return h > floor_ && std::isfinite(h) ? h : floor_;
-  }
-  static double Coordinate(const Pnt2d& p, int axis) { return axis == 0 ? p.x : p.y; }
-  double Slope(int32_t i, int axis) const {
-    return (Coordinate(fit_[i + 1], axis) - Coordinate(fit_[i], axis)) / H(i);
-  }
-  double Value(int32_t i, double u, int axis, const double* m) const {
-    double h = H(i);
-    double s = u * h;
-    double slope = Slope(i, axis) - h * (2.0 * m[i] + m[i + 1]) / 6.0;
-    return Coordinate(fit_[i], axis) +
-           s * (slope + s * (m[i] / 2.0 + s * (m[i + 1] - m[i]) / (6.0 * h)));
-  }
-  const Pnt2d* fit_;
+  const Pnt2d* p_;
   int32_t n_;
-  double* mx_;
-  double* my_;
-  double* c_;
-  double floor_ = 1e-12;
+  Pnt2d* d_;
+  double* h_;
 };
+
+// The fit points of a curve as the interpolation takes them, into `points`: without
+// repeats of the point before, and for a closed curve back to the first point once.
+int32_t FitPointsOf(const DxfSplineCurve& spline, int closed, Pnt2d* points) {
+  int32_t n = 0;
+  for (int32_t i = 0; i < spline.fitCount; ++i) {
+    if (n == 0 || !SamePoint(points[n - 1], spline.fit[i])) points[n++] = spline.fit[i];
+  }
+  if (closed && n > 2 && !SamePoint(points[n - 1], points[0])) points[n++] = points[0];
+  return n;
+}
+
+// The end tangents of the interpolation through n > 1 points: the curve's own (groups
+// 12 and 13) where given, else estimated by the five-point rule; at the seam of a closed
+// curve from the points on both sides.
+void FitTangents(const DxfSplineCurve& spline, const Pnt2d* p, int32_t n, int closed, Pnt2d* start,
+                 Pnt2d* end) {
+  auto q = [p](int32_t k) { return Minus(p[k], p[k - 1]); };  // the chord into point k
+  Pnt2d first = q(1);
+  if (n == 2) {
+    Unit(&first);
+    *start = *end = first;
+  } else if (closed) {
+    *start = *end = FivePointTangent(q(n - 2), q(n - 1), q(1), q(2));
+  } else {
+    const Pnt2d q0 = Continued(q(1), q(2));
+    const Pnt2d qn1 = Continued(q(n - 1), q(n - 2));
+    *start = FivePointTangent(Continued(q0, q(1)), q0, q(1), q(2));
+    *end = FivePointTangent(q(n - 2), q(n - 1), qn1, Continued(qn1, q(n - 1)));
+  }
+  Pnt2d given = spline.startTangent;
+  if (Unit(&given)) *start = given;
+  given = spline.endTangent;
+  if (Unit(&given)) *end = given;
+}
 
 Box BoxOf(const Pnt2d* points, int32_t n) {
   Box box;
@@ -441,28 +463,64 @@ int32_t FlattenArc(Pnt2d centre, double radius, double start, double sweep, Pnt2
   return n + 1;
 }
 
-DxfBulgeArc MakeBulgeArc(Pnt2d p, Pnt2d q, double bulge) {
-  DxfBulgeArc arc = {1, {0.0, 0.0}, 0.0, 0.0, 0.0};
-  if (!(std::fabs(bulge) > 0.0) || !std::isfinite(bulge)) return arc;
-  double dx = q.x - p.x;
-  double dy = q.y - p.y;
-  double chord = GvzHypot(dx, dy);
-  if (!(chord > 0.0) || !std::isfinite(chord)) return arc;
-  // The centre lies on the chord's left normal at chord (1 - b^2) / (4 b) from its middle.
-  double offset = (1.0 - bulge * bulge) / (4.0 * bulge);
-  arc.centre = Pnt2d{p.x + dx / 2.0 - dy * offset, p.y + dy / 2.0 + dx * offset};
-  arc.radius = chord * (1.0 + bulge * bulge) / (4.0 * std::fabs(bulge));
-  if (!std::isfinite(arc.radius) || !std::isfinite(arc.centre.x) || !std::isfinite(arc.centre.y)) {
-    return arc;
+namespace {
+
+// The point of a bulge's arc at the angle `phi` from its start (signed as its sweep),
+// relative to the chord: the chord from p to that point is sin(phi / 2) / sin(half) of
+// the chord p q long and turned by phi / 2 - half from it. Nothing here is far from p,
+// however large the radius.
+Pnt2d BulgeArcAt(const DxfBulgeArc& arc, double phi) {
+  double s;
+  double c;
+  GvzSinCosDegrees(phi / 2.0, &s, &c);
+  const double turnCos = c * arc.cosHalf + s * arc.sinHalf;  // cos(phi / 2 - half)
+  const double turnSin = s * arc.cosHalf - c * arc.sinHalf;  // sin(phi / 2 - half)
+  const double f = s / arc.sinHalf;
+  return Pnt2d{arc.p.x + f * (turnCos * arc.chord.x - turnSin * arc.chord.y),
+               arc.p.y + f * (turnSin * arc.chord.x + turnCos * arc.chord.y)};
+}
+
+// The box of a bulge's arc: its ends and the points where its tangent runs along an axis.
+// The tangent at phi is the chord's direction turned by phi - half.
+Box BulgeArcBox(const DxfBulgeArc& arc, Pnt2d q) {
+  Box box;
+  box.Add(arc.p.x, arc.p.y);
+  box.Add(q.x, q.y);
+  const double sweep = 2.0 * arc.half;
+  const double direction = GvzAtan2Degrees(arc.chord.y, arc.chord.x);
+  for (int32_t quarter = 0; quarter < 4; ++quarter) {
+    double phi = std::fmod(90.0 * quarter - direction + arc.half, kTurn);
+    if (sweep > 0.0 ? phi < 0.0 : phi > 0.0) phi += sweep > 0.0 ? kTurn : -kTurn;
+    if (sweep > 0.0 ? phi <= sweep : phi >= sweep) {
+      Pnt2d e = BulgeArcAt(arc, phi);
+      box.Add(e.x, e.y);
+    }
   }
-  arc.start = GvzAtan2Degrees(p.y - arc.centre.y, p.x - arc.centre.x);
-  arc.sweep = 4.0 * GvzAtan2Degrees(bulge, 1.0);
-  arc.chords = ArcChordCount(arc.radius, arc.start, arc.sweep);
+  return box;
+}
+
+}  // namespace
+
+DxfBulgeArc MakeBulgeArc(Pnt2d p, Pnt2d q, double bulge) {
+  DxfBulgeArc arc = {1, p, {q.x - p.x, q.y - p.y}, 0.0, 1.0, 0.0};
+  if (!(std::fabs(bulge) > 0.0) || !std::isfinite(bulge)) return arc;
+  const double chord = GvzHypot(arc.chord.x, arc.chord.y);
+  const double radius = chord * (1.0 + bulge * bulge) / (4.0 * std::fabs(bulge));
+  if (!(chord > 0.0) || !std::isfinite(radius)) return arc;
+  // Half the sweep is twice the angle whose tangent is the bulge.
+  arc.half = 2.0 * GvzAtan2Degrees(bulge, 1.0);
+  arc.cosHalf = (1.0 - bulge * bulge) / (1.0 + bulge * bulge);
+  arc.sinHalf = 2.0 * bulge / (1.0 + bulge * bulge);
+  const double tolerance = BulgeArcBox(arc, q).Tolerance();
+  // The arc strays from its chord by its sagitta, |bulge| chord / 2: within the tolerance
+  // it is the chord (a bulge of rounding noise draws no arc).
+  if (!(tolerance > 0.0) || std::fabs(bulge) * chord / 2.0 <= tolerance) return arc;
+  arc.chords = ChordsForStep(2.0 * arc.half, SagittaStep(radius, tolerance));
   return arc;
 }
 
 Pnt2d BulgeArcPoint(const DxfBulgeArc& arc, int32_t k) {
-  return CirclePoint(arc.centre, arc.radius, arc.start + arc.sweep * k / arc.chords);
+  return BulgeArcAt(arc, 2.0 * arc.half * k / arc.chords);
 }
 
 namespace {
@@ -532,22 +590,16 @@ int32_t FlattenSpline(const DxfSplineCurve& spline, Pnt2d* out, double* work) {
     }
     return FlattenBSpline(spline, out);
   }
-  if (spline.fitCount < 3) return CopyPoints(spline.fit, spline.fitCount, 0, out);
-  // A closed curve whose last fit point repeats the first runs through it once.
-  int32_t n = spline.fitCount;
-  const Pnt2d& first = spline.fit[0];
-  const Pnt2d& last = spline.fit[n - 1];
-  int repeats = first.x == last.x && first.y == last.y;
-  if (closed && repeats) --n;
-  double tolerance = BoxOf(spline.fit, n).Tolerance();
-  if (!(tolerance > 0.0) || !std::isfinite(tolerance)) {
-    return CopyPoints(spline.fit, spline.fitCount, 0, out);
+  // Fit points alone: `work` holds kSplineFitWork doubles for each of them.
+  auto* points = reinterpret_cast<Pnt2d*>(work);
+  const int32_t n = FitPointsOf(spline, closed, points);
+  double tolerance = BoxOf(points, n).Tolerance();
+  if (n < 2 || !(tolerance > 0.0) || !std::isfinite(tolerance)) {
+    return CopyPoints(points, n, 0, out);
   }
-  if (closed) {
-    FitSpans spans(spline.fit, n, closed);
-    return FlattenSpans(spans, spans.count(), tolerance, out);
-  }
-  if (work == nullptr) return CopyPoints(spline.fit, spline.fitCount, 0, out);
-  NaturalSpans spans(spline.fit, n, work);
+  Pnt2d start;
+  Pnt2d end;
+  FitTangents(spline, points, n, closed, &start, &end);
+  FitSpans spans(points, n, start, end, work + 2 * (spline.fitCount + 1));
   return FlattenSpans(spans, spans.count(), tolerance, out);
 }

@@ -68,7 +68,7 @@ int ReadHeaderSection(DxfReadState* state, FileBuff* buffer) {
   }
   if (minRead && maxRead) {
     if (state->extMin.x < state->extMax.x && state->extMin.y < state->extMax.y) {
-      state->extentsFixed = 1;
+      state->extentsFromHeader = true;
     } else {
       state->extMin = startMin;
       state->extMax = startMax;

@@ -3,7 +3,9 @@
 
   make_drawings.py DIR                  drawings with arcs and texts under turned, scaled
                                         and mirrored INSERTs, nested blocks, and numbers
-                                        in every spelling (fixed, exponent, many digits)
+                                        in every spelling (fixed, exponent, many digits);
+                                        and one of curves: bulges (rounding noise among
+                                        them), ellipses, splines, HATCH paths
   make_drawings.py --texts N FILE       a drawing of N TEXT entities
   make_drawings.py --mixed N FILE       N entities of every kind, about 300 bytes each
 
@@ -250,6 +252,81 @@ def mixed(n):
     return d.text()
 
 
+def curves(seed):
+    """Polylines with bulges of every size (rounding noise of both signs among them),
+    ellipses, splines by control and by fit points, and HATCH paths of bulges and arcs."""
+    rnd = random.Random(seed)
+    d = Drawing()
+    start(d, [])
+    noise = [1e-8, -1e-12, 1e-14, -1e-16, 1e-100, -1e-300]
+    for i in range(40):
+        x, y = rnd.uniform(-1e4, 1e4), rnd.uniform(-1e4, 1e4)
+        d.group(0, "LWPOLYLINE")
+        d.group(90, 6)
+        d.group(70, i % 2)
+        for k in range(6):
+            d.real(10, x + rnd.uniform(-50, 50), "%.17g")
+            d.real(20, y + rnd.uniform(-50, 50), "%.17g")
+            d.real(42, rnd.choice(noise + [rnd.uniform(-3, 3), 1.0, -0.01]), "%.17g")
+        d.group(0, "ELLIPSE")
+        d.real(10, x, "%.17g")
+        d.real(20, y, "%.17g")
+        d.real(11, rnd.uniform(-40, 40), "%.17g")
+        d.real(21, rnd.uniform(-40, 40), "%.17g")
+        d.real(40, rnd.choice([1.0, 0.5, rnd.uniform(0.001, 1.0)]), "%.17g")
+        d.real(41, rnd.uniform(-7, 7), "%.17g")
+        d.real(42, rnd.uniform(-7, 7), "%.17g")
+        d.group(0, "SPLINE")
+        d.group(70, rnd.choice([0, 1, 8]))
+        d.group(71, 3)
+        if i % 2:
+            for k in range(7):
+                d.real(11, x + 10 * k + rnd.uniform(0, 5), "%.17g")
+                d.real(21, y + rnd.uniform(-20, 20), "%.17g")
+            if i % 4 == 1:
+                d.real(12, rnd.uniform(-1, 1), "%.17g")
+                d.real(22, rnd.uniform(-1, 1), "%.17g")
+        else:
+            for k in [0, 0, 0, 0, 1, 2, 3, 3, 3, 3]:
+                d.real(40, k, "%g")
+            for k in range(6):
+                d.real(10, x + 10 * k, "%.17g")
+                d.real(20, y + rnd.uniform(-20, 20), "%.17g")
+        d.group(0, "HATCH")
+        d.group(70, i % 2)
+        d.group(91, 2)
+        d.group(92, 2)
+        d.group(72, 1)
+        d.group(73, 1)
+        d.group(93, 4)
+        for dx, dy in ((0, 0), (20, 0), (20, 20), (0, 20)):
+            d.real(10, x + dx, "%.17g")
+            d.real(20, y + dy, "%.17g")
+            d.real(42, rnd.choice(noise + [rnd.uniform(-1, 1)]), "%.17g")
+        d.group(97, 0)
+        d.group(92, 1)
+        d.group(93, 2)
+        d.group(72, 2)
+        d.real(10, x + 10, "%.17g")
+        d.real(20, y + 10, "%.17g")
+        d.real(40, 3, "%g")
+        d.real(50, rnd.uniform(0, 360), "%.17g")
+        d.real(51, rnd.uniform(0, 360), "%.17g")
+        d.group(73, 1)
+        d.group(72, 3)
+        d.real(10, x + 10, "%.17g")
+        d.real(20, y + 10, "%.17g")
+        d.real(11, 5, "%g")
+        d.real(21, 1, "%g")
+        d.real(40, 0.3, "%g")
+        d.real(50, rnd.uniform(0, 360), "%.17g")
+        d.real(51, rnd.uniform(0, 360), "%.17g")
+        d.group(73, 0)
+        d.group(97, 0)
+    end(d)
+    return d.text()
+
+
 def write(path, text):
     with open(path, "w", newline="\n") as f:
         f.write(text)
@@ -260,6 +337,7 @@ def main(argv):
         spellings = {"fixed": "%.6f", "exponent": "%.15E", "digits": "%.17g", "short": "%g"}
         for n, (name, spelling) in enumerate(sorted(spellings.items())):
             write("%s/placed_%s.dxf" % (argv[1], name), placements(n + 1, spelling))
+        write("%s/curves.dxf" % argv[1], curves(7))
         return 0
     if len(argv) == 4 and argv[1] in ("--texts", "--mixed"):
         make = texts if argv[1] == "--texts" else mixed

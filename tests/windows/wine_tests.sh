@@ -224,7 +224,7 @@ proof truncate "$whost" truncate "${samples[@]}"
 awk '/ prefixes, / { n++; sub(/ prefixes,.*/, ""); sub(/.*: /, ""); p += $0 }
      END { print "wine truncate: " n " drawings, " p " prefixes" }' "$work/truncate.txt"
 proof threads "$whost" threads 8 4 "${samples[@]}"
-for target in fuzz_load fuzz_load_save fuzz_line_readers fuzz_save_image fuzz_render fuzz_dump; do
+for target in $(awk '/^fuzz_/ { print $1 }' "$src/fuzz/targets.txt"); do
   proof "$target" "$mingw/fuzz/$target.exe" tests/data examples fuzz/regressions
 done
 

@@ -1,16 +1,18 @@
 #!/usr/bin/python3
 """Writes curves_r2000.dxf and, next to it, the curves that ezdxf draws of it
 (curves_r2000.expected): LWPOLYLINEs with bulges, ELLIPSEs and elliptic arcs, SPLINEs
-(rational, closed periodic, fit points only) and HATCH boundary paths, at top level and
-in a block inserted turned, scaled and mirrored.
+(rational, closed periodic, a closed chain of Bezier pieces, fit points only with and
+without end tangents) and HATCH boundary paths, at top level and in a block inserted
+turned, scaled and mirrored.
 
 Run by hand after a change (python3-ezdxf needed); the tests read only the files it
 wrote. Expected-values format, one line per polyline record the reader makes, in file
 order, numbers with 9 decimals:
   CURVE tolerance n x1 y1 ... xn yn   points on the curve, evaluated by ezdxf's exact
                                       construction tools, 100 to a piece; the tolerance
-                                      the flattening rule allows for it
-  FIT x1 y1 ...                       a spline through these fit points
+                                      the flattening rule allows for it (a spline through
+                                      fit points: ezdxf's control points from them, as
+                                      CAD programs build them)
 """
 import math
 import os
@@ -31,6 +33,7 @@ def fill(doc):
     s = parts.add_spline()
     s.set_open_rational([(0, 10, 0), (2, 14, 0), (5, 9, 0), (7, 13, 0)], [1, 3, 0.5, 1],
                         degree=3)
+    parts.add_spline(fit_points=[(0, 16, 0), (3, 19, 0), (6, 15, 0), (9, 18, 0), (12, 16, 0)])
 
     msp = doc.modelspace()
     msp.add_lwpolyline([(0, 0, 0, 0, 1), (10, 0, 0, 0, 0), (10, 5)], format="xyseb")
@@ -39,6 +42,22 @@ def fill(doc):
     s = msp.add_spline()
     s.set_closed([(40, 0, 0), (50, 0, 0), (50, 10, 0), (40, 10, 0), (45, 5, 0)], degree=3)
     msp.add_spline(fit_points=[(60, 0, 0), (65, 8, 0), (72, 2, 0), (80, 9, 0)])
+    # Fit points with end tangents (ezdxf draws them only when both are given); a long
+    # wave of uneven steps; three points.
+    s = msp.add_spline(fit_points=[(60, 20, 0), (64, 26, 0), (70, 24, 0), (78, 30, 0)])
+    s.dxf.start_tangent = (0, 1, 0)
+    s.dxf.end_tangent = (1, -1, 0)
+    msp.add_spline(fit_points=[(60 + 3 * k + (k % 3), 40 + 4 * math.sin(k * 0.9), 0)
+                               for k in range(14)])
+    msp.add_spline(fit_points=[(90, 0, 0), (95, 10, 0), (100, 0, 0)])
+    # A closed chain of Bezier pieces: a straight base and one arch, the inner knots of
+    # full multiplicity (a program that writes its curves as Bezier pieces does so).
+    s = msp.add_spline()
+    s.dxf.degree = 3
+    s.dxf.flags = 1 | 8
+    s.control_points = [(90, 20, 0), (93.333, 20, 0), (96.667, 20, 0), (100, 20, 0),
+                        (100, 31.333, 0), (90, 31.333, 0), (90, 20, 0)]
+    s.knots = [0, 0, 0, 0, 10, 10, 10, 45.367, 45.367, 45.367, 45.367]
     h = msp.add_hatch()
     h.set_pattern_fill("ANSI31")
     edges = h.paths.add_edge_path()
@@ -89,9 +108,13 @@ def bulge_points(p, q, bulge):
 
 
 def spline_points(tool):
+    """STEPS points to each knot span, so that a corner at a knot is one of them."""
     knots = tool.knots()
-    t0, t1 = knots[tool.degree], knots[tool.count]
-    return [tool.point(t0 + (t1 - t0) * k / STEPS) for k in range(STEPS + 1)]
+    spans = sorted(set(knots[tool.degree:tool.count + 1]))
+    points = [tool.point(spans[0])]
+    for t0, t1 in zip(spans, spans[1:]):
+        points += [tool.point(t0 + (t1 - t0) * k / STEPS) for k in range(1, STEPS + 1)]
+    return points
 
 
 def ellipse_points(tool):
@@ -146,13 +169,11 @@ def expected(doc):
         elif kind == "ELLIPSE":
             points = ellipse_points(e.construction_tool())
             items.append(curve_line(points, tolerance_of(points)))
-        elif kind == "SPLINE" and e.control_point_count() > 0:
-            # A spline's tolerance comes from the box of its control points.
-            items.append(curve_line(spline_points(e.construction_tool()),
-                                    tolerance_of(list(e.control_points))))
         elif kind == "SPLINE":
-            # Through its fit points: the test checks only that it meets them.
-            items.append("FIT " + " ".join(f"{num(p[0])} {num(p[1])}" for p in e.fit_points))
+            # A spline's tolerance comes from the box of its control points, or of its fit
+            # points when it has none.
+            box = list(e.control_points) if e.control_point_count() > 0 else list(e.fit_points)
+            items.append(curve_line(spline_points(e.construction_tool()), tolerance_of(box)))
         else:
             raise RuntimeError(f"unexpected entity {kind}")
     return "\n".join(items) + "\n"
