@@ -89,9 +89,9 @@ void SettleExtents(DxfReadState* state) {
   // edge lies beyond what the records may draw by more than a share of their box. (A text's
   // size is known only once a font draws it: a header that takes in less of it than the
   // estimate agrees.)
-  const double near = kAgreedShare * std::fmax(all.maxX - all.minX, all.maxY - all.minY);
-  const int agreed = low.x >= outer.minX - near && low.y >= outer.minY - near &&
-                     high.x <= outer.maxX + near && high.y <= outer.maxY + near;
+  const double reach = kAgreedShare * std::fmax(all.maxX - all.minX, all.maxY - all.minY);
+  const int agreed = low.x >= outer.minX - reach && low.y >= outer.minY - reach &&
+                     high.x <= outer.maxX + reach && high.y <= outer.maxY + reach;
   if (held && agreed) return;
   // Stale: the drawing changed after its extents were stored. They are dropped as unusable
   // ones are, and the extents are what the entities draw, the texts' spaces included.
