@@ -11,6 +11,7 @@
 
 #include "kit/GvzKitHost.h"
 #include "kit/KitInternal.h"
+#include "kit/LineRules.h"
 #include "plugin/GvzCom.h"
 
 namespace {
@@ -26,36 +27,6 @@ inline KitLineTrack* TrackOf(const FileBuff* buff) {
   return reinterpret_cast<KitLineTrack*>(static_cast<uintptr_t>(buff->kitWord5));
 }
 
-// The first CR or LF in [p, end), or end. Sixteen bytes a step while sixteen remain (SSE2
-// on both targets), then four, then one: a DXF line mostly ends within its first sixteen
-// bytes, and a memchr call per line costs more than it saves.
-inline const char* FindLineEnd(const char* p, const char* end) {
-#if defined(__SSE2__)
-  const __m128i lf = _mm_set1_epi8('\n');
-  const __m128i cr = _mm_set1_epi8('\r');
-  while (end - p >= 16) {
-    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    int hit = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, lf), _mm_cmpeq_epi8(bytes, cr)));
-    if (hit != 0) return p + __builtin_ctz(static_cast<unsigned>(hit));
-    p += 16;
-  }
-#endif
-  while (end - p >= 4) {
-    uint32_t word;
-    std::memcpy(&word, p, sizeof word);
-    // A byte of (word ^ c) is zero where word has the byte c; the lowest such byte is
-    // found exactly (a false hit can only lie above a true one).
-    uint32_t lf4 = word ^ 0x0A0A0A0Au;
-    uint32_t cr4 = word ^ 0x0D0D0D0Du;
-    uint32_t hit = ((lf4 - 0x01010101u) & ~lf4) | ((cr4 - 0x01010101u) & ~cr4);
-    hit &= 0x80808080u;
-    if (hit != 0) return p + (__builtin_ctz(hit) >> 3);  // little-endian: first byte lowest
-    p += 4;
-  }
-  while (p < end && *p != '\n' && *p != '\r') ++p;
-  return p;
-}
-
 // Finds the line at readPos: [*start, *start + *length), and the position after its end.
 // Returns false at the end of the data.
 inline bool TakeLine(FileBuff* buff, uint32_t* start, uint32_t* length) {
@@ -63,9 +34,8 @@ inline bool TakeLine(FileBuff* buff, uint32_t* start, uint32_t* length) {
   uint32_t size = buff->size;
   uint32_t pos = buff->readPos;
   if (data == nullptr || pos >= size) return false;
-  if (pos == 0 && size >= 3 && static_cast<unsigned char>(data[0]) == 0xEF &&
-      static_cast<unsigned char>(data[1]) == 0xBB && static_cast<unsigned char>(data[2]) == 0xBF) {
-    pos = 3;
+  if (pos == 0 && KitStartsWithByteOrderMark(data, size)) {
+    pos = kKitByteOrderMarkSize;
     if (pos >= size) {
       buff->readPos = size;
       return false;
@@ -73,13 +43,9 @@ inline bool TakeLine(FileBuff* buff, uint32_t* start, uint32_t* length) {
   }
   const char* p = data + pos;
   const char* end = data + size;
-  p = FindLineEnd(p, end);
+  p = KitFindLineEnd(p, end);
   uint32_t lineEnd = static_cast<uint32_t>(p - data);
-  uint32_t next = lineEnd;
-  if (p < end) {
-    next = lineEnd + 1;
-    if (*p == '\r' && p + 1 < end && p[1] == '\n') next = lineEnd + 2;
-  }
+  uint32_t next = p < end ? static_cast<uint32_t>(KitSkipLineEnd(p, end) - data) : lineEnd;
   *start = pos;
   *length = lineEnd - pos;
   buff->readPos = next;
@@ -153,46 +119,12 @@ uint32_t CountLineEnds(const char* data, uint32_t stop, uint32_t size) {
   return ends;
 }
 
-inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-inline bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
-
-// The lenient number of the line [p, end): blanks, a sign, digits; saturated to 32 bits.
-__attribute__((noinline)) int32_t ParseNumber(const char* p, const char* end) {
-  while (p < end && IsBlank(*p)) ++p;
-  bool negative = false;
-  if (p < end && (*p == '-' || *p == '+')) {
-    negative = *p == '-';
-    ++p;
-  }
-  // Nine digits always fit in 32 bits; only longer numbers take the saturating path.
-  const char* digits = p;
-  uint32_t small = 0;
-  while (p < end && p - digits < 9 && IsDigit(*p))
-    small = small * 10 + static_cast<uint32_t>(*p++ - '0');
-  int32_t result = 0;
-  if (p == end || !IsDigit(*p)) {
-    result = negative ? -static_cast<int32_t>(small) : static_cast<int32_t>(small);
-  } else {
-    int64_t value = small;
-    while (p < end && IsDigit(*p)) {
-      if (value <= INT64_C(1) << 32) value = value * 10 + (*p - '0');
-      ++p;
-    }
-    if (negative) value = -value;
-    result = static_cast<int32_t>(value > INT32_MAX   ? INT32_MAX
-                                  : value < INT32_MIN ? INT32_MIN
-                                                      : value);
-  }
-  return result;
-}
-
 // The readers for any line: at the start of the data, near its end, or long.
 __attribute__((noinline)) int32_t ReadNumberLine(FileBuff* buff, int32_t* number) {
   uint32_t start = 0;
   uint32_t length = 0;
   if (buff == nullptr || !TakeLine(buff, &start, &length)) return 0;
-  int32_t result = ParseNumber(buff->data + start, buff->data + start + length);
+  int32_t result = KitParseNumber(buff->data + start, buff->data + start + length);
   if (number != nullptr) *number = result;
   return 1;
 }
@@ -255,7 +187,7 @@ int32_t GVAPI GetNumberToRtn(FileBuff* buff, int32_t* number) {
         return 1;
       }
     }
-    const int32_t result = ParseNumber(p, p + length);
+    const int32_t result = KitParseNumber(p, p + length);
     if (number != nullptr) *number = result;
     return 1;
   }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/GlobalMemory.h"
+#include "plugin/DxfLimits.h"
 #include "plugin/Pnt3d.h"
 
 #pragma pack(push, 4)
@@ -73,10 +74,6 @@ static_assert(sizeof(DxfLayer) == 276, "DxfLayer");
 
 constexpr int32_t kDxfLayerFrozen = 1;  // DxfLayer flags
 
-// The longest layer or block name that a drawing may give (AutoCAD's bound): an INSERT or
-// a BLOCK that names a longer one fails the load.
-constexpr int kDxfMaxName = 255;
-
 struct Pnt2d {
   double x;
   double y;
@@ -135,8 +132,6 @@ struct DxfInsert {
   double columnSpacing;
   double rowSpacing;
 };
-
-constexpr int kDxfMaxInsertDepth = 64;  // nesting limit of INSERT expansion
 
 constexpr int kDxfIndexedSections = 4;  // HEADER, TABLES, BLOCKS, ENTITIES
 
@@ -206,6 +201,7 @@ struct DxfReadState {
   int32_t insertCount;                      // INSERTs expanded so far in this pass
   int32_t insertDepth;                      // INSERTs being expanded right now
   int32_t insertStack[kDxfMaxInsertDepth];  // block index of each of them, outermost first
+  uint32_t loadPoints;  // vertices of the polyline records made so far (kDxfMaxLoadPoints)
   // The reading pass's block cache: one locked block, or null (none yet, or none to be
   // had: the blocks are then read from the file data every time).
   DxfBlockCache* blockCache;

@@ -77,7 +77,6 @@ const DxfLayer* FindDxfLayer(const DxfReadState* state, const char* name);
 [[nodiscard]] int ReadEntitiesSection(DxfReadState* state, FileBuff* buffer, uint32_t progress);
 
 // --- count pass (count_entities.cpp, count_insert.cpp)
-constexpr int32_t kDxfMaxRecords = 1280000;  // entity records of one load, at the most
 // Returns 1 with *count set, or 0 after an error code was set.
 [[nodiscard]] int CountEntities(DxfReadState* state, FileBuff buffer, int32_t* count);
 // Counts the records of an INSERT's block, nested INSERTs included, into the copy's

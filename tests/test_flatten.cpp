@@ -170,6 +170,46 @@ TEST(Flatten, EllipticArcsStayWithinTolerance) {
   }
 }
 
+TEST(Flatten, AFlatEllipseIsTheLineItNearlyIs) {
+  // An ellipse whose shorter axis lies within the tolerance draws as its longer axis: its
+  // ends and the points where it turns back along that axis, and nothing between.
+  const struct {
+    const char* name;
+    Pnt2d major;
+    double ratio, start, end;
+    std::vector<Pnt2d> points;
+  } cases[] = {
+      {"whole, ratio 1e-300", {5, 0}, 1e-300, 0, 360, {{5, 0}, {-5, 0}, {5, 0}}},
+      {"whole, ratio 0", {0, 2}, 0, 0, 0, {{0, 2}, {0, -2}, {0, 2}}},
+      {"an arc over one end", {5, 0}, 1e-9, 90, 270, {{0, 5e-9}, {-5, 0}, {0, -5e-9}}},
+      {"an arc over both ends",
+       {5, 0},
+       1e-9,
+       90,
+       45,
+       {{0, 5e-9}, {-5, 0}, {5, 0}, {5 * std::sqrt(0.5), 5e-9 * std::sqrt(0.5)}}},
+      {"flat across its minor axis",
+       {1e-12, 0},
+       1e12,
+       0,
+       360,
+       {{1e-12, 0}, {0, 1}, {0, -1}, {1e-12, 0}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<Pnt2d> drawn(kFlattenMaxPoints);
+    int32_t n = FlattenEllipse(Pnt2d{0, 0}, c.major, c.ratio, c.start, c.end, drawn.data());
+    ASSERT_EQ(n, EllipseChordCount(c.major, c.ratio, c.start, c.end) + 1);
+    ASSERT_EQ(static_cast<size_t>(n), c.points.size());
+    for (size_t k = 0; k < c.points.size(); ++k) {
+      EXPECT_NEAR(drawn[k].x, c.points[k].x, 1e-12) << k;
+      EXPECT_NEAR(drawn[k].y, c.points[k].y, 1e-12) << k;
+    }
+  }
+  // A thin ellipse whose minor axis lies beyond the tolerance is drawn as an ellipse.
+  EXPECT_GT(EllipseChordCount(Pnt2d{5, 0}, 0.01, 0, 360), 30);
+}
+
 DxfSplineCurve Spline(int32_t degree, int32_t flags, const std::vector<double>& knots,
                       const std::vector<Pnt2d>& control, const std::vector<double>& weights) {
   return DxfSplineCurve{degree,

@@ -92,4 +92,38 @@ TEST(LargeDrawing, MoreBlocksThanMovableHandlesLoadSaveAndFree) {
   _GVFreeVectImage(image);  // the leak check sees every block, fixed or movable, freed
 }
 
+// Drawings that a few bytes of curves would make huge: 20,000 ELLIPSEs that are lines
+// (ratio 1e-300) make 2 points each; an LWPOLYLINE of 150,000 bulges of nearly a full
+// circle needs more points than a load may hold and fails at once with error 3.
+TEST(LargeDrawing, AmplificationByFlatteningIsBounded) {
+  std::string flat = "0\nSECTION\n2\nENTITIES\n";
+  char line[160];
+  for (int i = 0; i < 20000; ++i) {
+    std::snprintf(line, sizeof line, "0\nELLIPSE\n10\n%d\n20\n%d\n11\n5\n21\n0\n40\n1e-300\n",
+                  i % 300, i / 300);
+    flat += line;
+  }
+  TempFile ellipses(flat + "0\nENDSEC\n0\nEOF\n");
+  HGLOBAL image = _GVDxfFileLoad(ellipses.path(), 0, 0, 0, 0, 0, 0);
+  ASSERT_NE(image, nullptr) << "error " << GetErrorStatus();
+  auto* header = static_cast<VectImageHeader*>(GlobalLock(image));
+  ASSERT_EQ(header->blockCount, 20000);
+  for (int i = 0; i < header->blockCount; ++i) {
+    ASSERT_EQ(MetaBlockAt(header, i)->pointCount, 2) << i;
+  }
+  GlobalUnlock(image);
+  _GVFreeVectImage(image);
+
+  std::string arcs = "0\nSECTION\n2\nENTITIES\n0\nLWPOLYLINE\n";
+  for (int i = 0; i < 150000; ++i) {
+    std::snprintf(line, sizeof line, "10\n%d\n20\n%d\n42\n9\n", i % 10, i / 10);
+    arcs += line;
+  }
+  TempFile polyline(arcs + "0\nENDSEC\n0\nEOF\n");
+  SetErrorStatus(0);
+  EXPECT_EQ(_GVDxfFileLoad(polyline.path(), 0, 0, 0, 0, 0, 0), nullptr);
+  EXPECT_EQ(GetErrorStatus(), 3);
+  EXPECT_EQ(GvzMemGetStats().liveBlocks, 0) << "nothing left behind";
+}
+
 }  // namespace

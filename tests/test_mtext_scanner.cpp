@@ -102,7 +102,7 @@ TEST(MtextScanner, CharacterEscapesInTheDrawingsEncoding) {
       {"\\M+19286", 932, "\x92\x86"},                       // the drawing's own page
       {"\\M+19286", kDxfCodePageUtf8, "\xE4\xB8\xAD"},      // Shift-JIS 9286 is U+4E2D
       {"\\M+5D6D0", kDxfCodePageUtf8, "\xE4\xB8\xAD"},      // and so is GBK D6D0
-      {"\\M+4B0A1 \\M+9x", kDxfCodePageUtf8, "? \\M+9x"},   // Johab unknown; no page 9
+      {"\\M+4B0A1 \\M+9x", kDxfCodePageUtf8, "\xEC\x8C\xB0 \\M+9x"},  // Johab; no page 9
       // clang-format on
   };
   for (const Case& c : cases) {
@@ -127,6 +127,37 @@ TEST(MtextScanner, DoubleByteCharactersAreNeverCodes) {
   // A lead byte without its trail byte stands alone and the next byte is read as usual.
   EXPECT_EQ(Lines({"\x95%%dx"}, 932), Strings{"\x95\x81\x8Bx"});
   EXPECT_EQ(Lines({"\xE6\\Px"}), (Strings{"\xE6", "x"}));
+}
+
+// Where a character begins decides whether a '\' after it starts a code: at the edges of
+// Shift-JIS's lead-byte ranges (0x81 to 0x9F, 0xE0 to 0xFC), and after broken UTF-8, whose
+// bytes stand as they are.
+TEST(MtextScanner, LeadByteEdgesAndBrokenUtf8) {
+  struct Case {
+    const char* content;
+    int32_t codePage;
+    Strings lines;
+  };
+  const Case cases[] = {
+      // clang-format off
+      {"\x80\\Px", 932, {"\x80", "x"}},
+      {"\x81\\Px", 932, {"\x81\\Px"}},
+      {"\x9F\\Px", 932, {"\x9F\\Px"}},
+      {"\xA0\\Px", 932, {"\xA0", "x"}},
+      {"\xDF\\Px", 932, {"\xDF", "x"}},
+      {"\xE0\\Px", 932, {"\xE0\\Px"}},
+      {"\xFC\\Px", 932, {"\xFC\\Px"}},
+      {"\xFD\\Px", 932, {"\xFD", "x"}},
+      {"\xC0\\Px", kDxfCodePageUtf8, {"\xC0", "x"}},                  // never a first byte
+      {"\xE6\x97\\Px", kDxfCodePageUtf8, {"\xE6\x97", "x"}},         // cut short
+      {"\xF0\x9F\x98\\Px", kDxfCodePageUtf8, {"\xF0\x9F\x98", "x"}},
+      {"\xF5\x80\\Px", kDxfCodePageUtf8, {"\xF5\x80", "x"}},          // never a first byte
+      // clang-format on
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.content);
+    EXPECT_EQ(Lines({c.content}, c.codePage), c.lines);
+  }
 }
 
 TEST(MtextScanner, LongLinesKeepAWholePrefix) {

@@ -222,6 +222,50 @@ TEST(ReadPolyline, BulgesOfRoundingNoiseDrawStraightSegments) {
   }
 }
 
+TEST(ReadPolyline, TheLoadsPolylinePointsAreBounded) {
+  // Every reader that makes a polyline record counts its vertices into the load's; the
+  // record that would take the load beyond kDxfMaxLoadPoints fails with error 3 before
+  // its block is made.
+  // clang-format off
+  const struct {
+    const char* kind;
+    EntityReader reader;
+    std::string text;
+  } kinds[] = {
+      {"LWPOLYLINE", ReadLwPolyline,
+       Dxf({"0", "LWPOLYLINE", "10", "0", "20", "0", "42", "1", "10", "2", "20", "0"})},
+      {"POLYLINE", ReadPolyline,
+       Dxf({"0", "POLYLINE", "0", "VERTEX", "10", "0", "20", "0", "42", "-1", "0", "VERTEX",
+            "10", "2", "20", "0", "0", "SEQEND"})},
+      {"ELLIPSE", ReadEllipse, Dxf({"0", "ELLIPSE", "11", "3", "21", "0", "40", "0.5"})},
+      {"SPLINE", ReadSpline,
+       Dxf({"0", "SPLINE", "11", "0", "21", "0", "11", "5", "21", "4", "11", "9", "21", "0"})},
+      {"HATCH", ReadHatch,
+       Dxf({"0", "HATCH", "70", "1", "91", "1", "92", "1", "93", "1", "72", "2", "10", "0",
+            "20", "0", "40", "1", "50", "0", "51", "360", "73", "1", "97", "0"})},
+  };
+  // clang-format on
+  for (const auto& k : kinds) {
+    SCOPED_TRACE(k.kind);
+    const std::string text = k.text + Dxf({"0", "ENDSEC"});
+    EntityReading fresh(text);
+    ASSERT_EQ(fresh.Read(k.reader), 1);
+    const uint32_t needed = fresh.state()->loadPoints;
+    ASSERT_GT(needed, 10u);
+    EXPECT_EQ(needed, Vertices(fresh.Record(0)).size());
+    for (uint32_t left : {needed, needed - 1}) {
+      EntityReading r(text);
+      r.state()->loadPoints = kDxfMaxLoadPoints - left;
+      EXPECT_EQ(r.Read(k.reader), left == needed ? 1 : 0) << left;
+      if (left == needed) {
+        EXPECT_EQ(r.state()->loadPoints, kDxfMaxLoadPoints);
+      } else {
+        EXPECT_EQ(GetErrorStatus(), 3);
+      }
+    }
+  }
+}
+
 TEST(ReadPolyline, ClosingBulgeAndBulgesUnderAMirror) {
   // A closed square whose last vertex bulges back to the first: the arc's points come
   // after the last vertex. Under a mirror in x the arc is drawn first, then placed.

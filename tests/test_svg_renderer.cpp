@@ -255,19 +255,40 @@ TEST(TextDecode, CodePagesToUtf8) {
     int codePage;
     const char* utf8;
   };
+  const char* const kBad = "\xEF\xBF\xBD";  // U+FFFD
   const Case cases[] = {
       // clang-format off
       {"\x82\xA0\x8A\xBF", 932, "\xE3\x81\x82\xE6\xBC\xA2"},   // Shift-JIS kana and kanji
       {"\xB1", 932, "\xEF\xBD\xB1"},                           // half-width katakana
-      {"\x81", 932, "\xEF\xBF\xBD"},                           // lead byte at the end
+      {"\x81", 932, kBad},                                      // lead byte at the end
       {"\x85" "A", 932, "\xEF\xBF\xBD" "A"},                   // bad pair keeps its ASCII
+      // The edges of Shift-JIS's two lead-byte ranges: 0x81 to 0x9F and 0xE0 to 0xFC.
+      {"\x9F\x40" "A", 932, "\xE6\xAA\x97" "A"},
+      {"\xA0" "A\xDF" "A", 932, "\xEF\xA3\xB0" "A\xEF\xBE\x9F" "A"},
+      {"\xE0\x40" "A", 932, "\xE6\xBC\xBE" "A"},
+      {"\xFC\x4B" "A\xFD" "A", 932, "\xE9\xBB\x91" "A\xEF\xA3\xB1" "A"},
+      {"\x87\x90", 932, "\xE2\x89\x92"},                      // read, though written as 81E0
       {"\x81\x7F", 936, "\xEF\xBF\xBD\x7F"},                   // the same in GBK
+      {"\x80", 936, "\xE2\x82\xAC"},                           // GBK's euro sign
+      {"\x88\x61", 1361, "\xEA\xB0\x80"},                       // Johab's first syllable
       {"caf\xE9 \x80", 1252, "caf\xC3\xA9 \xE2\x82\xAC"},      // e acute and the euro sign
-      {"\x81", 1252, "\xEF\xBF\xBD"},                          // undefined in 1252
+      {"\x81", 1252, kBad},                                     // undefined in 1252
       {"\xD4\xDC", 1251, "\xD0\xA4\xD0\xAC"},                  // Cyrillic
+      {"\xE0\xF9", 1255, "\xD7\x90\xD7\xA9"},                  // Hebrew
+      // Broken UTF-8: every byte that is no part of a character is one U+FFFD.
+      {"ok \xC3\xA9 \xC3", kDxfCodePageUtf8, "ok \xC3\xA9 \xEF\xBF\xBD"},
+      {"\xE6\x97" "A", kDxfCodePageUtf8, "\xEF\xBF\xBD\xEF\xBF\xBD" "A"},    // cut short
+      {"\x80\xBF", kDxfCodePageUtf8, "\xEF\xBF\xBD\xEF\xBF\xBD"},          // continuations alone
+      {"\xC0\xAF\xE0\x9F\xBF", kDxfCodePageUtf8,                        // overlong forms
+       "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+      {"\xED\xA0\x80", kDxfCodePageUtf8, "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // a surrogate
+      {"\xF4\x90\x80\x80", kDxfCodePageUtf8,                          // past U+10FFFF
+       "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+      {"\xC2\x80\xDF\xBF\xEF\xBF\xBF\xF4\x8F\xBF\xBF", kDxfCodePageUtf8,  // the edges that are
+       "\xC2\x80\xDF\xBF\xEF\xBF\xBF\xF4\x8F\xBF\xBF"},                 // characters
       // clang-format on
-      {"ok \xC3\xA9 \xC3", kCodePageUtf8, "ok \xC3\xA9 \xEF\xBF\xBD"},
-      {"\xE9", 0, "\xC3\xA9"},  // no code page: Western
+      {"\xE9", 0, "\xC3\xA9"},    // no code page: Western
+      {"\xE9", 737, "\xC3\xA9"},  // a page known only as ASCII: the same
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bytes);
@@ -297,42 +318,63 @@ TEST(TextDecode, SpecialCodes) {
   }
 }
 
+// The code page a drawing's texts are in, read from its header as the plug-in reads it.
 TEST(TextDecode, DrawingCodePageFromVersionAndName) {
   struct Case {
     const char* name;
-    std::string header;
+    std::vector<std::string> header;  // the groups' lines
+    const char* lineEnd;
+    bool headerLast;  // the HEADER section after the ENTITIES section
     int codePage;
   };
   const Case cases[] = {
       // From AC1021 on a drawing is UTF-8, whatever $DWGCODEPAGE says and in either order.
-      {"R2010", "9\n$ACADVER\n1\nAC1024\n9\n$DWGCODEPAGE\n3\nANSI_1252\n", kCodePageUtf8},
-      {"R2007 after the page", "9\n$DWGCODEPAGE\n3\nANSI_1252\n9\n$ACADVER\n1\nAC1021\n",
-       kCodePageUtf8},
-      {"R2004", "9\n$ACADVER\n1\nAC1018\n9\n$DWGCODEPAGE\n3\nANSI_1251\n", 1251},
+      {"R2010",
+       {"9", "$ACADVER", "1", "AC1024", "9", "$DWGCODEPAGE", "3", "ANSI_1252"},
+       "\n",
+       false,
+       kDxfCodePageUtf8},
+      {"R2007 after the page",
+       {"9", "$DWGCODEPAGE", "3", "ANSI_1252", "9", "$ACADVER", "1", "AC1021"},
+       "\n",
+       false,
+       kDxfCodePageUtf8},
+      {"R2004",
+       {"9", "$ACADVER", "1", "AC1018", "9", "$DWGCODEPAGE", "3", "ANSI_1251"},
+       "\n",
+       false,
+       1251},
       {"R12 Japanese",
-       "  9\r\n$ACADVER\r\n  1\r\nAC1009\r\n  9\r\n$DWGCODEPAGE\r\n  3\r\nANSI_932\r\n", 932},
-      {"R12 without a page", "9\n$ACADVER\n1\nAC1009\n", 0},
-      {"no header", "", 0},
+       {"  9", "$ACADVER", "  1", "AC1009", "  9", "$DWGCODEPAGE", "  3", "ANSI_932"},
+       "\r\n",
+       false,
+       932},
+      // Every line end the kit knows, and the sections in any order.
+      {"lone CR", {"9", "$DWGCODEPAGE", "3", "ANSI_1251"}, "\r", false, 1251},
+      {"header last", {"9", "$DWGCODEPAGE", "3", "ANSI_1253"}, "\n", true, 1253},
+      // The group after $CECOLOR is its value, whatever it is.
+      {"behind $CECOLOR",
+       {"9", "$CECOLOR", "9", "$DWGCODEPAGE", "3", "ANSI_1251"},
+       "\n",
+       false,
+       kDxfCodePageShiftJis},
+      // Without either, the texts are in the font's character set, Shift-JIS.
+      {"R12 without a page", {"9", "$ACADVER", "1", "AC1009"}, "\n", false, kDxfCodePageShiftJis},
+      {"no header", {}, "\n", false, kDxfCodePageShiftJis},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TempFile file("0\nSECTION\n2\nHEADER\n" + c.header +
-                  "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF\n");
+    std::vector<std::string> header = {"0", "SECTION", "2", "HEADER"};
+    header.insert(header.end(), c.header.begin(), c.header.end());
+    header.insert(header.end(), {"0", "ENDSEC"});
+    std::vector<std::string> lines = {"0", "SECTION", "2", "ENTITIES", "0", "ENDSEC"};
+    lines.insert(c.headerLast ? lines.end() : lines.begin(), header.begin(), header.end());
+    lines.insert(lines.end(), {"0", "EOF"});
+    std::string text;
+    for (const std::string& line : lines) text += line + c.lineEnd;
+    TempFile file(text);
     EXPECT_EQ(ReadDrawingCodePage(file.path()), c.codePage);
   }
-  EXPECT_EQ(CodePageOfVersion("AC1015"), 0);
-  EXPECT_EQ(CodePageOfVersion("AC1032"), kCodePageUtf8);
-  EXPECT_EQ(CodePageOfVersion("AC10"), 0);
-}
-
-TEST(TextDecode, CodePageNames) {
-  EXPECT_EQ(CodePageOfName("ANSI_932"), 932);
-  EXPECT_EQ(CodePageOfName("ansi_1252"), 1252);
-  EXPECT_EQ(CodePageOfName("DOS850"), 850);
-  EXPECT_EQ(CodePageOfName("ANSI_"), 0);
-  EXPECT_EQ(CodePageOfName("KLINGON"), 0);
-  EXPECT_EQ(CodePageOfCharSet(128), 932);
-  EXPECT_EQ(CodePageOfCharSet(0), 1252);
 }
 
 }  // namespace

@@ -10,8 +10,6 @@
 
 struct DxfEntityAttributes;
 
-constexpr int32_t kDxfMaxInsertCount = 1280000;  // INSERT expansions in one pass
-
 // Reads the INSERT's groups up to the group of code 0 that ends it, into `insert` (set
 // up with InitInsert by the caller): group 2 the block (the index of the block it names,
 // the last one given; without one the block of the empty name), 10, 20 and 30 the insertion

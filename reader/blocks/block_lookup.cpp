@@ -26,12 +26,14 @@ int ReadInsertGroups(DxfReadState* state, FileBuff* buffer, DxfInsert* insert,
         if (!named) insert->block = FindDxfBlock(state, "");
         return 1;
       case 2:
-        if (strnlen(group.value, kDxfMaxName + 1) > kDxfMaxName) return DxfFail(kDxfBadFile);
+        if (strnlen(group.value, kDxfMaxBlockName + 1) > kDxfMaxBlockName)
+          return DxfFail(kDxfBadFile);
         insert->block = FindDxfBlock(state, group.value);
         named = 1;
         break;
       case 8:
-        if (strnlen(group.value, kDxfMaxName + 1) > kDxfMaxName) return DxfFail(kDxfBadFile);
+        if (strnlen(group.value, kDxfMaxBlockName + 1) > kDxfMaxBlockName)
+          return DxfFail(kDxfBadFile);
         break;
       case 10: insert->insertPoint.x = DxfGroupReal(group); break;
       case 20: insert->insertPoint.y = DxfGroupReal(group); break;

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "plugin/DxfRecords.h"
+#include "reader/DxfReader.h"
 
 struct DxfEntityAttributes;
 
@@ -17,17 +18,20 @@ using DxfPolylineFill = int (*)(DxfReadState* state, FileBuff* buffer, const Dxf
 [[nodiscard]] int ReadPolylineRecord(DxfReadState* state, FileBuff* buffer,
                                      const DxfInsert* placement, DxfPolylineFill fill);
 
-// Vertex records of one polyline block, at the most: (n + 1) * 92 bytes stay within
-// 32-bit sizes.
-constexpr uint32_t kDxfMaxPolyVertices = 0x7FFFFFFFu / kDxfPolyRecordSize - 1;
+// The vertices that the load may still give its polyline records (kDxfMaxLoadPoints).
+inline uint32_t LoadPointsLeft(const DxfReadState* state) {
+  return state->loadPoints < kDxfMaxLoadPoints ? kDxfMaxLoadPoints - state->loadPoints : 0;
+}
 
 // Gives `e` a locked polyline block of `count` zero vertex records after an initialised
-// head with that vertexCount; 0 with error 3 (no block left) when it cannot be had.
-[[nodiscard]] int NewPolylineData(DxfEntity* e, uint32_t count);
+// head with that vertexCount, counted into the load's points; 0 with error 3 (no block
+// left) when it cannot be had or the load would hold more than kDxfMaxLoadPoints.
+[[nodiscard]] int NewPolylineData(DxfReadState* state, DxfEntity* e, uint32_t count);
 
 // Grows the block of `e` to `count` vertex records (the new ones zero) and sets the head's
-// vertexCount and vertices; 0 with error 3 (and no block left) on failure.
-[[nodiscard]] int GrowPolylineData(DxfEntity* e, uint32_t count);
+// vertexCount and vertices, counting the new ones into the load's points; 0 with error 3
+// (and no block left) on failure.
+[[nodiscard]] int GrowPolylineData(DxfReadState* state, DxfEntity* e, uint32_t count);
 
 inline DxfPolylineHead* PolylineHeadOf(DxfEntity* e) {
   return static_cast<DxfPolylineHead*>(e->attachData);
@@ -41,7 +45,7 @@ inline DxfVertex* PolylineVerticesOf(DxfEntity* e) {
 // inserted after the vertex that carries the bulge (they take its other fields), and every
 // bulge is 0 afterwards, so that the block holds what is drawn. 3D polylines and meshes
 // stay as they are. 0 with error 3 when the block cannot grow.
-[[nodiscard]] int ExpandPolylineBulges(DxfEntity* e);
+[[nodiscard]] int ExpandPolylineBulges(DxfReadState* state, DxfEntity* e);
 
 // Gives `e` a polyline block (NewPolylineData) of one vertex record per group 10 of an
 // entity that gives its vertices as repeated point groups (LWPOLYLINE, LEADER), counted

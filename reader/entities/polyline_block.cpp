@@ -15,6 +15,14 @@ int BlockSize(uint32_t count, uint32_t* size) {
   return count <= kDxfMaxPolyVertices && DxfCheckedMul(count + 1, kDxfPolyRecordSize, size);
 }
 
+// Counts `added` more vertices into the load's points: 0 when that is more than it may
+// hold (the count never passes kDxfMaxLoadPoints).
+int TakeLoadPoints(DxfReadState* state, uint32_t added) {
+  if (added > kDxfMaxLoadPoints - state->loadPoints) return 0;
+  state->loadPoints += added;
+  return 1;
+}
+
 Pnt2d XY(const Pnt3d& p) { return Pnt2d{p.x, p.y}; }
 
 }  // namespace
@@ -31,9 +39,9 @@ int ReadPolylineRecord(DxfReadState* state, FileBuff* buffer, const DxfInsert* p
   return result;
 }
 
-int NewPolylineData(DxfEntity* e, uint32_t count) {
+int NewPolylineData(DxfReadState* state, DxfEntity* e, uint32_t count) {
   uint32_t size = 0;
-  if (!BlockSize(count, &size)) return DxfFail(kDxfOutOfMemory);
+  if (!BlockSize(count, &size) || !TakeLoadPoints(state, count)) return DxfFail(kDxfOutOfMemory);
   auto* head = static_cast<DxfPolylineHead*>(DxfAllocAttached(size));
   if (head == nullptr) return DxfFail(kDxfOutOfMemory);
   e->attachData = head;
@@ -44,10 +52,11 @@ int NewPolylineData(DxfEntity* e, uint32_t count) {
   return 1;
 }
 
-int GrowPolylineData(DxfEntity* e, uint32_t count) {
+int GrowPolylineData(DxfReadState* state, DxfEntity* e, uint32_t count) {
   uint32_t size = 0;
   HGLOBAL handle = GlobalHandle(e->attachData);
-  if (!BlockSize(count, &size)) {
+  const uint32_t before = static_cast<uint32_t>(PolylineHeadOf(e)->vertexCount);
+  if (!BlockSize(count, &size) || (count > before && !TakeLoadPoints(state, count - before))) {
     GlobalUnlock(handle);
     GlobalFree(handle);
     e->attachData = nullptr;
@@ -74,7 +83,7 @@ int GrowPolylineData(DxfEntity* e, uint32_t count) {
   return 1;
 }
 
-int ExpandPolylineBulges(DxfEntity* e) {
+int ExpandPolylineBulges(DxfReadState* state, DxfEntity* e) {
   DxfPolylineHead* head = PolylineHeadOf(e);
   if ((head->flags & kPolylineWorldPoints) != 0) return 1;
   const uint32_t n = static_cast<uint32_t>(head->vertexCount);
@@ -98,7 +107,7 @@ int ExpandPolylineBulges(DxfEntity* e) {
   if (!anyBulge) return 1;
   if (total > kDxfMaxPolyVertices) return DxfFail(kDxfOutOfMemory);
   if (total > n) {
-    if (!GrowPolylineData(e, static_cast<uint32_t>(total))) return 0;
+    if (!GrowPolylineData(state, e, static_cast<uint32_t>(total))) return 0;
     v = PolylineVerticesOf(e);
   }
 
@@ -137,7 +146,7 @@ int NewPointGroupData(DxfReadState* state, FileBuff* buffer, DxfEntity* e) {
     if (state->group.code == 10 && n < UINT32_MAX) ++n;
   } while (state->group.code != 0);
   buffer->readPos = saved;
-  return NewPolylineData(e, n);
+  return NewPolylineData(state, e, n);
 }
 
 void PlacePolylineVertices(DxfReadState* state, DxfEntity* e, const DxfInsert* placement,
@@ -163,7 +172,7 @@ int StorePolylinePoints(DxfReadState* state, DxfEntity* e, const Pnt2d* points, 
                         double z, int closed, const DxfEntityAttributes& attributes,
                         const DxfInsert* placement, const Pnt3d& extrusion) {
   if (count < 0) count = 0;
-  if (!NewPolylineData(e, static_cast<uint32_t>(count))) return 0;
+  if (!NewPolylineData(state, e, static_cast<uint32_t>(count))) return 0;
   DxfPolylineHead* head = PolylineHeadOf(e);
   head->colour = static_cast<int32_t>(attributes.colour);
   head->lineType = attributes.lineType;

@@ -28,7 +28,7 @@ int ReadDimensionBlock(DxfReadState* state, FileBuff* buffer, DxfEntityAttribute
       NoteEntityPlace(state);
     }
     if (state->group.code == 2) {
-      const int named = strnlen(state->group.value, kDxfMaxName + 1) <= kDxfMaxName;
+      const int named = strnlen(state->group.value, kDxfMaxBlockName + 1) <= kDxfMaxBlockName;
       *index = named ? FindDxfBlock(state, state->group.value) : -1;
     }
   } while (state->group.code != 0);

@@ -118,11 +118,14 @@ class PointList {
   void BeginLoop() { loopStart_ = points_.size(); }
   uint32_t loopStart() const { return loopStart_; }
   void Truncate(uint32_t n) { points_.Truncate(n); }
+  // The most points the list may hold: as many as the load's polylines may still take.
+  void Limit(uint32_t n) { limit_ = n; }
   // Appends p unless it repeats the loop's last point; 0 with error 3 when the list
-  // cannot grow.
+  // cannot grow or is at its limit.
   int Add(Pnt2d p) {
     const uint32_t n = points_.size();
     if (n > loopStart_ && points_[n - 1].x == p.x && points_[n - 1].y == p.y) return 1;
+    if (n >= limit_) return DxfFail(kDxfOutOfMemory);
     return points_.Append(p);
   }
   int AddAll(const Pnt2d* points, int32_t n) {
@@ -135,6 +138,7 @@ class PointList {
  private:
   LockedArray<Pnt2d> points_;
   uint32_t loopStart_ = 0;
+  uint32_t limit_ = kDxfMaxLoadPoints;
 };
 
 // The start and signed sweep, in degrees, of an edge arc: a clockwise edge (group 73 = 0)
@@ -462,6 +466,7 @@ int StoreSolidFill(DxfReadState* state, const HatchPaths& paths, const HatchHead
 int StoreHatch(DxfReadState* state, HatchGroups* in, const HatchHead& head, Pnt2d* curve,
                const DxfEntityAttributes& attributes, const DxfInsert* placement) {
   HatchPaths paths;
+  paths.points.Limit(LoadPointsLeft(state));
   for (int32_t p = 0; p < head.paths; ++p) {
     if (!ReadBoundaryPath(in, curve, &paths)) return 0;
   }

@@ -45,7 +45,7 @@ int ReadLwPolylineBlock(DxfReadState* state, FileBuff* buffer, const DxfInsert* 
   if (!result) return 0;
   head->elevation.z = elevation;
   for (int32_t i = 0; i < head->vertexCount; ++i) vertices[i].position.z = elevation;
-  if (!ExpandPolylineBulges(e)) return 0;
+  if (!ExpandPolylineBulges(state, e)) return 0;
   PlacePolylineVertices(state, e, placement, extrusion);
   return 1;
 }

@@ -69,10 +69,10 @@ int CountVertices(DxfReadState* state, FileBuff* buffer, uint32_t* count) {
 
 int ReadPolylineBlock(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement,
                       DxfEntity* e) {
-  if (!NewPolylineData(e, 0)) return 0;  // the head alone, until the vertices are counted
+  if (!NewPolylineData(state, e, 0)) return 0;  // the head alone, until the vertices are counted
   uint32_t count = 0;
   if (!CountVertices(state, buffer, &count)) return 0;
-  if (!GrowPolylineData(e, count)) return 0;
+  if (!GrowPolylineData(state, e, count)) return 0;
   DxfPolylineHead* head = PolylineHeadOf(e);
   DxfVertex* vertices = PolylineVerticesOf(e);
 
@@ -106,7 +106,7 @@ int ReadPolylineBlock(DxfReadState* state, FileBuff* buffer, const DxfInsert* pl
   // polyline lies in its own plane at the POLYLINE's z; 3D polylines and meshes give
   // world points.
   const int worldPoints = (head->flags & kPolylineWorldPoints) != 0;
-  if (!ExpandPolylineBulges(e)) return 0;  // may move the block: head is stale afterwards
+  if (!ExpandPolylineBulges(state, e)) return 0;  // may move the block: head is stale afterwards
   PlacePolylineVertices(state, e, placement, worldPoints ? kDxfDefaultExtrusion : extrusion);
   return 1;
 }

@@ -10,9 +10,13 @@
 //   elliptic arcs by the same bound on the major radius; splines by adaptive halving of
 //   each knot span (cut in four first) until three samples of every piece lie within 3/4
 //   of the tolerance of its chord;
+// - a curve that lies within the tolerance of a line is that line: a bulge whose sagitta
+//   is within it is its chord, an ellipse whose shorter axis is within it its longer
+//   axis (its ends and where it turns back);
 // - every arc piece has at least one chord, and no curve has more than kFlattenMaxPoints
 //   points (a curve that would need more is drawn with that many, evenly spread).
-// A curve inside the drawing thus deviates by at most 1/2000 of the drawing's extent.
+// A curve inside the drawing thus deviates by at most 1/2000 of the drawing's extent, and
+// every curve is drawn alike wherever it stands (a full circle in 60 chords).
 #pragma once
 
 #include <cstdint>

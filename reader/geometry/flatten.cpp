@@ -539,27 +539,68 @@ Pnt2d MinorOf(Pnt2d major, double ratio) { return Pnt2d{-major.y * ratio, major.
 
 }  // namespace
 
-int32_t EllipseChordCount(Pnt2d major, double ratio, double start, double end) {
-  Pnt2d minor = MinorOf(major, ratio);
-  double a = std::fmax(GvzHypot(major.x, major.y), GvzHypot(minor.x, minor.y));
-  if (!(a > 0.0) || !std::isfinite(a)) return 1;
-  double from = std::isfinite(start) ? start : 0.0;
-  double sweep = EllipseSweep(start, end);
-  Box box = ArcBox(Pnt2d{0.0, 0.0}, major, minor, from, sweep);
+namespace {
+
+// An elliptic arc as it is drawn: its axes, its parameters, and its chords by the rule.
+// A flat one, whose shorter axis lies within the tolerance, is the line it nearly is: its
+// points are its ends and where it turns back along its longer axis (the parameter
+// `turn` and half a turn on).
+struct EllipseArc {
+  Pnt2d major;
+  Pnt2d minor;
+  double from;
+  double sweep;
+  int32_t chords = 1;
+  int flat = 0;
+  double turns[2] = {0.0, 0.0};  // of a flat arc, strictly within its sweep
+};
+
+EllipseArc MakeEllipseArc(Pnt2d major, double ratio, double start, double end) {
+  EllipseArc arc;
+  arc.major = major;
+  arc.minor = MinorOf(major, ratio);
+  arc.from = std::isfinite(start) ? start : 0.0;
+  arc.sweep = EllipseSweep(start, end);
+  const double a = GvzHypot(major.x, major.y);
+  const double b = GvzHypot(arc.minor.x, arc.minor.y);
+  const double longer = std::fmax(a, b);
+  if (!(longer > 0.0) || !std::isfinite(longer)) return arc;
+  Box box = ArcBox(Pnt2d{0.0, 0.0}, arc.major, arc.minor, arc.from, arc.sweep);
   double tolerance = box.Tolerance();
-  if (!(tolerance > 0.0)) return 1;
+  if (!(tolerance > 0.0)) return arc;
+  if (std::fmin(a, b) <= tolerance) {
+    // Along the major axis it turns at parameters 0 and 180, along the minor at 90, 270.
+    arc.flat = 1;
+    const double turn = a >= b ? 0.0 : 90.0;
+    const double offset = GvzTurnRemainder(arc.from - turn);  // exact, within one turn
+    int32_t n = 0;
+    for (double k = -1.0; k <= 2.0 && n < 2; k += 1.0) {
+      double within = kHalfTurn * k - offset;
+      if (within > 0.0 && within < arc.sweep) arc.turns[n++] = arc.from + within;
+    }
+    arc.chords = n + 1;
+    return arc;
+  }
   // The chord of parameter step h on x = A cos t + B sin t strays at most
   // max(|A|, |B|) (1 - cos(h / 2)) from the curve: the circle's sagitta under the map.
-  return ChordsForStep(sweep, SagittaStep(a, tolerance));
+  arc.chords = ChordsForStep(arc.sweep, SagittaStep(longer, tolerance));
+  return arc;
+}
+
+}  // namespace
+
+int32_t EllipseChordCount(Pnt2d major, double ratio, double start, double end) {
+  return MakeEllipseArc(major, ratio, start, end).chords;
 }
 
 int32_t FlattenEllipse(Pnt2d centre, Pnt2d major, double ratio, double start, double end,
                        Pnt2d* out) {
-  int32_t n = EllipseChordCount(major, ratio, start, end);
-  Pnt2d minor = MinorOf(major, ratio);
-  double from = std::isfinite(start) ? start : 0.0;
-  double sweep = EllipseSweep(start, end);
-  for (int32_t k = 0; k <= n; ++k) out[k] = ArcPoint(centre, major, minor, from + sweep * k / n);
+  const EllipseArc arc = MakeEllipseArc(major, ratio, start, end);
+  const int32_t n = arc.chords;
+  for (int32_t k = 0; k <= n; ++k) {
+    const double t = arc.flat && k > 0 && k < n ? arc.turns[k - 1] : arc.from + arc.sweep * k / n;
+    out[k] = ArcPoint(centre, arc.major, arc.minor, t);
+  }
   return n + 1;
 }
 

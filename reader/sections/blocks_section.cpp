@@ -25,7 +25,7 @@ int IsMark(const DxfGroup& group, const char* value) {
       ++*nameBytes;
     }
     if (state->group.code == 2) {
-      *nameBytes += strnlen(state->group.value, kDxfMaxName + 1) + 1;
+      *nameBytes += strnlen(state->group.value, kDxfMaxBlockName + 1) + 1;
     }
     if (IsMark(state->group, "ENDSEC")) return 1;
   }
@@ -61,7 +61,7 @@ struct NameSpace {
     }
     if (group.code == 2 && !nameRead) {
       const size_t length = std::strlen(group.value);
-      if (length > kDxfMaxName) return DxfFail(kDxfBadFile);
+      if (length > kDxfMaxBlockName) return DxfFail(kDxfBadFile);
       if (length + 1 > static_cast<size_t>(names->end - names->next)) {
         return DxfFail(kDxfCannotGoOn);
       }

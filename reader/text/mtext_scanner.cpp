@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "reader/text/MtextScanner.h"
+#include "reader/text/TextCodes.h"
 #include "reader/text/TextEncoding.h"
 
 namespace {
@@ -24,17 +25,7 @@ enum Mode : int32_t {
 };
 
 constexpr uint32_t kNoBreakSpace = 0x00A0;
-constexpr uint32_t kDegreeSign = 0x00B0;
-constexpr uint32_t kPlusMinusSign = 0x00B1;
-constexpr uint32_t kDiameterSign = 0x2300;
 constexpr uint32_t kSlashedO = 0x00D8;  // the diameter sign of pages without one
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
 
 // East Asian scripts and what lies above them are drawn about as wide as they are high.
 double CharWidth(uint32_t cp) { return cp >= 0x2E80 ? 1.0 : 0.5; }
@@ -87,17 +78,17 @@ void PutChar(DxfMtextScanner* s, uint32_t cp, uint32_t fallback = 0) {
 
 // A character of a \U+ escape: a high surrogate waits for the low one that may follow.
 void PutEscapedChar(DxfMtextScanner* s, uint32_t cp) {
-  if (cp >= 0xD800 && cp <= 0xDBFF) {
+  if (DxfIsHighSurrogate(cp)) {
     FlushSurrogate(s);
     s->highSurrogate = cp;
     return;
   }
-  if (cp >= 0xDC00 && cp <= 0xDFFF) {
+  if (DxfIsLowSurrogate(cp)) {
     if (s->highSurrogate == 0) {
       PutByte(s, '?');
       return;
     }
-    cp = 0x10000 + ((s->highSurrogate - 0xD800) << 10) + (cp - 0xDC00);
+    cp = DxfJoinSurrogates(s->highSurrogate, cp);
     s->highSurrogate = 0;
   }
   PutChar(s, cp);
@@ -154,12 +145,6 @@ int Backslash(DxfMtextScanner* s, char c) {
     case 'o':
     case 'K':
     case 'k': return 1;
-    case 'U':
-    case 'u':
-      Hold(s, c);
-      s->mode = kUnicode;
-      s->digits = -1;
-      return 1;
     case 'M':
     case 'm':
       Hold(s, c);
@@ -182,12 +167,27 @@ int Backslash(DxfMtextScanner* s, char c) {
       s->stackUpper = 0;
       s->stackJoined = 0;
       return 1;
-    default: WriteHeld(s, 0); return 0;  // not a code: the backslash stands
+    default:
+      if (DxfIsUnicodeEscapeLetter(c)) {
+        Hold(s, c);
+        s->mode = kUnicode;
+        s->digits = -1;
+        return 1;
+      }
+      WriteHeld(s, 0);
+      return 0;  // not a code: the backslash stands
   }
 }
 
+// A \U+ escape whose digits went beyond four but not to eight: the first four make the
+// character, and the digits after them stand as written.
+void PutFourDigitChar(DxfMtextScanner* s) {
+  PutEscapedChar(s, s->value >> (4 * (s->digits - kDxfUnicodeDigits)));
+  WriteHeld(s, 3 + kDxfUnicodeDigits);  // after "\U+" and the four digits
+}
+
 int Unicode(DxfMtextScanner* s, char c) {
-  int hex = HexValue(c);
+  int hex = DxfHexDigitValue(c);
   if (s->digits == -1 && c == '+') {
     Hold(s, c);
     s->digits = 0;
@@ -197,9 +197,8 @@ int Unicode(DxfMtextScanner* s, char c) {
     Hold(s, c);
     s->value = s->value * 16 + static_cast<uint32_t>(hex);
     ++s->digits;
-    // Four digits of 0001 to 0010 may go on to eight, for a character above U+FFFF.
-    int longForm = s->digits > 4 || (s->value >= 0x1 && s->value <= 0x10);
-    if ((s->digits == 4 && !longForm) || s->digits == 8) {
+    int longForm = s->digits > kDxfUnicodeDigits || DxfUnicodeEscapeMayGoOn(s->value);
+    if ((s->digits == kDxfUnicodeDigits && !longForm) || s->digits == kDxfLongUnicodeDigits) {
       s->mode = kText;
       s->heldLength = 0;
       PutEscapedChar(s, s->value);
@@ -207,10 +206,9 @@ int Unicode(DxfMtextScanner* s, char c) {
     return 1;
   }
   s->mode = kText;
-  if (s->digits >= 4) {
+  if (s->digits >= kDxfUnicodeDigits) {
     // Not the long form after all: the four digits make the character, the rest stands.
-    PutEscapedChar(s, s->value >> (4 * (s->digits - 4)));
-    WriteHeld(s, 7);
+    PutFourDigitChar(s);
     return 0;
   }
   WriteHeld(s, 0);
@@ -219,7 +217,7 @@ int Unicode(DxfMtextScanner* s, char c) {
 
 int Multibyte(DxfMtextScanner* s, char c) {
   static const int32_t kPages[6] = {0, 932, 950, 949, 1361, 936};
-  int hex = HexValue(c);
+  int hex = DxfHexDigitValue(c);
   if (s->digits == -2 && c == '+') {
     Hold(s, c);
     s->digits = -1;
@@ -263,19 +261,16 @@ int Multibyte(DxfMtextScanner* s, char c) {
 
 int PercentTwice(DxfMtextScanner* s, char c) {
   s->mode = kText;
-  switch (c) {
-    case 'c':
-    case 'C': PutChar(s, kDiameterSign, kSlashedO); break;
-    case 'd':
-    case 'D': PutChar(s, kDegreeSign); break;
-    case 'p':
-    case 'P': PutChar(s, kPlusMinusSign); break;
-    case '%': PutByte(s, '%'); break;
-    case 'u':
-    case 'U':
-    case 'o':
-    case 'O': break;                     // underline and overline switches
-    default: WriteHeld(s, 0); return 0;  // "%%" stands
+  const uint32_t cp = DxfPercentCodeChar(c);
+  if (cp == '%') {
+    PutByte(s, '%');
+  } else if (cp == kDxfDiameterSign) {
+    PutChar(s, cp, kSlashedO);
+  } else if (cp != 0) {
+    PutChar(s, cp);
+  } else if (!DxfIsPercentSwitch(c)) {
+    WriteHeld(s, 0);  // "%%" stands
+    return 0;
   }
   s->heldLength = 0;
   return 1;
@@ -408,9 +403,8 @@ void DxfFinishMtext(DxfMtextScanner* s) {
     case kPercent:
     case kPercentTwice: WriteHeld(s, 0); break;
     case kUnicode:
-      if (s->digits >= 4) {
-        PutEscapedChar(s, s->value >> (4 * (s->digits - 4)));
-        WriteHeld(s, 7);
+      if (s->digits >= kDxfUnicodeDigits) {
+        PutFourDigitChar(s);
       } else {
         WriteHeld(s, 0);
       }

@@ -33,16 +33,16 @@ int32_t WholeNumber(const char* digits) {
   return value;
 }
 
-int IsDoubleBytePage(int32_t codePage) {
-  return codePage == 932 || codePage == 936 || codePage == 949 || codePage == 950;
-}
+constexpr int32_t kCodePageJohab = 1361;
 
 int IsLeadByte(int32_t codePage, unsigned char b) {
   switch (codePage) {
-    case 932: return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+    case kDxfCodePageShiftJis: return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
     case 936:
     case 949:
     case 950: return b >= 0x81 && b <= 0xFE;
+    case kCodePageJohab:
+      return (b >= 0x84 && b <= 0xD3) || (b >= 0xD8 && b <= 0xDE) || (b >= 0xE0 && b <= 0xF9);
     default: return 0;
   }
 }
@@ -98,10 +98,14 @@ int32_t DxfCodePageOfName(const char* name) {
   return 0;
 }
 
-int32_t DxfTextCodePage(const DxfReadState* state) {
-  if (state->acadVersion >= kDxfFirstUtf8Version) return kDxfCodePageUtf8;
-  if (state->dwgCodePage != 0) return state->dwgCodePage;
+int32_t DxfTextCodePageOf(int32_t acadVersion, int32_t dwgCodePage) {
+  if (acadVersion >= kDxfFirstUtf8Version) return kDxfCodePageUtf8;
+  if (dwgCodePage != 0) return dwgCodePage;
   return kDxfCodePageShiftJis;
+}
+
+int32_t DxfTextCodePage(const DxfReadState* state) {
+  return DxfTextCodePageOf(state->acadVersion, state->dwgCodePage);
 }
 
 int DxfCharLength(int32_t codePage, unsigned char lead) {
@@ -116,7 +120,47 @@ int DxfCharLength(int32_t codePage, unsigned char lead) {
 
 int DxfIsFollowByte(int32_t codePage, unsigned char b) {
   if (codePage == kDxfCodePageUtf8) return (b & 0xC0) == 0x80;
+  if (codePage == kCodePageJohab) return b >= 0x31 && b != 0x7F && b != 0x80 && b != 0xFF;
   return b >= 0x40 && b != 0x7F && b != 0xFF;
+}
+
+int32_t DxfCodePageOfCharSet(uint8_t charSet) {
+  switch (charSet) {
+    case 128: return kDxfCodePageShiftJis;
+    case 129: return 949;  // Hangul
+    case 130: return kCodePageJohab;
+    case 134: return 936;   // simplified Chinese
+    case 136: return 950;   // traditional Chinese
+    case 161: return 1253;  // Greek
+    case 162: return 1254;  // Turkish
+    case 163: return 1258;  // Vietnamese
+    case 177: return 1255;  // Hebrew
+    case 178: return 1256;  // Arabic
+    case 186: return 1257;  // Baltic
+    case 204: return 1251;  // Cyrillic
+    case 222: return 874;   // Thai
+    case 238: return 1250;  // Central European
+    default: return kDxfCodePageWestern;
+  }
+}
+
+int DxfDecodeUtf8(const unsigned char* s, size_t n, uint32_t* cp) {
+  const int length = DxfCharLength(kDxfCodePageUtf8, s[0]);
+  if (length == 1) {
+    *cp = s[0];
+    return s[0] < 0x80;
+  }
+  if (n < static_cast<size_t>(length)) return 0;
+  uint32_t value = s[0] & (0x7Fu >> length);
+  for (int i = 1; i < length; ++i) {
+    if ((s[i] & 0xC0u) != 0x80u) return 0;
+    value = (value << 6) | (s[i] & 0x3Fu);
+  }
+  // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
+  static const uint32_t kLeast[5] = {0, 0, 0x80, 0x800, 0x10000};
+  if (value < kLeast[length] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return 0;
+  *cp = value;
+  return length;
 }
 
 int DxfEncodeChar(uint32_t cp, int32_t codePage, char* out) {
@@ -128,7 +172,7 @@ int DxfEncodeChar(uint32_t cp, int32_t codePage, char* out) {
   }
   const DxfCodePageTable* table = DxfFindCodePageTable(codePage);
   if (table == nullptr || cp > 0xFFFF) return 0;
-  if (table->upper != nullptr) {
+  if (table->pairs == nullptr) {
     for (int i = 0; i < 128; ++i) {
       if (table->upper[i] == cp) {
         out[0] = static_cast<char>(0x80 + i);
@@ -160,15 +204,18 @@ int DxfEncodeChar(uint32_t cp, int32_t codePage, char* out) {
 }
 
 uint32_t DxfDecodeChar(uint32_t code, int32_t codePage) {
-  if (code == 0) return 0;
   if (code < 0x80) return code;
   const DxfCodePageTable* table = DxfFindCodePageTable(codePage);
-  if (table == nullptr) return 0;
-  if (table->upper != nullptr) return code < 0x100 ? table->upper[code - 0x80] : 0;
-  if (!IsDoubleBytePage(codePage)) return 0;
-  // Codes are not in order: a walk, for the rare escape that names one.
-  for (uint32_t i = 0; i < table->pairCount; ++i) {
-    if (table->pairs[i].code == code) return table->pairs[i].character;
-  }
-  return 0;
+  return table != nullptr ? DxfTableChar(table, code) : 0;
+}
+
+uint32_t DxfTableChar(const DxfCodePageTable* table, uint32_t code) {
+  if (code < 0x80) return code;
+  if (code < 0x100) return table->upper[code - 0x80];
+  const uint32_t lead = code >> 8;
+  const uint32_t trail = code & 0xFF;
+  if (table->rows == nullptr || lead < 0x80 || lead > 0xFF || trail < table->firstTrail) return 0;
+  const uint32_t row = table->leadRows[lead - 0x80];
+  if (row == 0) return 0;
+  return table->rows[(row - 1) * (0x100 - table->firstTrail) + (trail - table->firstTrail)];
 }

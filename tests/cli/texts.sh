@@ -37,6 +37,13 @@ grep -o '<text[^>]*>attach [0-9]' "$TMP/after.svg" | sed 's/ fill="[^"]*"//' >"$
 [ "$(wc -l <"$TMP/before.txt")" = 9 ] || fail "the nine attachment texts are not drawn"
 cmp -s "$TMP/before.txt" "$TMP/after.txt" || fail "saved MTEXT lines move: $(diff "$TMP/before.txt" "$TMP/after.txt" | head -4)"
 
+# A drawing whose lines end in a lone CR names its code page all the same.
+printf '0\rSECTION\r2\rHEADER\r9\r$ACADVER\r1\rAC1009\r9\r$DWGCODEPAGE\r3\rANSI_1251\r0\rENDSEC\r0\rSECTION\r2\rENTITIES\r0\rTEXT\r8\r0\r10\r0\r20\r0\r40\r1\r1\r\306\r0\rENDSEC\r0\rEOF\r' >"$TMP/cr1251.dxf"
+expect 0 "$GVZ" dump "$TMP/cr1251.dxf"
+expect_in out '"value":"Ж"'
+expect 0 "$GVZ" render "$TMP/cr1251.dxf" "$TMP/cr1251.svg"
+grep -qF '>Ж</text>' "$TMP/cr1251.svg" || fail "the lone-CR ANSI_1251 drawing does not draw Ж"
+
 # dump decodes the same way.
 expect 0 "$GVZ" dump "$texts/utf8_r2010.dxf"
 expect_in out '"value":"Größe ÄÖÜ €"'

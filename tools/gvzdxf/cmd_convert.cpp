@@ -58,58 +58,53 @@ std::string ConvertOne(const PluginApi& api, const CommandLine& line, Job* job) 
   return job->in + " -> " + job->out;
 }
 
-}  // namespace
-
-int RunConvert(PluginApi* plugin, const std::vector<std::string>& args) {
-  CommandLine line;
-  int status = kExitOk;
-  if (!ParseCommandLine("convert", args, kOptSize | kOptOutDir | kOptJobs, &line, &status)) {
-    return status;
-  }
-  if (line.help) {
-    PrintCommandHelp("convert", kHelpOnStdout);
-    return kExitOk;
-  }
-  std::vector<Job> jobs;
+// The jobs of the command line: IN and OUT, or each input into --out-dir. False after a
+// usage error (its status in *status): two inputs of one name.
+bool PlanJobs(const CommandLine& line, std::vector<Job>* jobs, int* status) {
   if (line.outDir.empty()) {
     if (line.files.size() != 2) {
-      return UsageError("convert", "convert needs IN and OUT, or --out-dir DIR and inputs");
+      *status = UsageError("convert", "convert needs IN and OUT, or --out-dir DIR and inputs");
+      return false;
     }
-    jobs.push_back(Job{line.files[0], line.files[1]});
-  } else {
-    if (line.files.empty()) return UsageError("convert", "convert needs at least one input");
-    std::map<std::string, std::string> outputs;  // output name -> the input that makes it
-    for (const std::string& in : line.files) {
-      std::string out = (fs::path(line.outDir) / fs::path(in).filename()).string();
-      auto [it, fresh] = outputs.emplace(out, in);
-      if (!fresh) {
-        return UsageError("convert", "'" + it->second + "' and '" + in + "' would both be " +
-                                         "written to " + out);
-      }
-      jobs.push_back(Job{in, out});
-    }
+    jobs->push_back(Job{line.files[0], line.files[1]});
+    return true;
   }
-  if (!OpenPlugin(plugin)) return kExitFailed;
-  const PluginApi& api = *plugin;
-  if (!line.outDir.empty()) {
-    std::error_code error;
-    fs::create_directories(line.outDir, error);
-    if (error) {
-      std::fprintf(stderr, "gvzdxf: %s: cannot make the directory: %s\n", line.outDir.c_str(),
-                   error.message().c_str());
-      return kExitFailed;
-    }
+  if (line.files.empty()) {
+    *status = UsageError("convert", "convert needs at least one input");
+    return false;
   }
+  std::map<std::string, std::string> outputs;  // output name -> the input that makes it
+  for (const std::string& in : line.files) {
+    std::string out = (fs::path(line.outDir) / fs::path(in).filename()).string();
+    auto [it, fresh] = outputs.emplace(out, in);
+    if (!fresh) {
+      *status = UsageError(
+          "convert", "'" + it->second + "' and '" + in + "' would both be " + "written to " + out);
+      return false;
+    }
+    jobs->push_back(Job{in, out});
+  }
+  return true;
+}
 
-  int threads =
-      line.jobs < static_cast<int>(jobs.size()) ? line.jobs : static_cast<int>(jobs.size());
-  // The kit's bar shows one operation at a time; with threads one bar counts the files.
-  if (threads > 1) GvzSetProgressBar(kGvzBarOff);
-  BatchProgress progress(threads > 1 ? static_cast<int>(jobs.size()) : 0);
+// Makes --out-dir when it is not there; false after saying why.
+bool MakeOutDir(const std::string& dir) {
+  std::error_code error;
+  fs::create_directories(dir, error);
+  if (!error) return true;
+  std::fprintf(stderr, "gvzdxf: %s: cannot make the directory: %s\n", dir.c_str(),
+               error.message().c_str());
+  return false;
+}
+
+// Converts the jobs on `threads` threads, printing each result as it is done. A job that
+// ran out of memory beside others is run again alone once they are done, so that --jobs
+// never changes what a file gives: the memory of a 32-bit process is shared by all its
+// threads. A stop leaves the jobs not started undone.
+void ConvertAll(const PluginApi& api, const CommandLine& line, int threads,
+                std::vector<Job>* jobs) {
+  BatchProgress progress(threads > 1 ? static_cast<int>(jobs->size()) : 0);
   progress.Start();
-  // A job that ran out of memory beside others is run again alone once they are done, so
-  // that --jobs never changes what a file gives: the memory of a 32-bit process is shared
-  // by all its threads.
   std::vector<size_t> again;
   std::mutex againMutex;
   auto report = [&](const Job& job, const std::string& message) {
@@ -123,31 +118,57 @@ int RunConvert(PluginApi* plugin, const std::vector<std::string>& args) {
     for (;;) {
       if (StopWasRequested()) return;
       size_t i = next.fetch_add(1);
-      if (i >= jobs.size()) return;
-      std::string message = ConvertOne(api, line, &jobs[i]);
-      if (threads > 1 && jobs[i].outOfMemory) {
+      if (i >= jobs->size()) return;
+      Job& job = (*jobs)[i];
+      std::string message = ConvertOne(api, line, &job);
+      if (threads > 1 && job.outOfMemory) {
         std::lock_guard<std::mutex> hold(againMutex);
         again.push_back(i);
         continue;
       }
-      jobs[i].done = true;
-      report(jobs[i], message);
+      job.done = true;
+      report(job, message);
     }
   };
   if (threads <= 1) {
     work();
-  } else {
-    std::vector<std::thread> pool;
-    for (int t = 0; t < threads; ++t) pool.emplace_back(work);
-    for (std::thread& t : pool) t.join();
-    std::sort(again.begin(), again.end());
-    for (size_t i : again) {
-      if (StopWasRequested()) break;
-      std::string message = ConvertOne(api, line, &jobs[i]);
-      jobs[i].done = true;
-      report(jobs[i], message);
-    }
+    return;
   }
+  std::vector<std::thread> pool;
+  for (int t = 0; t < threads; ++t) pool.emplace_back(work);
+  for (std::thread& t : pool) t.join();
+  std::sort(again.begin(), again.end());
+  for (size_t i : again) {
+    if (StopWasRequested()) break;
+    Job& job = (*jobs)[i];
+    std::string message = ConvertOne(api, line, &job);
+    job.done = true;
+    report(job, message);
+  }
+}
+
+}  // namespace
+
+int RunConvert(PluginApi* plugin, const std::vector<std::string>& args) {
+  CommandLine line;
+  int status = kExitOk;
+  if (!ParseCommandLine("convert", args, kOptSize | kOptOutDir | kOptJobs, &line, &status)) {
+    return status;
+  }
+  if (line.help) {
+    PrintCommandHelp("convert", kHelpOnStdout);
+    return kExitOk;
+  }
+  std::vector<Job> jobs;
+  if (!PlanJobs(line, &jobs, &status)) return status;
+  if (!OpenPlugin(plugin)) return kExitFailed;
+  if (!line.outDir.empty() && !MakeOutDir(line.outDir)) return kExitFailed;
+
+  const int threads =
+      line.jobs < static_cast<int>(jobs.size()) ? line.jobs : static_cast<int>(jobs.size());
+  // The kit's bar shows one operation at a time; with threads one bar counts the files.
+  if (threads > 1) GvzSetProgressBar(kGvzBarOff);
+  ConvertAll(*plugin, line, threads, &jobs);
   if (threads > 1) GvzSetProgressBar(kGvzBarOn);
 
   size_t skipped = 0;

@@ -129,7 +129,7 @@ void WriteRecord(JsonWriter* json, const MetaBlock& r, int32_t index, int codePa
   json->Key("colour").String(ColourText(d.brush.colour)).EndObject();
   if (r.blockType == kMetaText) {
     std::string bytes = RecordTextBytes(r);
-    int page = codePage != 0 ? codePage : CodePageOfCharSet(d.font.charSet);
+    int page = codePage != 0 ? codePage : DxfCodePageOfCharSet(d.font.charSet);
     json->Key("text").BeginObject();
     json->Key("value").String(DecodeToUtf8(bytes.data(), bytes.size(), page));
     json->Key("length").Int(static_cast<int64_t>(bytes.size()));

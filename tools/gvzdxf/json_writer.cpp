@@ -62,7 +62,7 @@ JsonWriter& JsonWriter::Key(const char* name) {
 JsonWriter& JsonWriter::String(const std::string& raw) {
   BeforeValue();
   // Valid UTF-8 whatever came in: the decoder replaces what is not.
-  std::string utf8 = DecodeToUtf8(raw.data(), raw.size(), kCodePageUtf8);
+  std::string utf8 = DecodeToUtf8(raw.data(), raw.size(), kDxfCodePageUtf8);
   out_ += '"';
   for (char c : utf8) {
     unsigned char u = static_cast<unsigned char>(c);

@@ -5,17 +5,15 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
 #include "plugin/DxfKinds.h"
+#include "tools/gvzdxf/GroupSource.h"
 
 namespace {
 
@@ -41,47 +39,36 @@ struct Drawing {
   std::vector<Entity> entities;  // in file order
   std::vector<Block> blocks;
   std::map<std::string, int> byName;  // the first block of each name
+  // The first layer or block name (group 8 or 2) longer than a name may be: the line of its
+  // code and its length.
+  int32_t longNameLine = 0;
+  size_t longNameLength = 0;
 };
 
-std::string_view Trimmed(std::string_view s) {
-  size_t a = s.find_first_not_of(" \t");
-  if (a == std::string_view::npos) return {};
-  size_t b = s.find_last_not_of(" \t");
-  return s.substr(a, b - a + 1);
-}
-
-// The lines of the text (CR LF, LF or a lone CR ends one), as views into it.
-std::vector<std::string_view> Lines(const std::string& text) {
-  std::vector<std::string_view> lines;
-  std::string_view all(text);
-  size_t start = 0;
-  for (size_t i = 0; i < all.size(); ++i) {
-    if (all[i] != '\n' && all[i] != '\r') continue;
-    lines.push_back(all.substr(start, i - start));
-    if (all[i] == '\r' && i + 1 < all.size() && all[i + 1] == '\n') ++i;
-    start = i + 1;
-  }
-  if (start < all.size()) lines.push_back(all.substr(start));
-  return lines;
-}
-
-Drawing Read(const std::vector<std::string_view>& lines) {
+// The entities of the ENTITIES section and of the blocks, each block's name and the block
+// each INSERT names.
+Drawing Read(GroupSource* source) {
   Drawing d;
   std::string section;
   int block = -1;
   bool inBlockHeader = false;
-  for (size_t i = 0; i + 1 < lines.size(); i += 2) {
-    std::string_view code = Trimmed(lines[i]);
-    std::string_view value = Trimmed(lines[i + 1]);
-    int32_t line = static_cast<int32_t>(i + 1);
-    if (code == "0") {
+  bool sectionName = false;  // the group after "SECTION"
+  ScannedGroup group;
+  while (source->Next(&group)) {
+    const std::string_view value = group.value;
+    if (sectionName) {
+      sectionName = false;
+      if (group.code == 2) {
+        section = std::string(value);
+        continue;
+      }
+    }
+    if (group.code == 0) {
       inBlockHeader = false;
       if (value == "SECTION" || value == "ENDSEC" || value == "EOF") {
         section.clear();
         block = -1;
-        if (value == "SECTION" && i + 3 < lines.size() && Trimmed(lines[i + 2]) == "2") {
-          section = Trimmed(lines[i + 3]);
-        }
+        sectionName = value == "SECTION";
         continue;
       }
       if (section == "BLOCKS" && value == "BLOCK") {
@@ -97,7 +84,7 @@ Drawing Read(const std::vector<std::string_view>& lines) {
       if (section == "ENTITIES" || (section == "BLOCKS" && block >= 0)) {
         Entity e;
         e.kind = std::string(value);
-        e.line = line;
+        e.line = group.line;
         e.block = section == "BLOCKS" ? block : -1;
         d.entities.push_back(e);
         if (block >= 0 && section == "BLOCKS")
@@ -105,13 +92,17 @@ Drawing Read(const std::vector<std::string_view>& lines) {
       }
       continue;
     }
-    if (code != "2") continue;
+    if ((group.code == 2 || group.code == 8) && value.size() > kMaxName && d.longNameLine == 0) {
+      d.longNameLine = group.line;
+      d.longNameLength = value.size();
+    }
+    if (group.code != 2) continue;
     if (inBlockHeader && block >= 0 && d.blocks[static_cast<size_t>(block)].name.empty()) {
-      d.blocks[static_cast<size_t>(block)].name = std::string(lines[i + 1]);
-      d.byName.emplace(std::string(lines[i + 1]), block);
+      d.blocks[static_cast<size_t>(block)].name = std::string(value);
+      d.byName.emplace(std::string(value), block);
     } else if (!d.entities.empty() && d.entities.back().kind == "INSERT" &&
                d.entities.back().insertName.empty()) {
-      d.entities.back().insertName = std::string(lines[i + 1]);
+      d.entities.back().insertName = std::string(value);
     }
   }
   return d;
@@ -196,22 +187,15 @@ std::string Quoted(const std::string& name) { return "'" + name + "'"; }
 namespace {
 
 std::string Explain(const std::string& fileName, int32_t line) {
-  std::error_code error;
-  if (line <= 0 || !std::filesystem::is_regular_file(fileName, error)) return "";
-  std::ifstream in(fileName, std::ios::binary);
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (!in.good() && !in.eof()) return "";
-  const std::vector<std::string_view> lines = Lines(text);
-  // A layer or block name too long, in the group whose value line is the line.
-  if (line >= 2 && static_cast<size_t>(line) <= lines.size()) {
-    std::string_view code = Trimmed(lines[static_cast<size_t>(line) - 2]);
-    size_t length = lines[static_cast<size_t>(line) - 1].size();
-    if ((code == "2" || code == "8") && length > kMaxName) {
-      return "a layer or block name of " + std::to_string(length) + " characters, more than the " +
-             std::to_string(kMaxName) + " a name may have";
-    }
+  if (line <= 0) return "";
+  std::unique_ptr<GroupSource> source = OpenGroupSource(fileName);
+  if (source == nullptr) return "";
+  Drawing d = Read(source.get());
+  // A name too long, where reading stopped at its value.
+  if (d.longNameLine != 0 && d.longNameLine + 1 == line) {
+    return "a layer or block name of " + std::to_string(d.longNameLength) +
+           " characters, more than the " + std::to_string(kMaxName) + " a name may have";
   }
-  Drawing d = Read(lines);
   Expander expander(d);
 
   // The INSERT where reading stopped: the entity at the line, or the one before it when

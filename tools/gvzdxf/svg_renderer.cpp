@@ -245,7 +245,7 @@ class Drawing {
     std::string bytes = RecordTextBytes(r);
     if (bytes.empty()) return;
     int codePage =
-        options_.codePage != 0 ? options_.codePage : CodePageOfCharSet(info.font.charSet);
+        options_.codePage != 0 ? options_.codePage : DxfCodePageOfCharSet(info.font.charSet);
     std::string text = XmlText(DecodeDxfText(bytes.data(), bytes.size(), codePage));
     double size = std::fabs(info.textHeight) * std::fabs(map_.scaleY);
     if (!(size > 0) || !std::isfinite(size)) {

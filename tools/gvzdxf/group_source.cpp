@@ -1,0 +1,234 @@
+// The groups of DXF text by the kit's line rules (kit/LineRules.h), read in chunks so that
+// a scan adds no file-sized buffer to the peak of the load it follows.
+//
+// A scan looks at every line of a drawing, so the usual group, two short lines, takes a
+// fast path: each line's end found with one 16-byte load, the code line read through a
+// small cache of the code lines met before.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "kit/LineRules.h"
+#include "plugin/DxfReadRecords.h"
+#include "tools/gvzdxf/GroupSource.h"
+
+namespace {
+
+constexpr int32_t kCommentCode = 999;
+constexpr size_t kValueBytes = kDxfValueSize - 1;
+constexpr size_t kChunk = size_t{1} << 20;
+
+// A code line as the kit reads it; the usual one (spaces, then at most nine digits)
+// without a call.
+inline int32_t CodeOf(const char* line, size_t length) {
+  const char* p = line;
+  const char* end = line + length;
+  while (p < end && *p == ' ') ++p;
+  if (p < end && end - p <= 9) {
+    uint32_t value = 0;
+    const char* d = p;
+    for (; d < end && KitIsDigit(*d); ++d) value = value * 10 + static_cast<uint32_t>(*d - '0');
+    if (d == end) return static_cast<int32_t>(value);
+  }
+  return KitParseNumber(line, end);
+}
+
+// The codes of the short code lines met so far, by their bytes: a drawing writes few
+// distinct ones ("  0", " 10", ...), so most code lines are read by one look-up.
+class ShortCodes {
+ public:
+  // The code of the line p[0, n), with four bytes readable at p.
+  int32_t Of(const char* p, size_t n) {
+    if (n > 4) return CodeOf(p, n);
+    static const uint32_t kMasks[5] = {0, 0xFFu, 0xFFFFu, 0xFFFFFFu, 0xFFFFFFFFu};
+    uint32_t bytes;
+    std::memcpy(&bytes, p, sizeof bytes);
+    const uint32_t key = bytes & kMasks[n];
+    const uint32_t length = static_cast<uint32_t>(n);
+    Entry& entry = entries_[((key ^ length) * 0x9E3779B1u) >> (32 - kBits)];
+    if (entry.key != key || entry.length != length) {
+      entry.key = key;
+      entry.length = length;
+      entry.code = CodeOf(p, n);
+    }
+    return entry.code;
+  }
+
+ private:
+  static constexpr int kBits = 6;
+  struct Entry {
+    uint32_t key = 0;
+    uint32_t length = 5;  // no line yet
+    int32_t code = 0;
+  };
+  Entry entries_[1 << kBits];
+};
+
+#if defined(__SSE2__)
+// The CR and LF bytes among the sixteen at p, as a mask (bit i for p[i]).
+inline uint32_t LineEndsIn16(const char* p) {
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  return static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(
+      _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')))));
+}
+#endif
+
+class TextSource final : public GroupSource {
+ public:
+  // Text held in memory, or (after Open) a file's, read as it is needed.
+  explicit TextSource(std::string_view text)
+      : data_(text.data()), size_(text.size()), ended_(true) {
+    SkipByteOrderMark();
+  }
+
+  bool Open(const std::string& fileName) {
+    file_.reset(std::fopen(fileName.c_str(), "rb"));
+    if (file_ == nullptr) return false;
+    ended_ = false;
+    Refill();
+    SkipByteOrderMark();
+    return true;
+  }
+
+  bool Next(ScannedGroup* group, const GroupCodes& codes) override {
+    for (;;) {
+      if (NextShortGroup(group, codes)) return true;
+      // A long line, the end of the buffer or of the data: one group by the general rules.
+      const char* line = nullptr;
+      size_t length = 0;
+      if (!NextLine(&line, &length)) return false;
+      // The code is read before the value line, whose reading may move the buffer.
+      const int32_t code = CodeOf(line, length);
+      const int32_t codeLine = lineNumber_;
+      if (!NextLine(&line, &length)) return false;
+      if (code == kCommentCode || !codes.Has(code)) continue;
+      group->code = code;
+      group->value = std::string_view(line, std::min(length, kValueBytes));
+      group->line = codeLine;
+      return true;
+    }
+  }
+
+ private:
+  void SkipByteOrderMark() {
+    if (KitStartsWithByteOrderMark(data_, static_cast<uint32_t>(std::min<size_t>(size_, 16)))) {
+      pos_ = kKitByteOrderMarkSize;
+    }
+  }
+
+  // The groups of two short lines, as long as the data hold them and the byte after each
+  // line's end (for a CR LF), the position kept in locals. True with the first group of a
+  // code asked for; false where this path cannot go on (the group there still to be read).
+  bool NextShortGroup(ScannedGroup* group, const GroupCodes& codes) {
+#if defined(__SSE2__)
+    const char* const data = data_;
+    const size_t size = size_;
+    size_t pos = pos_;
+    int32_t lines = lineNumber_;
+    bool found = false;
+    while (size - pos >= 34) {
+      const char* const codeLine = data + pos;
+      const uint32_t codeEnds = LineEndsIn16(codeLine);
+      if (codeEnds == 0) break;
+      const size_t n = static_cast<size_t>(__builtin_ctz(codeEnds));
+      const char* const valueLine =
+          codeLine + n + 1 + (codeLine[n] == '\r' && codeLine[n + 1] == '\n');
+      const uint32_t valueEnds = LineEndsIn16(valueLine);
+      if (valueEnds == 0) break;
+      const size_t m = static_cast<size_t>(__builtin_ctz(valueEnds));
+      const int32_t code = shortCodes_.Of(codeLine, n);
+      pos = static_cast<size_t>(valueLine - data) + m + 1 +
+            (valueLine[m] == '\r' && valueLine[m + 1] == '\n');
+      lines += 2;
+      if (code == kCommentCode || !codes.Has(code)) continue;
+      group->code = code;
+      group->value = std::string_view(valueLine, m);
+      group->line = lines - 1;
+      found = true;
+      break;
+    }
+    pos_ = pos;
+    lineNumber_ = lines;
+    return found;
+#else
+    static_cast<void>(group);
+    static_cast<void>(codes);
+    return false;
+#endif
+  }
+
+  // The next line without its end; false at the end of the data.
+  bool NextLine(const char** line, size_t* length) {
+    size_t from = pos_;  // where the search for this line's end goes on
+    for (;;) {
+      const char* start = data_ + pos_;
+      const char* end = data_ + size_;
+      const char* p = KitFindLineEnd(data_ + from, end);
+      // A CR as the last byte read may be the first of a CR LF: its line is complete only
+      // once the byte after it is known.
+      const bool complete = p < end && (*p == '\n' || p + 1 < end || ended_);
+      if (!complete) {
+        const size_t searched = static_cast<size_t>(p - start);
+        if (Refill()) {
+          from = pos_ + searched;
+          continue;
+        }
+        start = data_ + pos_;
+        end = data_ + size_;
+        p = start + searched;
+      }
+      if (start == end) return false;
+      *line = start;
+      *length = static_cast<size_t>(p - start);
+      pos_ = static_cast<size_t>((p < end ? KitSkipLineEnd(p, end) : end) - data_);
+      ++lineNumber_;
+      return true;
+    }
+  }
+
+  // Moves the unread rest to the front of the buffer and appends the next chunk of the
+  // file; false when nothing more came.
+  bool Refill() {
+    if (file_ == nullptr || ended_) return false;
+    const size_t kept = size_ - pos_;
+    if (pos_ > 0) std::memmove(buffer_.data(), buffer_.data() + pos_, kept);
+    if (buffer_.size() < kept + kChunk) buffer_.resize(kept + kChunk);
+    const size_t n = std::fread(buffer_.data() + kept, 1, kChunk, file_.get());
+    ended_ = n < kChunk;  // the end of the file, or a read error: the data end there
+    data_ = buffer_.data();
+    pos_ = 0;
+    size_ = kept + n;
+    return n > 0;
+  }
+
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file_{nullptr, &std::fclose};
+  std::vector<char> buffer_;  // a file's chunks
+  const char* data_ = nullptr;
+  size_t pos_ = 0;  // the start of the next group's code line
+  size_t size_ = 0;
+  bool ended_ = false;  // nothing more to read beyond data_[size_]
+  int32_t lineNumber_ = 0;
+  ShortCodes shortCodes_;
+};
+
+}  // namespace
+
+std::unique_ptr<GroupSource> OpenGroupSource(const std::string& fileName) {
+  // Only a regular file: a FIFO or a device could block or never end.
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(fileName, error)) return nullptr;
+  auto source = std::make_unique<TextSource>(std::string_view());
+  if (!source->Open(fileName)) return nullptr;
+  return source;
+}
+
+std::unique_ptr<GroupSource> TextGroupSource(std::string_view text) {
+  return std::make_unique<TextSource>(text);
+}
