@@ -164,6 +164,17 @@ grep -qE '^    WIPEOUT +2$' "$TMP/out" || fail "WIPEOUT is not counted twice: $(
 grep -qE '^    RAY +2$' "$TMP/out" || fail "RAY is not counted twice: $(cat "$TMP/out")"
 expect 0 "$GVZ" info "$EXAMPLES/mechanical.dxf"
 grep -q 'passed over' "$TMP/out" && fail "a drawing of read entities lists some as passed over"
+# Entities of paper space and of layers that are off or frozen are not drawn: info counts
+# them (in a block, an entity on layer 0 takes the INSERT's layer and is not counted).
+printf '0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n0\nLAYER\n2\nOFF\n70\n0\n62\n-1\n0\nLAYER\n2\nICE\n70\n1\n62\n5\n0\nENDTAB\n0\nENDSEC\n0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nB\n0\nLINE\n8\nICE\n0\nLINE\n8\n0\n0\nENDBLK\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nLINE\n8\nOFF\n0\nLINE\n11\n1\n0\nCIRCLE\n67\n1\n40\n1\n0\nINSERT\n8\nICE\n2\nB\n0\nLINE\n67\n1\n8\nOFF\n0\nENDSEC\n0\nEOF\n' >"$TMP/hidden.dxf"
+expect 0 "$GVZ" info "$TMP/hidden.dxf"
+expect_in out "passed over in paper space: 1 entities"
+expect_in out "passed over on layers that are off or frozen: 4 entities"
+# A sheet alone: its paper space is drawn.
+printf '0\nSECTION\n2\nENTITIES\n0\nLINE\n67\n1\n11\n1\n0\nENDSEC\n0\nEOF\n' >"$TMP/sheet.dxf"
+expect 0 "$GVZ" info "$TMP/sheet.dxf"
+grep -q 'paper space' "$TMP/out" && fail "a sheet's paper space is counted as passed over"
+expect_in out "LINE      1"
 # A DIMENSION draws its block; the two whose block is missing (or not named) are passed over.
 printf '0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\n*D1\n0\nLINE\n11\n1\n0\nENDBLK\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nDIMENSION\n2\n*D1\n0\nDIMENSION\n2\n*D2\n0\nDIMENSION\n70\n32\n0\nENDSEC\n0\nEOF\n' >"$TMP/dims.dxf"
 expect 0 "$GVZ" info "$TMP/dims.dxf"

@@ -5,13 +5,14 @@ drawing add-on makes of its model space.
     picture_check.py [--gvzdxf PATH] [--size WxH] [--jobs N] [--out FILE] [--keep DIR]
                      [--require-all] DRAWING|DIRECTORY...
 
-Each picture is fitted into the same size as its drawing's own view (GvzDxf's extents;
-what ezdxf draws, texts included), both rasterised with their background left out, so
-that the ink is what is drawn. Texts are left out of the ink (the fonts differ), line
-types and line weights too (every line solid and one pixel wide); what the texts take
-still counts for the view. A drawing comes out right when nearly all ink of each picture
-lies within two pixels of ink of the other, and the ink they share has the same colour
-(colour 7 is black or white by the page, so black and white match).
+Both pictures show the same window of the drawing, GvzDxf's view (its extents fitted into
+--size, 800x600 by default), rasterised with their background left out, so that the ink
+is what is drawn. Texts are left out of the ink (the fonts differ), line types and line
+weights too (every line solid and one pixel wide). A drawing comes out right when nearly
+all ink of each picture lies within two pixels of ink of the other, the ink they share has
+the same colour (colour 7 is black or white by the page, so black and white match), and
+GvzDxf's view is the box of what ezdxf draws (texts included), each edge within 5 % of
+the box's longer side.
 
 One line per drawing (on stdout, and into --out), then the summary line. --keep writes
 both pictures and a picture of their differences (red: only GvzDxf's ink; blue: only
@@ -23,6 +24,7 @@ rsvg-convert (librsvg2-bin).
 """
 import argparse
 import concurrent.futures
+import logging
 import os
 import re
 import shutil
@@ -36,24 +38,14 @@ COLOUR_SHARE = 0.95  # of the matched ink that must have the other's colour
 INK_ALPHA = 0.25  # a pixel with this much cover or more is ink
 SOLID_ALPHA = 0.5  # only ink this solid is compared by its colour
 COLOUR_SLACK = 0.2  # per channel, of 1
+VIEW_SHARE = 0.05  # of the longer side of ezdxf's box: how far an edge of the view may lie
+MARGIN = 4  # pixels around the view, so that what lies on its edges is drawn whole
 TIMEOUT = 300  # seconds for each drawing
 
 
 def parse_size(text):
     w, h = text.lower().split("x")
     return int(w), int(h)
-
-
-def fit(dx, dy, width, height):
-    """The picture's size in pixels: the box's proportions in width x height, as the
-    plug-in fits its extents (truncated at each conversion)."""
-    if dx <= 0 or dy <= 0:
-        return None
-    if dx < dy:
-        w = int(dx / dy * height)
-        return (w, height) if w <= width else (width, int(dy / dx * width))
-    h = int(dy / dx * width)
-    return (width, h) if h <= height else (int(dx / dy * height), height)
 
 
 def read_png(path):
@@ -82,6 +74,25 @@ def canvas(image, width, height):
 # --- GvzDxf's picture
 
 
+def gvzdxf_view(gvzdxf, drawing, size):
+    """GvzDxf's view: (extents (x0, y0, x1, y1), the window that the picture shows, its
+    width and height in pixels); or an error message (a string)."""
+    import json
+
+    run = subprocess.run([gvzdxf, "dump", "--size", "%dx%d" % size, drawing],
+                         capture_output=True, text=True, timeout=TIMEOUT, errors="replace")
+    if run.returncode != 0:
+        return (run.stderr.strip().splitlines() or ["gvzdxf failed"])[-1]
+    lines = run.stdout.splitlines()
+    header = json.loads(lines[1].rstrip(",")[len('"header":'):])
+    low, high, m = header["extMin"], header["extMax"], header["crdMap"]
+    width, height = m["width"], m["height"]
+    # A pixel is offset + scale x coordinate.
+    window = ((0 - m["offsetX"]) / m["scaleX"], (height - m["offsetY"]) / m["scaleY"],
+              (width - m["offsetX"]) / m["scaleX"], (0 - m["offsetY"]) / m["scaleY"])
+    return (low[0], low[1], high[0], high[1]), window, width, height
+
+
 def gvzdxf_picture(gvzdxf, drawing, size, work):
     """The picture as gvzdxf renders it, its texts and dash patterns left out; or an error
     message (a string)."""
@@ -92,6 +103,12 @@ def gvzdxf_picture(gvzdxf, drawing, size, work):
         return (run.stderr.strip().splitlines() or ["gvzdxf failed"])[-1]
     text = open(svg, encoding="utf-8", errors="replace").read()
     text = re.sub(r"<text\b[^>]*>.*?</text>", "", text, flags=re.S)
+    # The view with a margin around it.
+    text = re.sub(r'<svg([^>]*) width="(\d+)" height="(\d+)" viewBox="0 0 \d+ \d+"',
+                  lambda m: '<svg%s width="%d" height="%d" viewBox="%d %d %d %d"' %
+                  (m.group(1), int(m.group(2)) + 2 * MARGIN, int(m.group(3)) + 2 * MARGIN,
+                   -MARGIN, -MARGIN, int(m.group(2)) + 2 * MARGIN, int(m.group(3)) + 2 * MARGIN),
+                  text, count=1)
     text = re.sub(r'\sstroke-dasharray="[^"]*"', "", text)
     open(svg, "w", encoding="utf-8").write(text)
     png = os.path.join(work, "gvzdxf.png")
@@ -105,9 +122,10 @@ def gvzdxf_picture(gvzdxf, drawing, size, work):
 # --- ezdxf's picture
 
 
-def ezdxf_picture(drawing, size, work):
-    """ezdxf's picture of the model space, fitted into `size` as GvzDxf fits its own; or
-    an error message (a string), or None when it draws nothing."""
+def ezdxf_picture(drawing, window, pixels, work):
+    """ezdxf's picture of the model space in `window` (x0, y0, x1, y1) at `pixels` (width,
+    height), and the box of what it draws (None when it draws nothing); or an error
+    message (a string)."""
     import matplotlib
 
     matplotlib.use("Agg")
@@ -142,43 +160,55 @@ def ezdxf_picture(drawing, size, work):
         doc, _ = recover.readfile(drawing)
     except Exception as e:  # whatever ezdxf cannot read
         return "ezdxf: %s" % (str(e).splitlines() or [type(e).__name__])[0]
+    logging.getLogger("matplotlib.font_manager").setLevel(logging.ERROR)
     fig = plt.figure()
     ax = fig.add_axes([0, 0, 1, 1])
-    backend = TextBoxes(ax, adjust_figure=False)
     config = Configuration.defaults().with_changes(line_policy=LinePolicy.SOLID,
                                                    lineweight_scaling=0)
-    try:
-        Frontend(RenderContext(doc), backend, config=config).draw_layout(
-            doc.modelspace(), finalize=False)
-    except Exception as e:
-        plt.close(fig)
-        return "ezdxf drawing: %s" % (str(e).splitlines() or [type(e).__name__])[0]
+    # A drawing whose model space draws nothing is a sheet: its paper space is drawn.
+    for layout in (doc.modelspace(), doc.active_layout()):
+        ax.clear()
+        backend = TextBoxes(ax, adjust_figure=False)
+        backend.boxes = []
+        try:
+            Frontend(RenderContext(doc), backend, config=config).draw_layout(layout,
+                                                                             finalize=False)
+        except Exception as e:
+            plt.close(fig)
+            return "ezdxf drawing: %s" % (str(e).splitlines() or [type(e).__name__])[0]
+        if ax.lines or ax.collections or ax.patches or backend.boxes:
+            break
     box = ax.dataLim
     xs, ys = [], []
-    if box.width > 0 or box.height > 0 or len(ax.get_children()) > 10:
-        if all(map(lambda v: abs(v) < float("inf"), box.extents)):
-            xs += [box.x0, box.x1]
-            ys += [box.y0, box.y1]
+    if (ax.lines or ax.collections or ax.patches) and \
+            all(abs(v) < float("inf") for v in box.extents):
+        xs += [box.x0, box.x1]
+        ys += [box.y0, box.y1]
     for b in backend.boxes:
         xs += [b.x0, b.x1]
         ys += [b.y0, b.y1]
-    if not xs:
-        plt.close(fig)
-        return None
-    x0, x1, y0, y1 = min(xs), max(xs), min(ys), max(ys)
-    pixels = fit(x1 - x0, y1 - y0, *size)
-    if pixels is None:
-        plt.close(fig)
-        return "degenerate"
+    drawn = (min(xs), min(ys), max(xs), max(ys)) if xs else None
     dpi = 100
-    fig.set_size_inches(pixels[0] / dpi, pixels[1] / dpi)
+    width, height = pixels[0] + 2 * MARGIN, pixels[1] + 2 * MARGIN
+    fig.set_size_inches(width / dpi, height / dpi)
     ax.set_aspect("auto")
-    ax.set_xlim(x0, x1)
-    ax.set_ylim(y0, y1)
+    # The window with the margin: MARGIN pixels of its own scale on each side.
+    mx = MARGIN * (window[2] - window[0]) / pixels[0]
+    my = MARGIN * (window[3] - window[1]) / pixels[1]
+    ax.set_xlim(window[0] - mx, window[2] + mx)
+    ax.set_ylim(window[1] - my, window[3] + my)
     png = os.path.join(work, "ezdxf.png")
     fig.savefig(png, dpi=dpi, transparent=True)
     plt.close(fig)
-    return read_png(png)
+    return read_png(png), drawn
+
+
+def view_agrees(extents, drawn):
+    """Whether GvzDxf's extents are the box of what ezdxf draws, give or take VIEW_SHARE."""
+    if drawn is None:
+        return True
+    reach = VIEW_SHARE * max(drawn[2] - drawn[0], drawn[3] - drawn[1])
+    return all(abs(a - b) <= reach for a, b in zip(extents, drawn))
 
 
 # --- comparing
@@ -265,32 +295,36 @@ def check(drawing, gvzdxf, size, keep):
     """(status, line) of one drawing; status is one of right, differs, gvzdxf, ezdxf."""
     work = tempfile.mkdtemp(prefix="picture-")
     try:
+        view = gvzdxf_view(gvzdxf, drawing, size)
+        if isinstance(view, str):
+            return "gvzdxf", "%s: gvzdxf: %s" % (drawing, view)
+        extents, window, width, height = view
         mine = gvzdxf_picture(gvzdxf, drawing, size, work)
         if isinstance(mine, str):
             return "gvzdxf", "%s: gvzdxf: %s" % (drawing, mine)
-        theirs = ezdxf_picture(drawing, size, work)
+        theirs = ezdxf_picture(drawing, window, (width, height), work)
         if isinstance(theirs, str):
             return "ezdxf", "%s: %s" % (drawing, theirs)
-        width, height = size
-        mine = canvas(mine, width, height)
-        theirs = canvas(theirs, width, height) if theirs is not None else mine * 0
+        theirs, drawn = theirs
+        mine = canvas(mine, width + 2 * MARGIN, height + 2 * MARGIN)
+        theirs = canvas(theirs, width + 2 * MARGIN, height + 2 * MARGIN)
         aInB, bInA, colour = compare(mine, theirs)
+        agrees = view_agrees(extents, drawn)
         if keep:
             stem = os.path.join(keep, re.sub(r"[^A-Za-z0-9_.-]", "_", drawing.strip("/")))
             shutil.copy(os.path.join(work, "gvzdxf.png"), stem + ".gvzdxf.png")
-            if os.path.exists(os.path.join(work, "ezdxf.png")):
-                shutil.copy(os.path.join(work, "ezdxf.png"), stem + ".ezdxf.png")
+            shutil.copy(os.path.join(work, "ezdxf.png"), stem + ".ezdxf.png")
             difference_picture(mine, theirs, stem + ".diff.png")
         right = all(v is None or v >= INK_SHARE for v in (aInB, bInA)) and \
-            (colour is None or colour >= COLOUR_SHARE) and (aInB is None) == (bInA is None)
+            (colour is None or colour >= COLOUR_SHARE) and agrees
 
         def share(v):
             return "-" if v is None else "%.1f %%" % (100 * v)
 
         return ("right" if right else "differs",
-                "%s: ink gvzdxf in ezdxf %s, ezdxf in gvzdxf %s, colour %s: %s" %
+                "%s: ink gvzdxf in ezdxf %s, ezdxf in gvzdxf %s, colour %s, view %s: %s" %
                 (drawing, share(aInB), share(bInA), share(colour),
-                 "right" if right else "differs"))
+                 "agrees" if agrees else "differs", "right" if right else "differs"))
     except subprocess.TimeoutExpired:
         return "gvzdxf", "%s: gvzdxf: more than %d s" % (drawing, TIMEOUT)
     finally:
@@ -308,6 +342,24 @@ def drawings(paths):
             yield path
 
 
+def check_apart(drawing, args):
+    """check() in a process of its own, so that a drawing that takes too long or brings
+    its reader down is that drawing's result alone."""
+    command = [sys.executable, os.path.abspath(__file__), "--one", "--gvzdxf", args.gvzdxf,
+               "--size", "%dx%d" % args.size] + (["--keep", args.keep] if args.keep else [])
+    try:
+        run = subprocess.run(command + ["--", drawing], capture_output=True, text=True,
+                             timeout=3 * TIMEOUT, errors="replace")
+    except subprocess.TimeoutExpired:
+        return "ezdxf", "%s: more than %d s" % (drawing, 3 * TIMEOUT)
+    lines = run.stdout.strip().splitlines()
+    if run.returncode != 0 or not lines or "\t" not in lines[-1]:
+        error = (run.stderr.strip().splitlines() or ["exit status %d" % run.returncode])[-1]
+        return "ezdxf", "%s: %s" % (drawing, error)
+    status, line = lines[-1].split("\t", 1)
+    return status, line
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--gvzdxf", default=shutil.which("gvzdxf") or "gvzdxf")
@@ -316,8 +368,17 @@ def main():
     parser.add_argument("--out")
     parser.add_argument("--keep")
     parser.add_argument("--require-all", action="store_true")
+    parser.add_argument("--one", action="store_true", help=argparse.SUPPRESS)
     parser.add_argument("paths", nargs="+")
     args = parser.parse_args()
+    if args.one:  # one drawing, for check_apart: its status and line
+        try:
+            status, line = check(args.paths[0], args.gvzdxf, args.size, args.keep)
+        except Exception as e:  # whatever ezdxf or matplotlib meet in a drawing
+            status, line = "ezdxf", "%s: %s: %s" % (args.paths[0], type(e).__name__,
+                                                     (str(e).splitlines() or [""])[0])
+        print("%s\t%s" % (status, line))
+        return
     if shutil.which("rsvg-convert") is None:
         sys.exit("picture check: rsvg-convert is missing (package librsvg2-bin)")
     if args.keep:
@@ -325,10 +386,8 @@ def main():
     files = list(drawings(args.paths))
     counts = {"right": 0, "differs": 0, "gvzdxf": 0, "ezdxf": 0}
     out = open(args.out, "w", encoding="utf-8") if args.out else None
-    with concurrent.futures.ProcessPoolExecutor(max_workers=max(1, args.jobs)) as pool:
-        futures = [pool.submit(check, f, args.gvzdxf, args.size, args.keep) for f in files]
-        for future in futures:
-            status, line = future.result()
+    with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
+        for status, line in pool.map(lambda f: check_apart(f, args), files):
             counts[status] += 1
             print(line, flush=True)
             if out:
