@@ -26,15 +26,12 @@ void NoteEntityPlaceGroup(DxfReadState* state) {
 }
 
 void DropRecords(DxfReadState* state, int32_t first) {
-  if (state->entityCount <= first) return;
-  DxfLockGuard lock(state->entityRecords == nullptr ? state->entityTable : nullptr);
-  auto* table = state->entityRecords != nullptr ? state->entityRecords
-                                                : static_cast<unsigned char*>(lock.get());
-  if (table == nullptr) return;  // no record was handed out without the table
-  for (int32_t i = first; i < state->entityCount; ++i) {
+  // A load's records stay locked from the table's making to its release.
+  unsigned char* table = state->entityRecords;
+  for (int32_t i = first; table != nullptr && i < state->entityCount; ++i) {
     auto* entity = reinterpret_cast<DxfEntity*>(table + kDxfEntitySize * static_cast<uint32_t>(i));
     DxfFreeLocked(entity->attachData);
     std::memset(entity, 0, sizeof *entity);
   }
-  state->entityCount = first;
+  if (state->entityCount > first) state->entityCount = first;
 }

@@ -12,7 +12,9 @@ weights too (every line solid and one pixel wide). A drawing comes out right whe
 all ink of each picture lies within two pixels of ink of the other, the ink they share has
 the same colour (colour 7 is black or white by the page, so black and white match), and
 GvzDxf's view is the box of what ezdxf draws (texts included), each edge within 5 % of
-the box's longer side.
+the box's longer side; since a text's size is an estimate, an edge may lie anywhere between
+that box and the box of what ezdxf draws without its texts (25 % for a drawing of texts
+alone).
 
 One line per drawing (on stdout, and into --out), then the summary line. --keep writes
 both pictures and a picture of their differences (red: only GvzDxf's ink; blue: only
@@ -39,6 +41,7 @@ INK_ALPHA = 0.25  # a pixel with this much cover or more is ink
 SOLID_ALPHA = 0.5  # only ink this solid is compared by its colour
 COLOUR_SLACK = 0.2  # per channel, of 1
 VIEW_SHARE = 0.05  # of the longer side of ezdxf's box: how far an edge of the view may lie
+TEXT_VIEW_SHARE = 0.25  # the same for a drawing of texts alone
 MARGIN = 4  # pixels around the view, so that what lies on its edges is drawn whole
 TIMEOUT = 300  # seconds for each drawing
 
@@ -179,15 +182,16 @@ def ezdxf_picture(drawing, window, pixels, work):
         if ax.lines or ax.collections or ax.patches or backend.boxes:
             break
     box = ax.dataLim
-    xs, ys = [], []
+    shapes = None  # what ezdxf draws but texts
     if (ax.lines or ax.collections or ax.patches) and \
             all(abs(v) < float("inf") for v in box.extents):
-        xs += [box.x0, box.x1]
-        ys += [box.y0, box.y1]
-    for b in backend.boxes:
-        xs += [b.x0, b.x1]
-        ys += [b.y0, b.y1]
-    drawn = (min(xs), min(ys), max(xs), max(ys)) if xs else None
+        shapes = (box.x0, box.y0, box.x1, box.y1)
+    xs = [b.x0 for b in backend.boxes] + [b.x1 for b in backend.boxes]
+    ys = [b.y0 for b in backend.boxes] + [b.y1 for b in backend.boxes]
+    if shapes is not None:
+        xs += [shapes[0], shapes[2]]
+        ys += [shapes[1], shapes[3]]
+    drawn = ((min(xs), min(ys), max(xs), max(ys)) if xs else None, shapes)
     dpi = 100
     width, height = pixels[0] + 2 * MARGIN, pixels[1] + 2 * MARGIN
     fig.set_size_inches(width / dpi, height / dpi)
@@ -204,11 +208,18 @@ def ezdxf_picture(drawing, window, pixels, work):
 
 
 def view_agrees(extents, drawn):
-    """Whether GvzDxf's extents are the box of what ezdxf draws, give or take VIEW_SHARE."""
-    if drawn is None:
+    """Whether GvzDxf's extents are the box of what ezdxf draws, each edge within VIEW_SHARE
+    of its longer side. A text's size is GvzDxf's estimate: an edge may lie anywhere between
+    the box of what ezdxf draws without texts and the box with them (in a drawing of texts
+    alone, within TEXT_VIEW_SHARE of the box)."""
+    whole, shapes = drawn
+    if whole is None:
         return True
-    reach = VIEW_SHARE * max(drawn[2] - drawn[0], drawn[3] - drawn[1])
-    return all(abs(a - b) <= reach for a, b in zip(extents, drawn))
+    longer = max(whole[2] - whole[0], whole[3] - whole[1])
+    reach = (VIEW_SHARE if shapes is not None else TEXT_VIEW_SHARE) * longer
+    inner = shapes if shapes is not None else whole
+    return all(min(w, i) - reach <= e <= max(w, i) + reach
+               for e, w, i in zip(extents, whole, inner))
 
 
 # --- comparing
@@ -216,19 +227,9 @@ def view_agrees(extents, drawn):
 
 def near(mask, radius):
     """Pixels within `radius` (a square) of a set one."""
-    import numpy
-
     out = mask.copy()
-    h, w = mask.shape
-    for dy in range(-radius, radius + 1):
-        for dx in range(-radius, radius + 1):
-            shifted = numpy.zeros_like(mask)
-            ys, yd = (slice(dy, h), slice(0, h - dy)) if dy >= 0 else (slice(0, h + dy),
-                                                                       slice(-dy, h))
-            xs, xd = (slice(dx, w), slice(0, w - dx)) if dx >= 0 else (slice(0, w + dx),
-                                                                       slice(-dx, w))
-            shifted[ys, xs] = mask[yd, xd]
-            out |= shifted
+    for dy, dx in shifts(radius):
+        out |= shifted(mask, dy, dx)
     return out
 
 
@@ -321,10 +322,15 @@ def check(drawing, gvzdxf, size, keep):
         def share(v):
             return "-" if v is None else "%.1f %%" % (100 * v)
 
+        def box(b):
+            return "(%s)" % " ".join("%.6g" % v for v in b)
+
+        view = "agrees" if agrees else "differs: gvzdxf %s, ezdxf %s" % (box(extents),
+                                                                         box(drawn[0]))
         return ("right" if right else "differs",
                 "%s: ink gvzdxf in ezdxf %s, ezdxf in gvzdxf %s, colour %s, view %s: %s" %
-                (drawing, share(aInB), share(bInA), share(colour),
-                 "agrees" if agrees else "differs", "right" if right else "differs"))
+                (drawing, share(aInB), share(bInA), share(colour), view,
+                 "right" if right else "differs"))
     except subprocess.TimeoutExpired:
         return "gvzdxf", "%s: gvzdxf: more than %d s" % (drawing, TIMEOUT)
     finally:
