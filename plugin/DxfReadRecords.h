@@ -167,6 +167,7 @@ struct DxfBox {
 struct DxfEntityPlace {
   int32_t hiddenLayer;  // 1 when its layer (group 8, or what layer 0 stands for) is off or frozen
   int32_t paperSpace;   // 1 for group 67 = 1
+  int32_t invisible;    // 1 for group 60 = 1 (as a block's visibility states set it)
 };
 
 // The extents before the first point: empty, so that the first point sets both corners.

@@ -124,6 +124,11 @@ TEST(Visibility, HiddenLayersAndLayerZeroInBlocks) {
        Block("*D1", 0, 0, LineOn("0", 6)),
        "0\nDIMENSION\n8\nWALLS\n2\n*D1\n",
        {{6, kRed, kDashed}}},
+      {"invisible entities (60 = 1), as a block's visibility states leave them, are hidden",
+       Block("STATES", 0, 0, LineOn("0", 1, "60\n1\n") + LineOn("0", 2, "60\n0\n")),
+       InsertOn("STATES", "WALLS") + LineOn("DOORS", 3, "60\n1\n") +
+           InsertOn("STATES", "0", "60\n1\n"),
+       {{2, kRed, kDashed}}},
   };
   for (const VisibilityCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -37,17 +37,23 @@ enum DxfLineTypeUse : int { kNoLineType = 0, kWithLineType = 1 };
 // Whether an entity's points take z (groups 3k).
 enum DxfPointAxes : int { kPointsXY = 0, kPointsXYZ = 1 };
 
-// Applies the current group when it is 62, 420, 6 (only kWithLineType), 8 or 67; returns
-// 1 then. Groups 8 and 67 also note where the entity lies (state->place, EntityPlace.h), so
-// every reader hands its entity's own groups 8 and 67 here. Every group of an entity comes
-// here first: the test of its code is inline, the rules are not.
+// Applies the current group when it is 62, 420, 6 (only kWithLineType), 8, 60 or 67;
+// returns 1 then. Groups 8, 60 and 67 also note whether the entity is drawn (state->place,
+// EntityPlace.h), so every reader hands its entity's own groups here. Every group of an
+// entity comes here first: the test of its code is inline, the rules are not.
 int ApplyAttributeRules(DxfReadState* state, DxfEntityAttributes* attributes,
                         DxfLineTypeUse lineType);
 inline int ApplyAttributeGroup(DxfReadState* state, DxfEntityAttributes* attributes,
                                DxfLineTypeUse lineType) {
-  const int32_t code = state->group.code;
-  if (code != 8 && code != 62 && code != 6 && code != 67 && code != 420) return 0;
-  return ApplyAttributeRules(state, attributes, lineType);
+  switch (state->group.code) {
+    case 6:
+    case 8:
+    case 60:
+    case 62:
+    case 67:
+    case 420: return ApplyAttributeRules(state, attributes, lineType);
+    default: return 0;
+  }
 }
 
 // Applies group 10 + k, 20 + k or 30 + k (z only kPointsXYZ), k < count, to points[k];

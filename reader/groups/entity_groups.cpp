@@ -11,6 +11,7 @@ constexpr int32_t kTrueColourCode = 420;
 constexpr int32_t kLineTypeCode = 6;
 constexpr int32_t kLayerCode = 8;
 constexpr int32_t kSpaceCode = 67;
+constexpr int32_t kVisibilityCode = 60;
 constexpr int32_t kByBlockColour = 0;
 constexpr int32_t kByLayerColour = 256;
 constexpr int32_t kTopLevelByBlockColour = 7;  // what CAD draws BYBLOCK in outside a block
@@ -91,6 +92,7 @@ int ApplyAttributeRules(DxfReadState* state, DxfEntityAttributes* attributes,
       return 1;
     }
     case kSpaceCode: state->place.paperSpace = DxfToInt(group.value) == 1; return 1;
+    case kVisibilityCode: state->place.invisible = DxfToInt(group.value) == 1; return 1;
     default: return 0;
   }
 }

@@ -1,4 +1,4 @@
-// Which entities are drawn: the layer named 0, the count pass's notes of groups 8 and 67,
+// Which entities are drawn: the layer named 0, the count pass's notes of groups 8, 60, 67,
 // and the taking back of a dropped entity's records.
 #include <cstring>
 
@@ -18,6 +18,8 @@ void NoteEntityPlaceGroup(DxfReadState* state) {
   const DxfGroup& group = state->group;
   if (group.code == 67) {
     state->place.paperSpace = DxfToInt(group.value) == 1;
+  } else if (group.code == 60) {
+    state->place.invisible = DxfToInt(group.value) == 1;
   } else if (IsLayerZeroName(group.value)) {
     state->place.hiddenLayer = ZeroHidden(state);
   } else {

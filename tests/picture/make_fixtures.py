@@ -22,8 +22,8 @@ def frame(msp, layer="0"):
 
 
 def hidden_layers(doc):
-    """Entities of off and frozen layers, at top level and inside a block: hidden, and
-    out of the view."""
+    """Entities of off and frozen layers, and invisible ones (group 60), at top level and
+    inside a block: hidden, and out of the view."""
     doc.layers.add("WALLS", color=1)
     doc.layers.add("OFF", color=3).off()
     doc.layers.add("FROZEN", color=4).freeze()
@@ -35,6 +35,8 @@ def hidden_layers(doc):
     door.add_line((0, 0), (10, 0))  # layer 0: the INSERT's
     door.add_arc((0, 0), 10, 0, 90)
     door.add_circle((5, 5), 2, dxfattribs={"layer": "FROZEN"})
+    door.add_circle((-50, 5), 2, dxfattribs={"invisible": 1})
+    msp.add_line((0, 0), (-300, 400), dxfattribs={"layer": "WALLS", "invisible": 1})
     msp.add_blockref("DOOR", (20, 20), dxfattribs={"layer": "WALLS"})
     msp.add_blockref("DOOR", (500, 500), dxfattribs={"layer": "OFF"})
     msp.add_blockref("DOOR", (-500, 200), dxfattribs={"layer": "FROZEN"})
