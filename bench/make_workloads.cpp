@@ -1,7 +1,6 @@
 // Writes the benchmark's drawings, byte for byte the same on every run:
 //   make_workloads DIR
-// Each drawing DIR/NAME.dxf comes with DIR/NAME.counts ("records texts vertices"), what
-// a load of it must produce, for the memory bound of the benchmark.
+// Each drawing is DIR/NAME.dxf; what a load of it makes is counted by the benchmark's host.
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -118,9 +117,8 @@ void Vertex(Drawing& d, double x, double y) {
   d.Real(30, 0.0);
 }
 
-// One entity of the mixed drawing: the eight kinds the reader knows, in turn; counts the
-// TEXTs and vertices it writes.
-void Mixed(Drawing& d, Numbers& n, int i, long* texts, long* vertices) {
+// One entity of the mixed drawing: the eight kinds the reader knows, in turn.
+void Mixed(Drawing& d, Numbers& n, int i) {
   double x = n.Next(10000.0);
   double y = n.Next(10000.0);
   const char* layer = kLayers[i % 5];
@@ -171,7 +169,6 @@ void Mixed(Drawing& d, Numbers& n, int i, long* texts, long* vertices) {
       d.Real(40, 2.5);
       d.Text(1, "Room 12 (north wing)");
       d.Real(50, n.Next(90.0));
-      ++*texts;
       break;
     default:
       d.Text(0, "POLYLINE");
@@ -180,34 +177,150 @@ void Mixed(Drawing& d, Numbers& n, int i, long* texts, long* vertices) {
       d.Int(70, 1);
       for (int v = 0; v < 8; ++v) Vertex(d, x + v * 2.0, y + (v % 2) * 3.0);
       d.Text(0, "SEQEND");
-      *vertices += 8;
       break;
   }
 }
 
-bool Counts(const std::string& path, long records, long texts, long vertices) {
-  std::FILE* f = std::fopen(path.c_str(), "w");
-  if (f == nullptr) return false;
-  std::fprintf(f, "%ld %ld %ld\n", records, texts, vertices);
-  return std::fclose(f) == 0;
+void Corners(Drawing& d, double x, double y, double w) {
+  for (int c = 0; c < 4; ++c) {
+    d.Real(10 + c, x + (c == 1 || c == 3 ? w : 0.0));
+    d.Real(20 + c, y + (c >= 2 ? w : 0.0));
+    d.Real(30 + c, 0.0);
+  }
 }
 
-// DIR/NAME.dxf: the HEADER and TABLES sections, what `sections` writes, the end; and
-// DIR/NAME.counts from what `sections` counted.
+// The entities of a plan as drawing programs write them, in their usual shares (of 100):
+// 37 LINEs, 20 LWPOLYLINEs (every other one with arcs among its segments), 10 ARCs, 5
+// CIRCLEs, 15 TEXTs, 4 MTEXTs of two lines, 5 POLYLINEs with bulges, 2 SOLIDs, 1 POINT
+// and 1 solid HATCH.
+void Plan(Drawing& d, Numbers& n, int i) {
+  const double x = n.Next(10000.0);
+  const double y = n.Next(10000.0);
+  const char* layer = kLayers[i % 5];
+  const int slot = static_cast<int>(n.Next(100.0));
+  if (slot < 37) {
+    Line(d, n, i);
+  } else if (slot < 57) {
+    const int vertices = 4 + i % 5;
+    const bool arcs = i % 2 == 0;
+    d.Text(0, "LWPOLYLINE");
+    d.Text(8, layer);
+    d.Int(90, vertices);
+    d.Int(70, i % 3 == 0 ? 1 : 0);
+    d.Real(43, 0.0);
+    for (int v = 0; v < vertices; ++v) {
+      d.Real(10, x + n.Next(40.0));
+      d.Real(20, y + n.Next(40.0));
+      if (arcs && v % 3 == 1) d.Real(42, 0.2 + n.Next(0.8));
+    }
+  } else if (slot < 67) {
+    d.Text(0, "ARC");
+    d.Text(8, layer);
+    d.Real(10, x);
+    d.Real(20, y);
+    d.Real(30, 0.0);
+    d.Real(40, 0.5 + n.Next(30.0));
+    d.Real(50, n.Next(360.0));
+    d.Real(51, n.Next(360.0));
+  } else if (slot < 72) {
+    d.Text(0, "CIRCLE");
+    d.Text(8, layer);
+    d.Real(10, x);
+    d.Real(20, y);
+    d.Real(30, 0.0);
+    d.Real(40, 0.5 + n.Next(10.0));
+  } else if (slot < 87) {
+    d.Text(0, "TEXT");
+    d.Text(8, "TEXT");
+    d.Real(10, x);
+    d.Real(20, y);
+    d.Real(30, 0.0);
+    d.Real(40, 1.0 + n.Next(4.0));
+    d.Text(1, i % 2 == 0 ? "D-104" : "Stair 2, 17 risers 175 mm");
+    if (i % 4 == 0) d.Real(50, 90.0);
+    if (i % 3 == 0) {
+      d.Int(72, 1);
+      d.Real(11, x);
+      d.Real(21, y);
+      d.Real(31, 0.0);
+    }
+  } else if (slot < 91) {
+    d.Text(0, "MTEXT");
+    d.Text(8, "TEXT");
+    d.Real(10, x);
+    d.Real(20, y);
+    d.Real(30, 0.0);
+    d.Real(40, 2.5);
+    d.Real(41, 60.0);
+    d.Int(71, 1 + i % 9);
+    d.Text(1, "Fire door EI 30\\Pself-closing, see detail 4");
+  } else if (slot < 96) {
+    d.Text(0, "POLYLINE");
+    d.Text(8, layer);
+    d.Int(66, 1);
+    d.Real(10, 0.0);
+    d.Real(20, 0.0);
+    d.Real(30, 0.0);
+    d.Int(70, i % 2);
+    for (int v = 0; v < 6; ++v) {
+      d.Text(0, "VERTEX");
+      d.Text(8, layer);
+      d.Real(10, x + v * 3.0);
+      d.Real(20, y + (v % 2) * 4.0);
+      d.Real(30, 0.0);
+      if (v % 2 == 0) d.Real(42, 0.4142);
+    }
+    d.Text(0, "SEQEND");
+    d.Text(8, layer);
+  } else if (slot < 98) {
+    d.Text(0, "SOLID");
+    d.Text(8, layer);
+    Corners(d, x, y, 2.0);
+  } else if (slot < 99) {
+    d.Text(0, "POINT");
+    d.Text(8, layer);
+    d.Real(10, x);
+    d.Real(20, y);
+    d.Real(30, 0.0);
+  } else {
+    d.Text(0, "HATCH");
+    d.Text(8, layer);
+    d.Real(10, 0.0);
+    d.Real(20, 0.0);
+    d.Real(30, 0.0);
+    d.Real(210, 0.0);
+    d.Real(220, 0.0);
+    d.Real(230, 1.0);
+    d.Text(2, "SOLID");
+    d.Int(70, 1);
+    d.Int(71, 0);
+    d.Int(91, 1);
+    d.Int(92, 2);
+    d.Int(72, 0);
+    d.Int(73, 1);
+    d.Int(93, 4);
+    const double w = 5.0 + n.Next(20.0);
+    for (int c = 0; c < 4; ++c) {
+      d.Real(10, x + (c == 1 || c == 2 ? w : 0.0));
+      d.Real(20, y + (c >= 2 ? w : 0.0));
+    }
+    d.Int(97, 0);
+    d.Int(75, 0);
+    d.Int(76, 1);
+    d.Int(98, 0);
+  }
+}
+
+// DIR/NAME.dxf: the HEADER and TABLES sections, what `sections` writes, the end.
 template <typename Sections>
 bool WriteDrawing(const std::string& dir, const char* name, bool crlf, Sections sections) {
-  long records = 0;
-  long texts = 0;
-  long vertices = 0;
-  {
-    Drawing d(dir + "/" + name + ".dxf", crlf);
-    if (!d.ok()) return false;
-    Numbers n;
-    Header(d);
-    sections(d, n, &records, &texts, &vertices);
-    d.Text(0, "EOF");
-  }
-  return Counts(dir + "/" + name + ".counts", records, texts, vertices);
+  Drawing d(dir + "/" + name + ".dxf", crlf);
+  if (!d.ok()) return false;
+  Numbers n;
+  Header(d);
+  sections(d, n);
+  d.Text(0, "EOF");
+  return true;
 }
 
 // The ENTITIES section of `count` entities, entity(i) writing each.
@@ -229,38 +342,49 @@ void BlockStart(Drawing& d, const char* name) {
 }
 
 bool Lines(const std::string& dir, const char* name, long count, bool crlf) {
-  return WriteDrawing(dir, name, crlf,
-                      [count](Drawing& d, Numbers& n, long* records, long*, long*) {
-                        Entities(d, count, [&](long i) { Line(d, n, static_cast<int>(i)); });
-                        *records = count;
-                      });
+  return WriteDrawing(dir, name, crlf, [count](Drawing& d, Numbers& n) {
+    Entities(d, count, [&](long i) { Line(d, n, static_cast<int>(i)); });
+  });
 }
 
 bool MixedKinds(const std::string& dir, const char* name, long count) {
-  return WriteDrawing(
-      dir, name, true, [count](Drawing& d, Numbers& n, long* records, long* texts, long* vertices) {
-        Entities(d, count, [&](long i) { Mixed(d, n, static_cast<int>(i), texts, vertices); });
-        *records = count;
-      });
+  return WriteDrawing(dir, name, true, [count](Drawing& d, Numbers& n) {
+    Entities(d, count, [&](long i) { Mixed(d, n, static_cast<int>(i)); });
+  });
 }
 
-bool Polylines(const std::string& dir, const char* name, long count, int vertices) {
-  return WriteDrawing(dir, name, true,
-                      [count, vertices](Drawing& d, Numbers& n, long* records, long*, long* held) {
-                        Entities(d, count, [&](long i) {
-                          d.Text(0, "POLYLINE");
-                          d.Text(8, kLayers[i % 5]);
-                          d.Int(66, 1);
-                          d.Int(70, static_cast<int>(i % 2));
-                          double x = n.Next(10000.0);
-                          double y = n.Next(10000.0);
-                          for (int v = 0; v < vertices; ++v)
-                            Vertex(d, x + n.Next(100.0), y + n.Next(100.0));
-                          d.Text(0, "SEQEND");
-                        });
-                        *records = count;
-                        *held = count * vertices;
-                      });
+bool Plans(const std::string& dir, const char* name, long count) {
+  return WriteDrawing(dir, name, true, [count](Drawing& d, Numbers& n) {
+    Entities(d, count, [&](long i) { Plan(d, n, static_cast<int>(i)); });
+  });
+}
+
+// `count` POLYLINEs of `vertices` vertices each; 3D polylines (flag 8, vertices flagged
+// 32) with a z of their own when `space`.
+bool Polylines(const std::string& dir, const char* name, long count, int vertices, bool space) {
+  return WriteDrawing(dir, name, true, [count, vertices, space](Drawing& d, Numbers& n) {
+    Entities(d, count, [&](long i) {
+      d.Text(0, "POLYLINE");
+      d.Text(8, kLayers[i % 5]);
+      d.Int(66, 1);
+      d.Int(70, static_cast<int>(i % 2) + (space ? 8 : 0));
+      double x = n.Next(10000.0);
+      double y = n.Next(10000.0);
+      for (int v = 0; v < vertices; ++v) {
+        if (!space) {
+          Vertex(d, x + n.Next(100.0), y + n.Next(100.0));
+          continue;
+        }
+        d.Text(0, "VERTEX");
+        d.Text(8, "0");
+        d.Real(10, x + n.Next(100.0));
+        d.Real(20, y + n.Next(100.0));
+        d.Real(30, 1.0 + n.Next(500.0));
+        d.Int(70, 32);
+      }
+      d.Text(0, "SEQEND");
+    });
+  });
 }
 
 void SmallCircle(Drawing& d, int i) {
@@ -328,10 +452,127 @@ void InsertSections(Drawing& d, Numbers& n, long count) {
 
 bool Inserts(const std::string& dir, const char* name, long count) {
   return WriteDrawing(dir, name, true,
-                      [count](Drawing& d, Numbers& n, long* records, long*, long*) {
-                        InsertSections(d, n, count);
-                        *records = count * 118;
-                      });
+                      [count](Drawing& d, Numbers& n) { InsertSections(d, n, count); });
+}
+
+// The entities of the nested blocks, by `kind`: a TEXT, a closed POLYLINE of five
+// vertices, a SOLID, a LINE, an ARC and a CIRCLE, some in the colour BYBLOCK.
+void NestedEntity(Drawing& d, Numbers& n, int kind) {
+  const double x = n.Next(20.0);
+  const double y = n.Next(20.0);
+  switch (kind % 6) {
+    case 0:
+      d.Text(0, "TEXT");
+      d.Text(8, "TEXT");
+      d.Int(62, 0);
+      d.Real(10, x);
+      d.Real(20, y);
+      d.Real(30, 0.0);
+      d.Real(40, 0.8);
+      d.Text(1, "A-12");
+      d.Real(50, 15.0);
+      break;
+    case 1:
+      d.Text(0, "POLYLINE");
+      d.Text(8, "WALLS");
+      d.Int(66, 1);
+      d.Int(70, 1);
+      for (int v = 0; v < 5; ++v) Vertex(d, x + (v % 3) * 2.0, y + (v / 2) * 1.5);
+      d.Text(0, "SEQEND");
+      break;
+    case 2:
+      d.Text(0, "SOLID");
+      d.Text(8, "HIDDEN");
+      d.Int(62, 0);
+      Corners(d, x, y, 1.0);
+      break;
+    case 3:
+      d.Text(0, "LINE");
+      d.Text(8, "AXES");
+      d.Real(10, x);
+      d.Real(20, y);
+      d.Real(30, 0.0);
+      d.Real(11, x + 3.0);
+      d.Real(21, y - 2.0);
+      d.Real(31, 0.0);
+      break;
+    case 4:
+      d.Text(0, "ARC");
+      d.Text(8, "WALLS");
+      d.Real(10, x);
+      d.Real(20, y);
+      d.Real(30, 0.0);
+      d.Real(40, 1.2);
+      d.Real(50, 30.0);
+      d.Real(51, 250.0);
+      break;
+    default:
+      d.Text(0, "CIRCLE");
+      d.Text(8, "0");
+      d.Int(62, 0);
+      d.Real(10, x);
+      d.Real(20, y);
+      d.Real(30, 0.0);
+      d.Real(40, 0.6);
+      break;
+  }
+}
+
+// An INSERT of `block` inside a block: `mirror` 1 mirrors it by its x scale, 2 by its
+// plane (the extrusion 0,0,-1 that drawing programs write for a mirrored part).
+void NestedInsert(Drawing& d, const char* block, double x, double y, int mirror, double angle) {
+  d.Text(0, "INSERT");
+  d.Text(8, "0");
+  d.Int(62, 1 + mirror);
+  d.Text(2, block);
+  d.Real(10, x);
+  d.Real(20, y);
+  d.Real(30, 0.0);
+  d.Real(41, mirror == 1 ? -1.0 : 1.0);
+  d.Real(42, 1.0);
+  d.Real(50, angle);
+  if (mirror == 2) {
+    d.Real(210, 0.0);
+    d.Real(220, 0.0);
+    d.Real(230, -1.0);
+  }
+}
+
+// Three levels of blocks (118 records an INSERT of UNIT): CELL of 10 entities; PAIR of a
+// CELL, a mirrored CELL and 2 entities; UNIT of 5 PAIRs (mirrored, turned, or in the
+// mirrored plane) and 8 entities; then `count` INSERTs of UNIT, every other one mirrored.
+void NestedSections(Drawing& d, Numbers& n, long count) {
+  d.Text(0, "SECTION");
+  d.Text(2, "BLOCKS");
+  BlockStart(d, "CELL");
+  for (int i = 0; i < 10; ++i) NestedEntity(d, n, i);
+  d.Text(0, "ENDBLK");
+  BlockStart(d, "PAIR");
+  NestedInsert(d, "CELL", 0.0, 0.0, 0, 0.0);
+  NestedInsert(d, "CELL", 50.0, 0.0, 1, 0.0);
+  NestedEntity(d, n, 0);
+  NestedEntity(d, n, 2);
+  d.Text(0, "ENDBLK");
+  BlockStart(d, "UNIT");
+  for (int i = 0; i < 5; ++i) NestedInsert(d, "PAIR", i * 60.0, 0.0, i % 3, i * 30.0);
+  for (int i = 0; i < 8; ++i) NestedEntity(d, n, i);
+  d.Text(0, "ENDBLK");
+  d.Text(0, "ENDSEC");
+  Entities(d, count, [&](long i) {
+    d.Text(0, "INSERT");
+    d.Text(8, kLayers[i % 5]);
+    d.Text(2, "UNIT");
+    d.Real(10, n.Next(10000.0));
+    d.Real(20, n.Next(10000.0));
+    d.Real(41, 0.5 + n.Next(1.0));
+    d.Real(42, (i % 2 == 0 ? -1.0 : 1.0) * (0.5 + n.Next(1.0)));
+    d.Real(50, n.Next(360.0));
+  });
+}
+
+bool Nested(const std::string& dir, const char* name, long count) {
+  return WriteDrawing(dir, name, true,
+                      [count](Drawing& d, Numbers& n) { NestedSections(d, n, count); });
 }
 
 }  // namespace
@@ -343,8 +584,10 @@ int main(int argc, char** argv) {
   }
   std::string dir = argv[1];
   bool ok = Lines(dir, "lines-crlf", 500000, true) && Lines(dir, "lines-lf", 500000, false) &&
-            MixedKinds(dir, "mixed", 300000) && Polylines(dir, "polylines", 20000, 200) &&
-            Inserts(dir, "inserts", 10000) && Lines(dir, "lines-max", 1280000, false);
+            MixedKinds(dir, "mixed", 300000) && Plans(dir, "plan", 300000) &&
+            Polylines(dir, "polylines", 20000, 200, false) &&
+            Polylines(dir, "polylines-3d", 20000, 200, true) && Inserts(dir, "inserts", 10000) &&
+            Nested(dir, "nested", 10000) && Lines(dir, "lines-max", 1280000, false);
   if (!ok) {
     std::fprintf(stderr, "make_workloads: cannot write into %s\n", dir.c_str());
     return 1;

@@ -11,7 +11,7 @@
 
 #include "kit/GvzKitHost.h"
 #include "kit/KitInternal.h"
-#include "kit/LineRules.h"
+#include "platform/LineRules.h"
 #include "plugin/GvzCom.h"
 
 namespace {

@@ -40,4 +40,9 @@ GVZCOM_API int32_t GVAPI TextFileCommit(GvzTextFile* file);
 // Closes and removes a replacement that is not to be committed (or closes and removes a
 // file of TextFileCreate).
 GVZCOM_API void GVAPI TextFileDiscard(GvzTextFile* file);
+
+// For hosts that say why a save failed: the system's error code (errno on Linux,
+// GetLastError on Windows) of this thread's last file operation that failed, since the
+// thread's last create; 0 when there was none (or a test seam made it fail).
+GVZCOM_API int32_t GVAPI TextFileLastError(void);
 }

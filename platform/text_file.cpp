@@ -19,6 +19,12 @@
 
 namespace {
 
+// The system's error code of this thread's last failed file operation, for hosts that say
+// why a save failed (TextFileLastError); each create starts afresh.
+thread_local int32_t tLastError = 0;
+
+void NoteError(int32_t code) { tLastError = code; }
+
 // A replacement's name says what it is and stays unique: the target's name, the program's
 // and six base-36 digits, "plan.dxf.GvzDxf-k3x9a2.tmp", so that one left behind by a save
 // cut short (a crash, a power loss) tells a user which file it belongs to and what made it,
@@ -173,13 +179,18 @@ bool MayReplace(const std::string& target, DWORD* attributes) {
   if (*attributes == INVALID_FILE_ATTRIBUTES) {
     DWORD error = GetLastError();
     *attributes = FILE_ATTRIBUTE_NORMAL;
-    return error == ERROR_FILE_NOT_FOUND;  // a new file
+    if (error == ERROR_FILE_NOT_FOUND) return true;  // a new file
+    NoteError(static_cast<int32_t>(error));
+    return false;
   }
   if ((*attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0) return false;
   HANDLE h = CreateFileA(target.c_str(), GENERIC_WRITE,
                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return false;  // in use, or not ours to write
+  if (h == INVALID_HANDLE_VALUE) {  // in use, or not ours to write
+    NoteError(static_cast<int32_t>(GetLastError()));
+    return false;
+  }
   BY_HANDLE_FILE_INFORMATION info;
   bool single = GetFileInformationByHandle(h, &info) && info.nNumberOfLinks <= 1;
   CloseHandle(h);
@@ -191,10 +202,14 @@ bool MayReplace(const std::string& target, DWORD* attributes) {
 extern "C" {
 
 GvzTextFile* GVAPI TextFileCreate(const char* path) {
+  NoteError(0);
   if (path == nullptr) return nullptr;
   HANDLE h =
       CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return nullptr;
+  if (h == INVALID_HANDLE_VALUE) {
+    NoteError(static_cast<int32_t>(GetLastError()));
+    return nullptr;
+  }
   auto* file = new (std::nothrow) GvzTextFile{h, {}, {}};
   if (file == nullptr) {
     CloseHandle(h);
@@ -208,7 +223,10 @@ int32_t GVAPI TextFileWrite(GvzTextFile* file, const void* data, uint32_t size) 
   const char* next = static_cast<const char*>(data);
   while (size > 0) {
     DWORD written = 0;
-    if (!WriteFile(file->handle, next, size, &written, nullptr) || written == 0) return 0;
+    if (!WriteFile(file->handle, next, size, &written, nullptr) || written == 0) {
+      NoteError(static_cast<int32_t>(GetLastError()));
+      return 0;
+    }
     next += written;
     size -= written;
   }
@@ -223,6 +241,7 @@ int32_t GVAPI TextFileClose(GvzTextFile* file) {
 }
 
 GvzTextFile* GVAPI TextFileCreateReplacement(const char* target) {
+  NoteError(0);
   if (target == nullptr || target[0] == '\0') return nullptr;
   try {
     std::string named = FinalPath(target);
@@ -241,6 +260,7 @@ GvzTextFile* GVAPI TextFileCreateReplacement(const char* target) {
       if (h == INVALID_HANDLE_VALUE) {
         DWORD error = GetLastError();
         if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) continue;
+        NoteError(static_cast<int32_t>(error));
         return nullptr;
       }
       auto* file = new (std::nothrow) GvzTextFile{h, {}, {}};
@@ -267,9 +287,16 @@ GvzTextFile* GVAPI TextFileCreateReplacement(const char* target) {
 int32_t GVAPI TextFileCommit(GvzTextFile* file) {
   if (file == nullptr) return 0;
   bool ok = FlushFileBuffers(file->handle) != 0;
-  ok = CloseHandle(file->handle) != 0 && ok;
-  ok = ok && MoveFileExA(file->replacement.c_str(), file->target.c_str(),
-                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+  if (!ok) NoteError(static_cast<int32_t>(GetLastError()));
+  if (CloseHandle(file->handle) == 0 && ok) {
+    NoteError(static_cast<int32_t>(GetLastError()));
+    ok = false;
+  }
+  if (ok && MoveFileExA(file->replacement.c_str(), file->target.c_str(),
+                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) == 0) {
+    NoteError(static_cast<int32_t>(GetLastError()));
+    ok = false;
+  }
   if (!ok) DeleteFileA(file->replacement.c_str());
   delete file;
   return ok ? 1 : 0;
@@ -281,6 +308,8 @@ void GVAPI TextFileDiscard(GvzTextFile* file) {
   if (!file->replacement.empty()) DeleteFileA(file->replacement.c_str());
   delete file;
 }
+
+int32_t GVAPI TextFileLastError(void) { return tLastError; }
 
 }  // extern "C"
 
@@ -362,10 +391,14 @@ bool FinalPath(const char* path, std::string* named) {
     }
     std::string link(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
     ssize_t n = readlink(p.c_str(), &link[0], link.size());
-    if (n < 0 || static_cast<size_t>(n) >= link.size()) return false;
+    if (n < 0 || static_cast<size_t>(n) >= link.size()) {
+      NoteError(n < 0 ? errno : ENAMETOOLONG);
+      return false;
+    }
     link.resize(static_cast<size_t>(n));
     p = link[0] == '/' ? link : p.substr(0, FolderLength(p)) + link;
   }
+  NoteError(ELOOP);
   return false;
 }
 
@@ -376,11 +409,17 @@ bool FinalPath(const char* path, std::string* named) {
 bool MayReplace(const std::string& target, struct stat* st, bool* existing) {
   if (stat(target.c_str(), st) != 0) {
     *existing = false;
-    return errno == ENOENT;
+    if (errno == ENOENT) return true;
+    NoteError(errno);
+    return false;
   }
   *existing = true;
-  return S_ISREG(st->st_mode) && (st->st_mode & 0222) != 0 && access(target.c_str(), W_OK) == 0 &&
-         st->st_nlink <= 1;
+  if (!S_ISREG(st->st_mode) || (st->st_mode & 0222) == 0 || st->st_nlink > 1) return false;
+  if (access(target.c_str(), W_OK) != 0) {
+    NoteError(errno);
+    return false;
+  }
+  return true;
 }
 
 // Gives the new file the target's owner and group where this process may, then its mode
@@ -452,7 +491,10 @@ bool GiveName(GvzTextFile* file) {
       NoteReplacement(path);
       return true;
     }
-    if (errno != EEXIST) return false;
+    if (errno != EEXIST) {
+      NoteError(errno);
+      return false;
+    }
   }
   return false;
 }
@@ -479,7 +521,10 @@ GvzTextFile* CreateReplacement(const char* target) {
   int fd = OpenUnnamed(named, mode);
   if (fd < 0) {
     fd = OpenNamed(ReplacementNames(named, NameSeed(static_cast<uint64_t>(getpid()))), mode, &path);
-    if (fd < 0) return nullptr;
+    if (fd < 0) {
+      NoteError(errno);
+      return nullptr;
+    }
   }
   if (existing) TakeIdentity(fd, st);
   auto* file = new (std::nothrow) GvzTextFile{fd, {}, {}, path.empty()};
@@ -507,10 +552,14 @@ GvzTextFile* CreateReplacement(const char* target) {
 extern "C" {
 
 GvzTextFile* GVAPI TextFileCreate(const char* path) {
+  NoteError(0);
   if (path == nullptr) return nullptr;
   if (CountAndFault(kGvzFileCreate, &GvzTextFileStats::creates)) return nullptr;
   int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) return nullptr;
+  if (fd < 0) {
+    NoteError(errno);
+    return nullptr;
+  }
   auto* file = new (std::nothrow) GvzTextFile{fd, {}, {}, false};
   if (file == nullptr) {
     close(fd);
@@ -528,7 +577,10 @@ int32_t GVAPI TextFileWrite(GvzTextFile* file, const void* data, uint32_t size) 
   while (size > 0) {
     ssize_t n = write(file->fd, next, size);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return 0;
+    if (n <= 0) {
+      NoteError(n < 0 ? errno : ENOSPC);  // a write that takes nothing: no room
+      return 0;
+    }
     next += n;
     size -= static_cast<uint32_t>(n);
   }
@@ -546,6 +598,7 @@ int32_t GVAPI TextFileClose(GvzTextFile* file) {
 }
 
 GvzTextFile* GVAPI TextFileCreateReplacement(const char* target) {
+  NoteError(0);
   if (target == nullptr || target[0] == '\0') return nullptr;
   if (CountAndFault(kGvzFileCreate, &GvzTextFileStats::creates)) return nullptr;
   try {
@@ -561,7 +614,10 @@ int32_t GVAPI TextFileCommit(GvzTextFile* file) {
   if (file == nullptr) return 0;
   bool ok = !CountAndFault(kGvzFileSync, &GvzTextFileStats::syncs);
   while (ok && fsync(file->fd) != 0) {
-    if (errno != EINTR) ok = false;
+    if (errno != EINTR) {
+      NoteError(errno);
+      ok = false;
+    }
   }
   if (ok && file->unnamed) {
     try {
@@ -572,10 +628,17 @@ int32_t GVAPI TextFileCommit(GvzTextFile* file) {
   }
   bool closeFault = CountAndFault(kGvzFileClose, &GvzTextFileStats::closes);
   Count(&GvzTextFileStats::openFiles, -1);
-  ok = close(file->fd) == 0 && !closeFault && ok;
+  if (close(file->fd) != 0) {
+    if (ok) NoteError(errno);
+    ok = false;
+  }
+  ok = !closeFault && ok;
   if (ok) {
-    ok = !CountAndFault(kGvzFileReplace, &GvzTextFileStats::replaces) &&
-         rename(file->replacement.c_str(), file->target.c_str()) == 0;
+    ok = !CountAndFault(kGvzFileReplace, &GvzTextFileStats::replaces);
+    if (ok && rename(file->replacement.c_str(), file->target.c_str()) != 0) {
+      NoteError(errno);
+      ok = false;
+    }
   }
   if (ok) {
     SyncFolder(file->target);
@@ -594,6 +657,8 @@ void GVAPI TextFileDiscard(GvzTextFile* file) {
   if (!file->replacement.empty()) unlink(file->replacement.c_str());
   delete file;
 }
+
+int32_t GVAPI TextFileLastError(void) { return tLastError; }
 
 GvzTextFileStats GVAPI GvzTextFileGetStats(void) {
   Seams& s = TheSeams();

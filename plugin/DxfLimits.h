@@ -11,6 +11,11 @@
 constexpr int32_t kDxfMaxRecords = 1280000;      // entity records of one load
 constexpr int32_t kDxfMaxInsertCount = 1280000;  // INSERT expansions, each cell of a MINSERT one
 constexpr int32_t kDxfMaxInsertDepth = 64;       // INSERTs nested in the blocks of one another
+// Groups that the reading pass walks within INSERT expansions, over all of them: each
+// block's groups times its expansions (nested ones included), a block that makes no
+// records counting none, since its expansions are passed over. The count pass applies it
+// before the reading pass starts, so a small drawing cannot make a load work for minutes.
+constexpr int64_t kDxfMaxExpansionGroups = 100000000;
 // Characters of a block's name, and of the layer an INSERT names (AutoCAD's bound).
 constexpr int32_t kDxfMaxBlockName = 255;
 // Vertex records of one polyline block: (n + 1) * 92 bytes stay within 32-bit sizes.

@@ -13,21 +13,13 @@
   return 1;
 }
 
-// Allocates `size` bytes of movable zero-filled memory and locks it. Returns the address,
-// or null (nothing left allocated). Reports nothing: the caller reports error 3.
-[[nodiscard]] inline void* DxfAllocLocked(uint32_t size) {
-  HGLOBAL h = GlobalAlloc(kDxfMemFlags, size);
-  if (h == nullptr) return nullptr;
-  void* p = GlobalLock(h);
-  if (p == nullptr) GlobalFree(h);
-  return p;
-}
-
-// The attached block of a TEXT or POLYLINE, locked: like DxfAllocLocked, but fixed
+// Allocates `size` bytes of zero-filled memory and locks it: movable memory, or fixed
 // memory when the platform refuses a movable block (GvzAllocMovableOrFixed), so that a
-// drawing may hold more of them than a process may hold movable blocks. The same calls
-// lock, unlock and free both kinds.
-[[nodiscard]] inline void* DxfAllocAttached(uint32_t size) {
+// reader still gets its working blocks and tables after a drawing's attached TEXT and
+// POLYLINE blocks took every movable block a process may hold. The same calls lock,
+// unlock and free both kinds. Returns the address, or null (nothing left allocated).
+// Reports nothing: the caller reports error 3.
+[[nodiscard]] inline void* DxfAllocLocked(uint32_t size) {
   HGLOBAL h = GvzAllocMovableOrFixed(size);
   if (h == nullptr) return nullptr;
   void* p = GlobalLock(h);

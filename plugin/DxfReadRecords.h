@@ -90,6 +90,9 @@ struct DxfBlock {
   int32_t records;     // entity records of one expansion, nested INSERTs included
   int32_t expansions;  // INSERTs expanded within one expansion, nested ones included
   int32_t height;      // deepest nesting of INSERTs within it; 0 when it holds none
+  // Groups that the reading pass walks for one expansion, nested ones included; 0 when
+  // the block makes no records: the reading pass passes over its expansions.
+  int64_t groups;
   // 1 once the reading pass expanded the block: a block expanded again is worth caching.
   int32_t expanded;
 };
@@ -155,6 +158,9 @@ struct DxfSectionIndex {
 // for every later expansion (reader/blocks/BlockCache.h).
 struct DxfBlockCache;
 
+// The group codes whose values a rule of the count pass reads (reader/DxfReader.h).
+struct DxfCodeSet;
+
 // A box of the plane grown point by point; `points` is 0 until the first point sets it.
 struct DxfBox {
   int32_t points;
@@ -212,6 +218,22 @@ struct DxfReadState {
   int32_t dwgCodePage;  // the Windows code page $DWGCODEPAGE names: 1252 for ANSI_1252
   // Where the section searches have been; written by them alone.
   DxfSectionIndex sections;
+  // The count pass's scan of the groups (reader/groups/group_scan.cpp): the codes that
+  // the count rule at work looks at, null in the reading pass (and in a count through the
+  // kit's readers); where the last line it took begins, for the kit's line number.
+  const DxfCodeSet* countNeeds;
+  uint32_t scanLastLine;
+  // Progress while the ENTITIES section is read: reported every kDxfGroupsPerReport
+  // groups read or replayed, in both passes, when `reporting` is 1.
+  int32_t reporting;
+  int32_t groupsToReport;  // groups until the next report
+  uint32_t progress;       // the load's progress handle
+  int64_t groupsReported;  // groups read up to the last report (DxfGroupsRead)
+  // The count pass's foresight of the reading pass's work within INSERT expansions: the
+  // groups of all expansions so far (under kDxfMaxExpansionGroups), and, within the walk of
+  // a block, what its nested expansions add beyond the groups scanned for them.
+  int64_t expansionGroups;
+  int64_t walkCorrection;
   // Visibility, set when the ENTITIES section begins (EntityPlace.h): the layer named 0,
   // or null, and 1 when it is hidden; 1 when any layer is hidden; 1 when entities of paper
   // space are drawn (the model space makes no record).

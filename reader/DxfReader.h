@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 
 #include "plugin/DxfKinds.h"
 #include "plugin/DxfPenStyles.h"
@@ -10,6 +11,22 @@
 
 // --- groups and sections (group_reader.cpp, find_section.cpp)
 [[nodiscard]] int ReadGroup(DxfReadState* state, FileBuff* buffer);
+// Progress while the ENTITIES section is read: a report every kDxfGroupsPerReport groups
+// that ReadGroup reads or replays (and ScanGroup scans), so that a stop takes effect
+// within a few thousand groups wherever the reading is, with no system call of its own.
+constexpr int32_t kDxfGroupsPerReport = 4096;
+constexpr int32_t kDxfReadFirstPercent = 0;  // the reading's share of a load's progress
+constexpr int32_t kDxfReadLastPercent = 50;
+// Counts one group towards the next report; at the report, 1 to go on, or 0 after error 1
+// (the user stopped the load).
+[[nodiscard]] int ReportReadProgress(DxfReadState* state);
+inline int CountGroupForProgress(DxfReadState* state) {
+  return --state->groupsToReport > 0 || ReportReadProgress(state);
+}
+// The groups read (or scanned, or replayed) in the ENTITIES section so far.
+inline int64_t DxfGroupsRead(const DxfReadState* state) {
+  return state->groupsReported + (kDxfGroupsPerReport - state->groupsToReport);
+}
 [[nodiscard]] int FindSection(DxfReadState* state, const char* name, FileBuff* buffer);
 // FindSection for a section that is skipped when absent: the same when it is found; when it
 // is absent the same return and error, but the reading may stop short of the end of the data
@@ -76,9 +93,89 @@ const DxfLayer* FindDxfLayer(const DxfReadState* state, const char* name);
 [[nodiscard]] int ReadBlocksSection(DxfReadState* state, FileBuff* buffer);
 [[nodiscard]] int ReadEntitiesSection(DxfReadState* state, FileBuff* buffer, uint32_t progress);
 
-// --- count pass (count_entities.cpp, count_insert.cpp)
+// --- count pass (count_entities.cpp, count_insert.cpp, group_scan.cpp)
+// A set of group codes (0 to 1071), or every code: those that a count rule looks at.
+struct DxfCodeSet {
+  static constexpr int32_t kLimit = 1072;
+  uint32_t words[(kLimit + 31) / 32] = {};
+  int32_t everyCode = 0;
+  constexpr DxfCodeSet(std::initializer_list<int32_t> codes) {
+    for (int32_t code : codes) {
+      if (code >= 0 && code < kLimit) words[code >> 5] |= 1u << (code & 31);
+    }
+  }
+  static constexpr DxfCodeSet Every() {
+    DxfCodeSet every{};
+    every.everyCode = 1;
+    return every;
+  }
+  constexpr bool Has(int32_t code) const {
+    return everyCode != 0 || (static_cast<uint32_t>(code) < static_cast<uint32_t>(kLimit) &&
+                              ((words[code >> 5] >> (code & 31)) & 1u) != 0);
+  }
+  constexpr DxfCodeSet With(std::initializer_list<int32_t> codes) const {
+    DxfCodeSet more = *this;
+    for (int32_t code : codes) {
+      if (code >= 0 && code < kLimit) more.words[code >> 5] |= 1u << (code & 31);
+    }
+    return more;
+  }
+};
+
+// The walk between entities looks at the names of code 0 alone; a count rule that does
+// not say what it needs sees every group.
+inline constexpr DxfCodeSet kDxfNamesOnly{};
+inline constexpr DxfCodeSet kDxfEveryCode = DxfCodeSet::Every();
+
+// The codes a count rule of an entity looks at, with those its place is noted from
+// (NoteEntityPlace: 60 and 67, and 8 while some layer is hidden).
+struct DxfEntityNeeds {
+  DxfCodeSet plain;
+  DxfCodeSet layered;
+  constexpr DxfEntityNeeds(std::initializer_list<int32_t> codes)
+      : plain(DxfCodeSet(codes).With({60, 67})), layered(DxfCodeSet(codes).With({8, 60, 67})) {}
+};
+
+// The count pass scans the groups from the file data: it finds where each begins and ends
+// and reads its code as the kit's readers would, but hands on only the groups that the
+// count rule at work looks at, code 0 (which names and ends every entity) and the codes it
+// needs, with their values; it passes over all others, so a rule sees them as if they were
+// not there. groupStart and readPos are those of the group handed on, as the kit's readers
+// would set them. A count rule says what it needs for as long as it runs with a
+// DxfCountNeeds (the rules it calls say their own), and sees every group until it does;
+// through the kit's readers (countNeeds null) every group comes, and it does nothing.
+class DxfCountNeeds {
+ public:
+  DxfCountNeeds(DxfReadState* copy, const DxfCodeSet& codes)
+      : copy_(copy), saved_(copy->countNeeds) {
+    if (saved_ != nullptr) copy->countNeeds = &codes;
+  }
+  DxfCountNeeds(DxfReadState* copy, const DxfEntityNeeds& codes)
+      : DxfCountNeeds(copy, copy->anyLayerHidden ? codes.layered : codes.plain) {}
+  ~DxfCountNeeds() { copy_->countNeeds = saved_; }
+  DxfCountNeeds(const DxfCountNeeds&) = delete;
+  DxfCountNeeds& operator=(const DxfCountNeeds&) = delete;
+
+ private:
+  DxfReadState* copy_;
+  const DxfCodeSet* saved_;
+};
+
+// ReadGroup of the count pass (while countNeeds is set): the next group of code 0 or of a
+// needed code; 1, or 0 after error 2 at the end of the data, or after error 1 when a
+// progress report was refused.
+[[nodiscard]] int ScanGroup(DxfReadState* copy, FileBuff* buffer);
+constexpr uint32_t kDxfNoLineScanned = UINT32_MAX;  // scanLastLine before the first line
+// Brings the kit's note of the last line read to the last line the scan took, as if the
+// kit had read every line of the scan: the count pass calls it when it ends.
+void SyncKitWithScan(const DxfReadState* copy, FileBuff* buffer);
+
+// How the count pass reads its groups: by the scan (the load's way), or through the kit's
+// readers with every value (a reference for tests: the same counts, the same failures).
+enum DxfCountReading : int { kDxfCountByScan = 0, kDxfCountThroughKit = 1 };
 // Returns 1 with *count set, or 0 after an error code was set.
-[[nodiscard]] int CountEntities(DxfReadState* state, FileBuff buffer, int32_t* count);
+[[nodiscard]] int CountEntities(DxfReadState* state, FileBuff buffer, int32_t* count,
+                                DxfCountReading reading = kDxfCountByScan);
 // Counts the records of an INSERT's block, nested INSERTs included, into the copy's
 // entityCount; on return readPos is set back to the group that ended the INSERT.
 [[nodiscard]] int CountInsert(DxfReadState* copy, FileBuff* buffer);

@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
 # The project's benchmark command (not part of the tests). Builds the Linux i386 release
 # build and the peers, writes the benchmark drawings once into build/bench/workloads, and
-# prints one table of whole-process medians: GvzDxf load and save through gvzdxf against
-# the bare tokenizer and writer floors, dxflib and ezdxf, with peak memory and system
-# calls. The table is also kept in build/bench/results.md.
-#   bash scripts/bench.sh            the table (about 10 minutes; BENCH_REPS=n runs, default 5)
+# prints two tables of medians: the plug-in's load and save, timed around its exports by
+# the benchmark's host, against the bare tokenizer and writer floors, `gvzdxf info`, dxflib
+# and ezdxf, with peak memory and system calls; the last row loads the real drawings of
+# the corpus one after another. The tables are also kept in build/bench/results.md.
+#   bash scripts/bench.sh            the tables (about 15 minutes; BENCH_REPS=n runs, default
+#                                    5; BENCH_ONLY=plan,nested only those rows)
 #   bash scripts/bench.sh --micro    the micro-benchmarks (line readers, load and save)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh bench
 cmake --preset release >/dev/null
-cmake --build --preset release -j "$(nproc)"
+jobs=$(nproc); [ "$jobs" -gt 8 ] && jobs=8
+cmake --build --preset release -j "$jobs"
 
 if [ "${1:-}" = "--micro" ]; then
   shift
@@ -43,5 +46,13 @@ if [ "$(cat "$work/stamp" 2>/dev/null)" != "$stamp" ]; then
   echo "$stamp" > "$work/stamp"
 fi
 
-/usr/bin/python3 bench/run_bench.py "$bin" build/release/tools/gvzdxf "$work" build/bench/out \
-  "${BENCH_REPS:-5}" | tee build/bench/results.md
+# The real drawings: those of the corpus check's packages, and ../shared/drawings when it
+# is there.
+corpus=build/bench/corpus.txt
+{ for p in librecad-data openscad-testing-data; do dpkg -L "$p" 2>/dev/null; done |
+    grep -i '\.dxf$' | sort -u
+  [ -d ../shared/drawings ] && find ../shared/drawings -iname '*.dxf' | sort
+  true; } > "$corpus"
+
+/usr/bin/python3 bench/run_bench.py "$bin" build/release "$work" build/bench/out \
+  "${BENCH_REPS:-5}" "$corpus" | tee build/bench/results.md

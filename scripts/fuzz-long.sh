@@ -8,9 +8,11 @@
 # rebuild of build/fuzz (the test command makes one) must not swap the library under a
 # running fuzzer. Keeps for each run RUN_DIR/RUN/{corpus,artifacts,fuzz.log}. Crashes do
 # not end a run (fork mode); every input that found one is in its artifacts folder: add
-# it to fuzz/regressions/ with its fix. At the end it prints each run's executions per
-# second (libFuzzer's last report) and its crashes, and exits 1 when a run found one or a
-# load target's run kept below 1,000 executions a second.
+# it to fuzz/regressions/ with its fix; the inputs that took over 10 s (slow-unit-*) are
+# kept there too. At the end it prints each run's executions per second over the whole run
+# and what it found, and exits 1 when a run found an input that failed (a crash, a leak, a
+# timeout, memory beyond the limit) or a load target's run made fewer than 1,000
+# executions a second.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 src=$PWD
@@ -57,17 +59,24 @@ done < <(grep '^fuzz_' fuzz/targets.txt)
 echo "fuzzing ${runs[*]} for ${seconds}s in $run"
 wait "${pids[@]}" || true
 
+# libFuzzer's reports in fork mode give the runs so far (#N), the time (time: Ns) and the
+# rate of its last job alone (exec/s); a run's rate is its runs over its time.
 status=0
 for name in "${runs[@]}"; do
-  last=$(grep -E '^#[0-9]+' "$run/$name/fuzz.log" | tail -n 1 || true)
-  rate=$(sed -nE 's/.*exec\/s:? ([0-9]+).*/\1/p' <<<"$last")
-  crashes=$(find "$run/$name/artifacts" -type f | wc -l)
+  last=$(grep -E '^#[0-9]+: ' "$run/$name/fuzz.log" | tail -n 1 || true)
+  done_runs=$(sed -nE 's/^#([0-9]+):.*/\1/p' <<<"$last")
+  elapsed=$(sed -nE 's/.* time: ([0-9]+)s.*/\1/p' <<<"$last")
+  rate=0
+  [ "${elapsed:-0}" -gt 0 ] && rate=$((${done_runs:-0} / elapsed))
+  crashes=$(find "$run/$name/artifacts" -type f ! -name 'slow-unit-*' | wc -l)
+  slow=$(find "$run/$name/artifacts" -type f -name 'slow-unit-*' | wc -l)
   note=""
-  if [ "${loads[$name]:-no}" = yes ] && [ "${rate:-0}" -lt $min_rate ]; then
-    note=" (below $min_rate executions a second)"
+  if [ "${loads[$name]:-no}" = yes ] && [ "$rate" -lt $min_rate ]; then
+    note=" (below $min_rate)"
     status=1
   fi
   [ "$crashes" -eq 0 ] || status=1
-  echo "$name: ${rate:-?} executions a second$note; $crashes input(s) in artifacts; $last"
+  echo "$name: $rate executions a second$note, ${done_runs:-0} in ${elapsed:-0} s;" \
+    "$crashes input(s) that failed, $slow slow input(s) in artifacts"
 done
 exit $status

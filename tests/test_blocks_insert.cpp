@@ -612,7 +612,9 @@ TEST(InsertExpansion, TheLimitsThemselvesAreAccepted) {
   {
     StateHolder state;
     ASSERT_EQ(ReadDrawing(state.get(), Drawing(blocks, top)), 1);
-    EXPECT_EQ(state->insertCount, 1280000);
+    // The count pass met every expansion; the reading pass passes over those of the empty
+    // block, which make no records.
+    EXPECT_EQ(state->insertCount, 1000);
     EXPECT_EQ(state->entityCount, 1000);
   }
   {
@@ -629,7 +631,8 @@ TEST(InsertExpansion, TheLimitsThemselvesAreAccepted) {
     ASSERT_EQ(ReadDrawing(state.get(), Drawing(Block("E", 0, 0, ""),
                                                Grid("E", {}, 1280, 1000, 1, 1) + Line(0, 0, 1, 1))),
               1);
-    EXPECT_EQ(state->insertCount, 1280000);
+    EXPECT_EQ(state->insertCount, 0);
+    EXPECT_EQ(state->entityCount, 1);
   }
 }
 
@@ -693,6 +696,26 @@ TEST(BlockCache, AFailureAmongReplayedGroupsStopsWhereTheFileReadingWould) {
   }
 }
 
+// A block inserted three times is read from the file data once, then into the cache, and
+// its second and third expansions replay every one of its groups.
+TEST(BlockCache, TheSecondAndThirdExpansionsReplayTheBlock) {
+  const std::string blocks = Block("A", 0, 0, Line(0, 0, 1, 0) + "999\nnoted\n" + Line(0, 1, 1, 1));
+  const std::string top =
+      Insert("A", {10, 0, 1, 1, 0}) + Insert("A", {20, 0, 1, 1, 0}) + Insert("A", {30, 0, 1, 1, 0});
+  StateHolder state;
+  ASSERT_EQ(ReadDrawing(state.get(), Drawing(blocks, top)), 1);
+  ASSERT_NE(state->blockCache, nullptr);
+  const auto* cached = reinterpret_cast<const DxfCachedBlock*>(
+      reinterpret_cast<const char*>(state->blockCache) + sizeof(DxfBlockCache));
+  ASSERT_EQ(cached[0].fill, kDxfBlockCached);
+  // The BLOCK's own 6 groups after its "0"/"BLOCK", the LINEs' 12, the comment, the ENDBLK.
+  EXPECT_EQ(cached[0].count, 6u + 12 + 1 + 1);
+  EXPECT_EQ(cached[0].replayed, 2 * cached[0].count);
+  Entities e(state.get());
+  ASSERT_EQ(e.count(), 6);
+  for (int i = 0; i < 6; ++i) ExpectXY(e.lineStart(i), 10.0 * (i / 2 + 1), i % 2);
+}
+
 // A block whose groups do not fit in the cache is read from the file data at every
 // expansion, next to blocks that the cache holds, to the same records.
 TEST(BlockCache, ABlockTooLargeForTheCacheIsReadFromTheFileEachTime) {
@@ -709,8 +732,10 @@ TEST(BlockCache, ABlockTooLargeForTheCacheIsReadFromTheFileEachTime) {
   ASSERT_NE(state->blockCache, nullptr);
   const auto* cached = reinterpret_cast<const DxfCachedBlock*>(
       reinterpret_cast<const char*>(state->blockCache) + sizeof(DxfBlockCache));
-  EXPECT_EQ(cached[0].status, 2);  // BIG: read from the file data
-  EXPECT_EQ(cached[1].status, 1);  // SMALL: in the cache
+  EXPECT_EQ(cached[0].fill, kDxfBlockNotCached);  // BIG: read from the file data
+  EXPECT_EQ(cached[1].fill, kDxfBlockCached);     // SMALL: in the cache
+  EXPECT_EQ(cached[0].replayed, 0u);
+  EXPECT_EQ(cached[1].replayed, cached[1].count) << "SMALL's second expansion";
   Entities e(state.get());
   ASSERT_EQ(e.count(), 4);
   for (int i = 0; i < 4; ++i) {

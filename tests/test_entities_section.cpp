@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "plugin/DxfPlugin.h"
+#include "tests/support/BuilderFixtures.h"
 #include "tests/support/EntityReading.h"
 
 namespace {
@@ -153,28 +154,47 @@ TEST(EntitiesSection, FailuresAndTheirCodes) {
   }
 }
 
-TEST(EntitiesSection, ProgressOncePerPassAndTheUsersStop) {
-  RecordingProgress progress;
-  SectionReading r(Section(Dxf({"0", "LINE", "10", "1", "0", "XLINE", "0", "POINT"})));
-  ASSERT_EQ(r.Read(progress.handle()), 1);
-  // Passes: the read after the name group, LINE, XLINE passed over, POINT; ENDSEC ends.
-  EXPECT_EQ(progress.calls, 4);
-  EXPECT_EQ(progress.lastCurrent, 2);
-  EXPECT_EQ(progress.lastTotal, 2);
-  EXPECT_EQ(progress.lastFirst, 0);
-  EXPECT_EQ(progress.lastLast, 50);
+std::string ManyPoints(int32_t n);
 
-  // Where reading stands at each of the first four reports: LINE's name, XLINE's name,
-  // then XLINE's groups as they are passed over.
-  const int32_t stopLines[] = {6, 18, 20, 22};
-  for (int32_t stopAt = 1; stopAt <= 4; ++stopAt) {
+// Progress comes every kDxfGroupsPerReport groups of both passes, wherever the reading
+// is: 0 % while counting (the records are not known yet), then the records made so far.
+TEST(EntitiesSection, ProgressEveryFewThousandGroupsOfBothPasses) {
+  constexpr int32_t kPoints = 20000;  // one group each, and the ENDSEC
+  fixtures::ProgressLog progress;
+  SectionReading r(ManyPoints(kPoints));
+  ASSERT_EQ(r.Read(progress.handle()), 1);
+  const int32_t groups = 2 * (kPoints + 1);
+  ASSERT_EQ(progress.calls.size(), static_cast<size_t>(groups / kDxfGroupsPerReport));
+  const size_t counting = static_cast<size_t>((kPoints + 1) / kDxfGroupsPerReport);
+  for (size_t i = 0; i < progress.calls.size(); ++i) {
+    SCOPED_TRACE(i);
+    const auto& call = progress.calls[i];
+    EXPECT_EQ(call.first, 0);
+    EXPECT_EQ(call.last, 50);
+    if (i < counting) {
+      EXPECT_EQ(call.current, 0);
+      EXPECT_EQ(call.total, 1);
+    } else {
+      EXPECT_EQ(call.total, kPoints);
+      // A POINT is made once the group after it is read: the records trail the groups.
+      EXPECT_EQ(call.current,
+                static_cast<int32_t>(kDxfGroupsPerReport * (i + 1)) - (kPoints + 1) - 1);
+    }
+  }
+
+  // A stop is the last report: the load fails at once with error 1, at the line of the
+  // group that brought the report.
+  for (size_t stopAt : {size_t{1}, counting + 1}) {
     SCOPED_TRACE(stopAt);
-    RecordingProgress stopping;
+    fixtures::ProgressLog stopping;
     stopping.stopAt = stopAt;
-    SectionReading s(kEveryKind);
+    SectionReading s(ManyPoints(kPoints));
     EXPECT_EQ(s.Read(stopping.handle()), 0);
     EXPECT_EQ(GetErrorStatus(), 1);
-    EXPECT_EQ(s.StopLine(), stopLines[stopAt - 1]);
+    EXPECT_EQ(stopping.calls.size(), stopAt);
+    const int32_t group =
+        static_cast<int32_t>(stopAt) * kDxfGroupsPerReport - (stopAt == 1 ? 0 : kPoints + 1);
+    EXPECT_EQ(s.StopLine(), 4 + 2 * group) << "the value line of that group";
   }
 }
 

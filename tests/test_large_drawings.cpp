@@ -18,7 +18,8 @@ constexpr int kTexts = 70000;
 constexpr int kPolylines = 50;
 constexpr int kVertices = 30;
 
-std::string ManyEntities() {
+// The TEXTs and POLYLINEs, then `last` (whole entities).
+std::string ManyEntities(const std::string& last = "") {
   std::string d = "0\nSECTION\n2\nENTITIES\n";
   char line[160];
   for (int i = 0; i < kTexts; ++i) {
@@ -34,7 +35,7 @@ std::string ManyEntities() {
     }
     d += "0\nSEQEND\n";
   }
-  return d + "0\nENDSEC\n0\nEOF\n";
+  return d + last + "0\nENDSEC\n0\nEOF\n";
 }
 
 std::string TextOf(const MetaBlock* r) {
@@ -90,6 +91,25 @@ TEST(LargeDrawing, MoreBlocksThanMovableHandlesLoadSaveAndFree) {
   EXPECT_EQ(Count(text, "\r\nVERTEX\r\n"), static_cast<size_t>(kPolylines * kVertices));
   EXPECT_NE(text.find("\r\nLabel 69999\r\n"), std::string::npos);
   _GVFreeVectImage(image);  // the leak check sees every block, fixed or movable, freed
+}
+
+// Readers that work in blocks of their own while they read (an ELLIPSE's and a HATCH's
+// points, a SPLINE's values) still get them once the movable blocks are all taken.
+TEST(LargeDrawing, ReadersGetScratchBlocksBeyondTheMovableLimit) {
+  const std::string last =
+      "0\nELLIPSE\n10\n0\n20\n0\n11\n4\n21\n0\n40\n0.5\n41\n0\n42\n6.283185307179586\n"
+      "0\nSPLINE\n70\n8\n71\n3\n72\n8\n73\n4\n40\n0\n40\n0\n40\n0\n40\n0\n40\n1\n"
+      "40\n1\n40\n1\n40\n1\n10\n0\n20\n0\n10\n1\n20\n2\n10\n3\n20\n2\n10\n4\n20\n0\n"
+      "0\nHATCH\n2\nSOLID\n70\n1\n91\n1\n92\n2\n72\n0\n73\n1\n93\n3\n"
+      "10\n0\n20\n0\n10\n5\n20\n0\n10\n0\n20\n5\n97\n0\n75\n0\n76\n1\n98\n0\n";
+  TempFile file(ManyEntities(last));
+  HGLOBAL image = _GVDxfFileLoad(file.path(), 0, 0, 0, 0, 0, 0);
+  ASSERT_NE(image, nullptr) << "error " << GetErrorStatus();
+  auto* header = static_cast<VectImageHeader*>(GlobalLock(image));
+  ASSERT_NE(header, nullptr);
+  EXPECT_GE(header->blockCount, kTexts + kPolylines + 3);
+  GlobalUnlock(image);
+  _GVFreeVectImage(image);
 }
 
 // Drawings that a few bytes of curves would make huge: 20,000 ELLIPSEs that are lines

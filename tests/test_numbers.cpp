@@ -98,6 +98,31 @@ TEST(DxfToReal, SameBitsAtTheEdgesOfTheShortReading) {
   }
 }
 
+// The short reading takes at most 22 digits after the point (its table of powers of ten
+// ends at 1e22): 22 and 23 decimals with at most sixteen significant digits, at the
+// bounds of the digits before the point and in all, read to the bits of strtod.
+TEST(DxfToReal, TheBoundsOfTheShortReadingExactly) {
+  const char* const cases[] = {
+      "0.0000001234567890123456",   // 22 decimals, 16 significant
+      "0.00000001234567890123456",  // 23 decimals, 16 significant
+      "0.00000000000000000000001",  // 23 decimals, 1 significant
+      "-0.0000000000000000000009",  // 22 decimals, 1 significant
+      "0.00000000000000000000000",  // 23 zeros
+      "123456789.1234567",          // 9 before the point, 16 in all
+      "1234567890.123456",          // 10 before the point
+      "123456789.12345678",         // 17 significant
+      "1.000000000000000000000",    // 21 decimals
+      "1.5000000000000000000000",   // 22 decimals, trailing zeros
+      "1.50000000000000000000000",  // 23 decimals, trailing zeros
+  };
+  for (const char* text : cases) {
+    SCOPED_TRACE(text);
+    const double want = std::strtod(text, nullptr);
+    const double got = DxfToReal(text);
+    EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << got << " against " << want;
+  }
+}
+
 TEST(DxfToInt, Cases) {
   const struct {
     const char* text;

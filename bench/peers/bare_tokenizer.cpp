@@ -2,7 +2,8 @@
 // and a value line; CR LF, LF or a lone CR end a line) and converts every number once:
 // the code, and the value of every group whose code says it is a real or an integer.
 // Nothing is kept. Prints the groups and a checksum, so that no work can be left out.
-//   bare_tokenizer FILE
+// Several files are read one after another.
+//   bare_tokenizer FILE...
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -30,29 +31,23 @@ const char* SkipBlanks(const char* p, const char* end) {
   return p;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: bare_tokenizer FILE\n");
-    return 2;
-  }
-  std::FILE* f = std::fopen(argv[1], "rb");
-  if (f == nullptr) return 1;
+// Reads one file's groups into the counts; false when it cannot be read.
+bool Tokenize(const char* path, long* groups, double* sum, long long* integers) {
+  std::FILE* f = std::fopen(path, "rb");
+  if (f == nullptr) return false;
   std::fseek(f, 0, SEEK_END);
   long size = std::ftell(f);
   std::fseek(f, 0, SEEK_SET);
-  char* data = static_cast<char*>(std::malloc(static_cast<size_t>(size)));
+  char* data = static_cast<char*>(std::malloc(size > 0 ? static_cast<size_t>(size) : 1));
   if (data == nullptr ||
       std::fread(data, 1, static_cast<size_t>(size), f) != static_cast<size_t>(size)) {
-    return 1;
+    std::fclose(f);
+    std::free(data);
+    return false;
   }
   std::fclose(f);
   const char* p = data;
   const char* limit = data + size;
-  long groups = 0;
-  double sum = 0.0;
-  long long integers = 0;
   while (p < limit) {
     const char* b;
     const char* e;
@@ -62,20 +57,36 @@ int main(int argc, char** argv) {
     std::from_chars(b, e, code);
     if (p >= limit) break;
     p = NextLine(p, limit, &b, &e);
-    ++groups;
+    ++*groups;
     b = SkipBlanks(b, e);
     if ((code >= 10 && code <= 59) || (code >= 140 && code <= 147) ||
         (code >= 210 && code <= 239)) {
       double value = 0.0;
       std::from_chars(b, e, value);
-      sum += value;
+      *sum += value;
     } else if ((code >= 60 && code <= 99) || (code >= 170 && code <= 179)) {
       int value = 0;
       std::from_chars(b, e, value);
-      integers += value;
+      *integers += value;
     }
   }
-  std::printf("%ld groups, checksum %.6g %lld\n", groups, sum, integers);
   std::free(data);
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: bare_tokenizer FILE...\n");
+    return 2;
+  }
+  long groups = 0;
+  double sum = 0.0;
+  long long integers = 0;
+  for (int i = 1; i < argc; ++i) {
+    if (!Tokenize(argv[i], &groups, &sum, &integers)) return 1;
+  }
+  std::printf("%ld groups, checksum %.6g %lld\n", groups, sum, integers);
   return 0;
 }

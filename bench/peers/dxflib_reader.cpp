@@ -1,6 +1,6 @@
 // The peer reader: parses a drawing with dxflib and counts its entities through the
-// library's callbacks (no image is built, no INSERT expanded).
-//   dxflib_reader FILE
+// library's callbacks (no image is built, no INSERT expanded), one file after another.
+//   dxflib_reader FILE...
 #include <cstdio>
 
 #include <dxflib/dl_creationadapter.h>
@@ -26,13 +26,17 @@ struct Counter : DL_CreationAdapter {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: dxflib_reader FILE\n");
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: dxflib_reader FILE...\n");
     return 2;
   }
   Counter counter;
-  DL_Dxf dxf;
-  if (!dxf.in(argv[1], &counter)) return 1;
-  std::printf("%ld entities, %ld vertices\n", counter.entities, counter.vertices);
-  return 0;
+  int failed = 0;
+  for (int i = 1; i < argc; ++i) {
+    DL_Dxf dxf;
+    if (!dxf.in(argv[i], &counter)) ++failed;
+  }
+  std::printf("%ld entities, %ld vertices, %d files not read\n", counter.entities, counter.vertices,
+              failed);
+  return failed == argc - 1 ? 1 : 0;
 }

@@ -1,10 +1,12 @@
-"""The Python peer: reads a drawing with ezdxf and counts its model-space entities.
+"""The Python peer: reads drawings with ezdxf and counts their model-space entities.
 
-    python3 ezdxf_reader.py FILE
+    python3 ezdxf_reader.py FILE...
 """
 import sys
 
 import ezdxf
 
-doc = ezdxf.readfile(sys.argv[1])
-print(len(doc.modelspace()), "entities")
+entities = 0
+for path in sys.argv[1:]:
+    entities += len(ezdxf.readfile(path).modelspace())
+print(entities, "entities")

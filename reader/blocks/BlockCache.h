@@ -30,11 +30,19 @@ struct DxfCachedGroup {
   double real;        // then DxfToReal of the value
 };
 
+// Whether a block's groups are in the cache.
+enum DxfCacheFill : int32_t {
+  kDxfBlockNotRead = 0,   // not yet read into the cache
+  kDxfBlockCached = 1,    // in the cache: its expansions replay it
+  kDxfBlockNotCached = 2  // did not fit: read from the file data at every expansion
+};
+
 // Where block i's groups are: groups[first, first + count) when cached.
 struct DxfCachedBlock {
-  int32_t status;  // 0 not yet read, 1 cached, 2 read from the file data
+  DxfCacheFill fill;
   uint32_t first;
   uint32_t count;
+  uint32_t replayed;  // groups replayed from the cache so far (of all its expansions)
 };
 
 // The head of the cache block. After it: blockCount DxfCachedBlock, then the groups from
@@ -66,9 +74,9 @@ int32_t FindCachedGroup(const DxfBlockCache* cache, const DxfCachedBlock& block,
 [[nodiscard]] inline int ReplayCachedGroup(DxfReadState* state, FileBuff* buffer) {
   DxfBlockCache* cache = state->blockCache;
   char* bytes = reinterpret_cast<char*>(cache);
-  const auto* blocks = reinterpret_cast<const DxfCachedBlock*>(bytes + sizeof(DxfBlockCache));
-  const DxfCachedBlock& block = blocks[state->insertStack[state->insertDepth - 1]];
-  if (block.status != 1) return 0;
+  auto* blocks = reinterpret_cast<DxfCachedBlock*>(bytes + sizeof(DxfBlockCache));
+  DxfCachedBlock& block = blocks[state->insertStack[state->insertDepth - 1]];
+  if (block.fill != kDxfBlockCached) return 0;
   const auto* groups = reinterpret_cast<const DxfCachedGroup*>(bytes + cache->groupsOffset);
   const uint32_t pos = buffer->readPos;
   uint32_t i = cache->cursor;
@@ -93,6 +101,7 @@ int32_t FindCachedGroup(const DxfBlockCache* cache, const DxfCachedBlock& block,
   buffer->readPos = group.next;
   cache->cursor = i + 1;
   cache->kitBehind = 1;
+  ++block.replayed;
   return 1;
 }
 

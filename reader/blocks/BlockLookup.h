@@ -17,7 +17,7 @@ struct DxfEntityAttributes;
 // the column and row counts (a count below 1 taken as 1), 44 and 45 their spacings. A
 // block or layer name (group 8) of more than 255 characters fails with error 6. On entry
 // the "0"/"INSERT" group is current. `attributes`, when given, takes the INSERT's colour,
-// line type and layer (groups 62, 6, 8, 67); without them (the count pass) groups 8 and 67
+// line type and layer (groups 62, 6, 8, 60, 67); without them (the count pass) 8, 60, 67
 // are noted (NoteEntityPlace). Either way state->place tells afterwards whether the INSERT
 // is drawn.
 [[nodiscard]] int ReadInsertGroups(DxfReadState* state, FileBuff* buffer, DxfInsert* insert,
@@ -41,8 +41,16 @@ void LeaveDxfBlock(DxfReadState* state);
 void MakeCellPlacement(const DxfInsert* insert, int32_t column, int32_t row, const DxfInsert* outer,
                        DxfInsert* cell);
 
+// Whether every expansion of block `index` makes no record, as the count pass found: the
+// reading pass passes over them.
+inline int DxfBlockMakesNoRecords(const DxfReadState* state, int32_t index) {
+  const DxfBlock& block = state->dxfBlocks[index];
+  return block.counted && block.records == 0;
+}
+
 // Reads the entities of block `index` once under `placement` (entered and left as one
-// expansion). Afterwards the block's ENDBLK is current and readPos is past it.
+// expansion). Afterwards the block's ENDBLK is current and readPos is past it; a block
+// that makes no records is not read (DxfBlockMakesNoRecords), and readPos stays.
 [[nodiscard]] int ExpandDxfBlock(DxfReadState* state, FileBuff* buffer, int32_t index,
                                  const DxfInsert* placement);
 

@@ -101,10 +101,11 @@ void PrepareBlockCache(DxfReadState* state, FileBuff* buffer, int32_t index) {
   }
   DxfBlockCache* cache = state->blockCache;
   DxfCachedBlock& block = CachedBlocks(cache)[index];
-  if (block.status != 0) return;
+  if (block.fill != kDxfBlockNotRead) return;
   const uint32_t readPos = buffer->readPos;
-  block.status =
-      FillBlock(cache, buffer, static_cast<uint32_t>(dxfBlock.entityPos), &block) ? 1 : 2;
+  block.fill = FillBlock(cache, buffer, static_cast<uint32_t>(dxfBlock.entityPos), &block)
+                   ? kDxfBlockCached
+                   : kDxfBlockNotCached;
   buffer->readPos = readPos;
   cache->kitBehind = 1;  // the kit read the block after the group taken last
 }

@@ -23,6 +23,7 @@ namespace {
 [[nodiscard]] int WalkBlock(DxfReadState* copy, FileBuff* buffer, int32_t index) {
   buffer->readPos = static_cast<uint32_t>(copy->dxfBlocks[index].entityPos);
   copy->group.code = -1;
+  DxfCountNeeds names(copy, kDxfNamesOnly);
   DxfCountVisitor visitor{copy, buffer};
   return WalkEntities(copy, buffer, "ENDBLK", visitor);
 }
@@ -54,6 +55,20 @@ namespace {
   return 1;
 }
 
+// Adds the groups that the reading pass walks for the expansions of a block just counted,
+// `scanned` of which were read for its first walk within the walk around it: to the work
+// of that walk, or at top level to the load's, under kDxfMaxExpansionGroups. The cells are
+// within the limit of expansions, so the product does not overflow.
+[[nodiscard]] int AddExpansionGroups(DxfReadState* copy, int64_t groups, int64_t scanned) {
+  if (copy->insertDepth > 0) {
+    copy->walkCorrection += groups - scanned;
+    return 1;
+  }
+  if (groups > kDxfMaxExpansionGroups - copy->expansionGroups) return DxfFail(kDxfBadFile);
+  copy->expansionGroups += groups;
+  return 1;
+}
+
 }  // namespace
 
 int CountDxfBlock(DxfReadState* copy, FileBuff* buffer, int32_t index, int64_t cells) {
@@ -61,21 +76,30 @@ int CountDxfBlock(DxfReadState* copy, FileBuff* buffer, int32_t index, int64_t c
   const DxfEntityPlace place = copy->place;  // the INSERT's, for the walk around it
   // The block table is shared with the load's state; the count pass alone writes these.
   DxfBlock& block = copy->dxfBlocks[index];
+  int64_t scanned = 0;  // groups read here for the block's first walk
   if (block.counted) {
     if (!AddCountedBlock(copy, block)) return 0;
   } else {
     const int32_t records = copy->entityCount;
     const int32_t expansions = copy->insertCount;
+    const int64_t groupsBefore = DxfGroupsRead(copy);
+    const int64_t outerCorrection = copy->walkCorrection;
+    copy->walkCorrection = 0;
     block.height = 0;  // raised by the blocks it inserts, as their walks end
     if (!WalkBlock(copy, buffer, index)) return 0;
     block.records = copy->entityCount - records;
     block.expansions = copy->insertCount - expansions;
+    scanned = DxfGroupsRead(copy) - groupsBefore;
+    block.groups = block.records > 0 ? scanned + copy->walkCorrection : 0;
+    copy->walkCorrection = outerCorrection;
     block.counted = 1;
+    if (block.groups > kDxfMaxExpansionGroups) return DxfFail(kDxfBadFile);
   }
   LeaveDxfBlock(copy);
   copy->place = place;
   // The other cells of a MINSERT's grid repeat the first.
   if (cells > 1 && !AddBlockCells(copy, block, cells - 1)) return 0;
+  if (!AddExpansionGroups(copy, cells * block.groups, scanned)) return 0;
   if (copy->insertDepth > 0) {
     DxfBlock& parent = copy->dxfBlocks[copy->insertStack[copy->insertDepth - 1]];
     if (parent.height < block.height + 1) parent.height = block.height + 1;
@@ -102,6 +126,9 @@ int CountInsert(DxfReadState* copy, FileBuff* buffer) {
 }
 
 int CountInsertEntity(DxfReadState* copy, FileBuff* buffer, int32_t* records) {
+  // The block's name, the layer's length, the grid's columns and rows.
+  static constexpr DxfEntityNeeds kNeeds{2, 8, 70, 71};
+  DxfCountNeeds needs(copy, kNeeds);
   // The block's records were added by its walk; CountInsert leaves readPos at the group
   // that ended the INSERT: read it again.
   *records = 0;

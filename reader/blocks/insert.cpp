@@ -12,6 +12,7 @@
 
 int ExpandDxfBlock(DxfReadState* state, FileBuff* buffer, int32_t index,
                    const DxfInsert* placement) {
+  if (DxfBlockMakesNoRecords(state, index)) return 1;
   if (!EnterDxfBlock(state, index)) return 0;
   const DxfEntityPlace place = state->place;  // the INSERT's, for the walk around it
   PrepareBlockCache(state, buffer, index);
@@ -46,7 +47,8 @@ int ReadInsert(DxfReadState* state, FileBuff* buffer, const DxfInsert* outer) {
   const int32_t index = insert.block;
   if (index < 0) return DxfFail(kDxfBadFile);
   insert.basePoint = state->dxfBlocks[index].basePoint;
-  if (EntityDropped(state)) {  // not drawn: nothing of its block either
+  // Not drawn, or a block that makes no records: nothing to read.
+  if (EntityDropped(state) || DxfBlockMakesNoRecords(state, index)) {
     buffer->readPos = resume;
     return 1;
   }

@@ -42,7 +42,7 @@ int ReadPolylineRecord(DxfReadState* state, FileBuff* buffer, const DxfInsert* p
 int NewPolylineData(DxfReadState* state, DxfEntity* e, uint32_t count) {
   uint32_t size = 0;
   if (!BlockSize(count, &size) || !TakeLoadPoints(state, count)) return DxfFail(kDxfOutOfMemory);
-  auto* head = static_cast<DxfPolylineHead*>(DxfAllocAttached(size));
+  auto* head = static_cast<DxfPolylineHead*>(DxfAllocLocked(size));
   if (head == nullptr) return DxfFail(kDxfOutOfMemory);
   e->attachData = head;
   e->attachSize = static_cast<int32_t>(size);

@@ -56,10 +56,10 @@ int ReadArc(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement) {
     if (ApplyPointGroup(group, &center, 1, kPointsXYZ)) return;
     if (ApplyExtrusionGroup(group, &extrusion)) return;
     switch (group.code) {
-      case 39: thickness = DxfToReal(group.value); break;
-      case 40: radius = DxfToReal(group.value); break;
-      case 50: startAngle = DxfToReal(group.value); break;
-      case 51: endAngle = DxfToReal(group.value); break;
+      case 39: thickness = DxfGroupReal(group); break;
+      case 40: radius = DxfGroupReal(group); break;
+      case 50: startAngle = DxfGroupReal(group); break;
+      case 51: endAngle = DxfGroupReal(group); break;
       default: break;
     }
   });

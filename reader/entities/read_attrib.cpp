@@ -10,7 +10,7 @@ namespace {
 constexpr int32_t kInvisible = 1;
 
 // Reads the ATTRIB's groups up to the next group of code 0 and tells whether it is
-// visible (in the count pass, noting its groups 8 and 67 as well). Its embedded object's
+// visible (in the count pass, noting its groups 8, 60 and 67 as well). Its embedded object's
 // groups (from 101 on) are not its own.
 int ReadAttribVisibility(DxfReadState* state, FileBuff* buffer, int notePlace, int* visible) {
   int32_t flags = 0;
@@ -39,6 +39,8 @@ int ReadAttrib(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement
 }
 
 int CountAttrib(DxfReadState* copy, FileBuff* buffer, int32_t* records) {
+  static constexpr DxfEntityNeeds kNeeds{70, 101};  // the flags, until an embedded object
+  DxfCountNeeds needs(copy, kNeeds);
   int visible = 0;
   if (!ReadAttribVisibility(copy, buffer, 1, &visible)) return 0;
   *records = visible;

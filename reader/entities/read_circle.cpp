@@ -19,8 +19,8 @@ int ReadCircle(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement
     if (ApplyAttributeGroup(state, &attributes, kWithLineType)) return;
     if (ApplyPointGroup(group, &center, 1, kPointsXYZ)) return;
     if (ApplyExtrusionGroup(group, &extrusion)) return;
-    if (group.code == 39) thickness = DxfToReal(group.value);
-    if (group.code == 40) radius = DxfToReal(group.value);
+    if (group.code == 39) thickness = DxfGroupReal(group);
+    if (group.code == 40) radius = DxfGroupReal(group);
   });
   if (result) {
     DxfInsert plane;

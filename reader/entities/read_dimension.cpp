@@ -15,7 +15,7 @@ namespace {
 
 // Reads the DIMENSION's groups up to the group of code 0 that ends it; the index of the
 // block that its group 2 names, or -1 when none has that name. `attributes`, when given,
-// takes its colour, line type and layer; without them (the count pass) groups 8 and 67 are
+// takes its colour, line type and layer; without them (the count pass) groups 8, 60, 67 are
 // noted.
 int ReadDimensionBlock(DxfReadState* state, FileBuff* buffer, DxfEntityAttributes* attributes,
                        int32_t* index) {
@@ -55,6 +55,8 @@ int ReadDimension(DxfReadState* state, FileBuff* buffer, const DxfInsert* placem
 }
 
 int CountDimension(DxfReadState* copy, FileBuff* buffer, int32_t* records) {
+  static constexpr DxfEntityNeeds kNeeds{2};  // the block's name
+  DxfCountNeeds needs(copy, kNeeds);
   *records = 0;  // the block's records are added by its walk
   int32_t index = -1;
   if (!ReadDimensionBlock(copy, buffer, nullptr, &index)) return 0;

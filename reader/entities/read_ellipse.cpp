@@ -26,9 +26,9 @@ int ReadEllipseBlock(DxfReadState* state, FileBuff* buffer, const DxfInsert* pla
     if (ApplyPointGroup(group, points, 2, kPointsXYZ)) return;
     if (ApplyExtrusionGroup(group, &extrusion)) return;
     switch (group.code) {
-      case 40: ratio = DxfToReal(group.value); break;
-      case 41: start = GvzRadiansToDegrees(DxfToReal(group.value)); break;
-      case 42: end = GvzRadiansToDegrees(DxfToReal(group.value)); break;
+      case 40: ratio = DxfGroupReal(group); break;
+      case 41: start = GvzRadiansToDegrees(DxfGroupReal(group)); break;
+      case 42: end = GvzRadiansToDegrees(DxfGroupReal(group)); break;
       default: break;
     }
   });

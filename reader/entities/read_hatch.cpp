@@ -509,7 +509,7 @@ int ReadHatch(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement)
   int result = ReadEntityGroups(state, buffer, [&](const DxfGroup& group) {
     ApplyAttributeGroup(state, &attributes, kWithLineType);
     if (n >= count) return;
-    groups[n] = HatchGroup{group.code, DxfToReal(group.value)};
+    groups[n] = HatchGroup{group.code, DxfGroupReal(group)};
     head.Apply(groups[n].code, groups[n].value);
     ++n;
   });
@@ -528,6 +528,9 @@ int ReadHatch(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement)
 }
 
 int CountHatch(DxfReadState* copy, FileBuff* buffer, int32_t* records) {
+  // The fill, the paths announced and the paths there.
+  static constexpr DxfEntityNeeds kNeeds{70, 91, 92};
+  DxfCountNeeds needs(copy, kNeeds);
   HatchHeadReader head;
   do {
     if (!ReadGroup(copy, buffer)) return 0;

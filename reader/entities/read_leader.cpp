@@ -17,7 +17,7 @@ int ReadLeaderBlock(DxfReadState* state, FileBuff* buffer, const DxfInsert* plac
     if (group.code == 10) ++last;
     if (last < 0 || (group.code != 10 && group.code != 20 && group.code != 30)) return;
     Pnt3d& p = vertices[last].position;
-    const double value = DxfToReal(group.value);
+    const double value = DxfGroupReal(group);
     if (group.code == 10) p.x = value;
     if (group.code == 20) p.y = value;
     if (group.code == 30) p.z = value;

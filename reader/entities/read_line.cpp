@@ -14,7 +14,7 @@ int ReadLine(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement) 
   int result = ReadEntityGroups(state, buffer, [&](const DxfGroup& group) {
     if (ApplyAttributeGroup(state, &attributes, kWithLineType)) return;
     if (ApplyPointGroup(group, points, 2, kPointsXYZ)) return;
-    if (group.code == 39) thickness = DxfToReal(group.value);
+    if (group.code == 39) thickness = DxfGroupReal(group);
   });
   if (result) {
     PlacePoints(points, 2, placement);

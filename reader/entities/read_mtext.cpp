@@ -53,9 +53,9 @@ void ApplyMtextGroup(const DxfGroup& group, MtextGroups* m) {
         std::memcpy(m->styleName, group.value, strnlen(group.value, kDxfValueSize) + 1);
       }
       break;
-    case 40: m->height = DxfToReal(group.value); break;
-    case 44: m->spacingFactor = DxfToReal(group.value); break;
-    case 50: m->rotation = DxfToReal(group.value); break;
+    case 40: m->height = DxfGroupReal(group); break;
+    case 44: m->spacingFactor = DxfGroupReal(group); break;
+    case 50: m->rotation = DxfGroupReal(group); break;
     case 71: m->attachment = DxfToInt(group.value); break;
     case 72: m->flow = DxfToInt(group.value); break;
     default: break;
@@ -149,7 +149,7 @@ int AddLineRecord(DxfReadState* state, const DxfMtextScanner& line, int32_t inde
   e->kind = kDxfText;
   e->attachSize = static_cast<int32_t>(kDxfTextDataSize);
   std::memset(e->payload.bytes, 0, sizeof e->payload.bytes);
-  auto* text = static_cast<DxfTextData*>(DxfAllocAttached(kDxfTextDataSize));
+  auto* text = static_cast<DxfTextData*>(DxfAllocLocked(kDxfTextDataSize));
   if (text == nullptr) {
     GlobalUnlock(state->entityTable);
     return DxfFail(kDxfOutOfMemory);
@@ -185,6 +185,8 @@ int AddLineRecord(DxfReadState* state, const DxfMtextScanner& line, int32_t inde
 }  // namespace
 
 int CountMtext(DxfReadState* copy, FileBuff* buffer, int32_t* records) {
+  static constexpr DxfEntityNeeds kNeeds{1, 3, 101};  // the content, until an embedded object
+  DxfCountNeeds needs(copy, kNeeds);
   int32_t lines = 0;  // the records: the lines that hold a character
   auto countLine = [&](const DxfMtextScanner& line) {
     if (line.lineLength > 0) ++lines;

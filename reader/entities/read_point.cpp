@@ -16,8 +16,8 @@ int ReadPoint(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement)
   int result = ReadEntityGroups(state, buffer, [&](const DxfGroup& group) {
     if (ApplyAttributeGroup(state, &attributes, kNoLineType)) return;
     if (ApplyPointGroup(group, &position, 1, kPointsXYZ)) return;
-    if (group.code == 39) thickness = DxfToReal(group.value);
-    if (group.code == 50) angle = DxfToReal(group.value);
+    if (group.code == 39) thickness = DxfGroupReal(group);
+    if (group.code == 50) angle = DxfGroupReal(group);
   });
   if (result) {
     PlacePoints(&position, 1, placement);

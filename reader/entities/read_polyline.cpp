@@ -18,12 +18,12 @@ int IsName(const DxfGroup& group, const char* name) {
 
 void ApplyHeadGroup(const DxfGroup& group, DxfPolylineHead* head) {
   switch (group.code) {
-    case 10: head->elevation.x = DxfToReal(group.value); break;
-    case 20: head->elevation.y = DxfToReal(group.value); break;
-    case 30: head->elevation.z = DxfToReal(group.value); break;
-    case 39: head->thickness = DxfToReal(group.value); break;
-    case 40: head->startWidth = DxfToReal(group.value); break;
-    case 41: head->endWidth = DxfToReal(group.value); break;
+    case 10: head->elevation.x = DxfGroupReal(group); break;
+    case 20: head->elevation.y = DxfGroupReal(group); break;
+    case 30: head->elevation.z = DxfGroupReal(group); break;
+    case 39: head->thickness = DxfGroupReal(group); break;
+    case 40: head->startWidth = DxfGroupReal(group); break;
+    case 41: head->endWidth = DxfGroupReal(group); break;
     case 66: head->verticesFollow = DxfToInt(group.value); break;
     case 70: head->flags = DxfToInt(group.value); break;
     case 71: head->meshM = DxfToInt(group.value); break;
@@ -38,13 +38,13 @@ void ApplyHeadGroup(const DxfGroup& group, DxfPolylineHead* head) {
 // A vertex's own layer, colour and line type are not read: the head's apply to all.
 void ApplyVertexGroup(const DxfGroup& group, DxfVertex* vertex) {
   switch (group.code) {
-    case 10: vertex->position.x = DxfToReal(group.value); break;
-    case 20: vertex->position.y = DxfToReal(group.value); break;
-    case 30: vertex->position.z = DxfToReal(group.value); break;
-    case 40: vertex->startWidth = DxfToReal(group.value); break;
-    case 41: vertex->endWidth = DxfToReal(group.value); break;
-    case 42: vertex->bulge = DxfToReal(group.value); break;
-    case 50: vertex->tangent = DxfToReal(group.value); break;
+    case 10: vertex->position.x = DxfGroupReal(group); break;
+    case 20: vertex->position.y = DxfGroupReal(group); break;
+    case 30: vertex->position.z = DxfGroupReal(group); break;
+    case 40: vertex->startWidth = DxfGroupReal(group); break;
+    case 41: vertex->endWidth = DxfGroupReal(group); break;
+    case 42: vertex->bulge = DxfGroupReal(group); break;
+    case 50: vertex->tangent = DxfGroupReal(group); break;
     case 70: vertex->flags = DxfToInt(group.value); break;
     case 71: vertex->index1 = DxfToInt(group.value); break;
     case 72: vertex->index2 = DxfToInt(group.value); break;

@@ -21,7 +21,7 @@ int ReadSolid(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement)
     if (ApplyAttributeGroup(state, &attributes, kNoLineType)) return;
     if (ApplyPointGroup(group, corners, 4, kPointsXY)) return;
     if (ApplyExtrusionGroup(group, &extrusion)) return;
-    if (group.code == 39) thickness = DxfToReal(group.value);
+    if (group.code == 39) thickness = DxfGroupReal(group);
   });
   if (result) {
     // A fourth corner on the third, as read, makes a triangle.

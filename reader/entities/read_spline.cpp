@@ -64,7 +64,7 @@ int ReadSplineBlock(DxfReadState* state, FileBuff* buffer, const DxfInsert* plac
   int zGiven = 0;
   int result = ReadEntityGroups(state, buffer, [&](const DxfGroup& group) {
     if (ApplyAttributeGroup(state, &attributes, kWithLineType)) return;
-    double value = DxfToReal(group.value);
+    double value = DxfGroupReal(group);
     switch (group.code) {
       case 70: spline.flags = DxfToInt(group.value); break;
       case 71: spline.degree = DxfToInt(group.value); break;

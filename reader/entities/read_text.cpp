@@ -49,11 +49,11 @@ void ApplyTextGroup(const DxfGroup& group, DxfTextData* text, Pnt3d points[2], i
   switch (group.code) {
     case 1: CopyText(text->text, sizeof text->text, group.value, codePage); break;
     case 7: CopyIfFits(text->styleName, sizeof text->styleName, group.value); break;
-    case 39: text->thickness = DxfToReal(group.value); break;
-    case 40: text->height = DxfToReal(group.value); break;
-    case 41: text->widthFactor = DxfToReal(group.value); break;
-    case 50: text->rotation = DxfToReal(group.value); break;
-    case 51: text->obliqueAngle = DxfToReal(group.value); break;
+    case 39: text->thickness = DxfGroupReal(group); break;
+    case 40: text->height = DxfGroupReal(group); break;
+    case 41: text->widthFactor = DxfGroupReal(group); break;
+    case 50: text->rotation = DxfGroupReal(group); break;
+    case 51: text->obliqueAngle = DxfGroupReal(group); break;
     case 71: text->generationFlags = DxfToInt(group.value); break;
     case 72: text->hJustify = DxfToInt(group.value); break;
     case 73: text->vJustify = DxfToInt(group.value); break;
@@ -94,7 +94,7 @@ void EstimateTextBox(const DxfTextData& text, Pnt3d box[2]) {
 
 int ReadTextBlock(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement, int attribute,
                   DxfEntity* e) {
-  auto* text = static_cast<DxfTextData*>(DxfAllocAttached(kDxfTextDataSize));
+  auto* text = static_cast<DxfTextData*>(DxfAllocLocked(kDxfTextDataSize));
   if (text == nullptr) return DxfFail(kDxfOutOfMemory);
   e->attachData = text;
   InitTextData(text);

@@ -81,9 +81,9 @@ void MakeOcsPlacement(const DxfOcs& ocs, double elevation, const DxfInsert* oute
 
 int ApplyExtrusionValue(const DxfGroup& group, Pnt3d* extrusion) {
   switch (group.code) {
-    case 210: extrusion->x = DxfToReal(group.value); return 1;
-    case 220: extrusion->y = DxfToReal(group.value); return 1;
-    case 230: extrusion->z = DxfToReal(group.value); return 1;
+    case 210: extrusion->x = DxfGroupReal(group); return 1;
+    case 220: extrusion->y = DxfGroupReal(group); return 1;
+    case 230: extrusion->z = DxfGroupReal(group); return 1;
     default: return 0;
   }
 }

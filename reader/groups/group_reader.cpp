@@ -27,12 +27,29 @@ constexpr int32_t kDxfCommentCode = 999;
     cache->kitBehind = 0;
     if (!GetStringToRtn(buffer, group.value, kDxfValueSize)) return DxfFail(kDxfCannotGoOn);
   } while (group.code == kDxfCommentCode);
-  return 1;
+  return CountGroupForProgress(state);
 }
 
 }  // namespace
 
+int ReportReadProgress(DxfReadState* state) {
+  state->groupsReported += kDxfGroupsPerReport - state->groupsToReport;
+  state->groupsToReport = kDxfGroupsPerReport;
+  if (!state->reporting) return 1;
+  // The count pass reports 0 % (it cannot know the records yet), the reading pass the
+  // records made so far of those counted (the table's room beyond them is not).
+  const int32_t counted = state->entityCapacity - state->recordSlack;
+  const int32_t total = counted > 0 ? counted : 1;
+  const int32_t current = counted > 0 ? state->entityCount : 0;
+  if (!PercentProgress(current, total, kDxfReadFirstPercent, kDxfReadLastPercent,
+                       state->progress)) {
+    return DxfFail(kDxfStopped);
+  }
+  return 1;
+}
+
 int ReadGroup(DxfReadState* state, FileBuff* buffer) {
+  if (state->countNeeds != nullptr) return ScanGroup(state, buffer);
   if (state->blockCache != nullptr) return ReadGroupWithCache(state, buffer);
   DxfGroup& group = state->group;
   // Comments may stand anywhere; they are passed over, so that a comment between a
@@ -42,5 +59,5 @@ int ReadGroup(DxfReadState* state, FileBuff* buffer) {
     if (!GetNumberToRtn(buffer, &group.code)) return DxfFail(kDxfCannotGoOn);
     if (!GetStringToRtn(buffer, group.value, kDxfValueSize)) return DxfFail(kDxfCannotGoOn);
   } while (group.code == kDxfCommentCode);
-  return 1;
+  return CountGroupForProgress(state);
 }

@@ -16,9 +16,11 @@ int IsName(const DxfGroup& group, const char* name) {
 
 }  // namespace
 
-// The count rules note the entity's own groups 8 and 67 as the reading pass's attribute
+// The count rules note the entity's own groups 8, 60 and 67 as the reading pass's attribute
 // rules apply them: every group up to the next of code 0.
 int CountOneEntity(DxfReadState* copy, FileBuff* buffer, int32_t* records) {
+  static constexpr DxfEntityNeeds kNeeds{};
+  DxfCountNeeds needs(copy, kNeeds);
   do {
     if (!ReadGroup(copy, buffer)) return 0;
     NoteEntityPlace(copy);
@@ -30,24 +32,36 @@ int CountOneEntity(DxfReadState* copy, FileBuff* buffer, int32_t* records) {
 int CountUpToSeqend(DxfReadState* copy, FileBuff* buffer, int32_t* records) {
   // The entity's own groups are those before its first VERTEX.
   if (!CountOneEntity(copy, buffer, records)) return 0;
+  DxfCountNeeds names(copy, kDxfNamesOnly);  // the vertices up to the SEQEND
   while (!IsName(copy->group, "SEQEND")) {
     if (!ReadGroup(copy, buffer)) return 0;
   }
   return 1;
 }
 
-int CountEntities(DxfReadState* state, FileBuff buffer, int32_t* count) {
+int CountEntities(DxfReadState* state, FileBuff buffer, int32_t* count, DxfCountReading reading) {
   auto* copy = static_cast<DxfReadState*>(DxfAllocLocked(sizeof(DxfReadState)));
   if (copy == nullptr) return DxfFail(kDxfOutOfMemory);
   std::memcpy(copy, state, sizeof *copy);
   copy->entityCount = 0;
+  copy->countNeeds = reading == kDxfCountByScan ? &kDxfNamesOnly : nullptr;
+  copy->scanLastLine = kDxfNoLineScanned;
+  copy->group.realKnown = 0;
+  copy->expansionGroups = 0;
+  copy->walkCorrection = 0;
   copy->recordSlack = 0;
   DxfCountVisitor visitor{copy, &buffer};
   int result = WalkEntities(copy, &buffer, "ENDSEC", visitor);
+  // The kit notes the last line it read, which a failed load reports; the reading pass
+  // goes on from where the count pass left it.
+  SyncKitWithScan(copy, &buffer);
   if (result) {
     *count = copy->entityCount;
     state->recordSlack = copy->recordSlack;
   }
+  // The reports of the reading pass go on from where the count pass left them.
+  state->groupsToReport = copy->groupsToReport;
+  state->groupsReported = copy->groupsReported;
   DxfFreeLocked(copy);
   return result;
 }

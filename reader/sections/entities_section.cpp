@@ -1,5 +1,6 @@
 // The ENTITIES section: counted first, then read into an entity table allocated once at
-// its final size, each entity by its reader, with progress over 0 to 50.
+// its final size, each entity by its reader, with progress over 0 to 50 every few
+// thousand groups of both passes.
 #include "plugin/DxfErrors.h"
 #include "plugin/DxfMemory.h"
 #include "reader/DxfReader.h"
@@ -8,24 +9,8 @@
 
 namespace {
 
-constexpr int32_t kFirstPercent = 0;
-constexpr int32_t kLastPercent = 50;
-
-// Reads each entity, with progress after every step of the walk.
-struct EntitiesVisitor : DxfReadVisitor {
-  int32_t total;
-  uint32_t progress;
-  int Step() {
-    if (!PercentProgress(state->entityCount, total, kFirstPercent, kLastPercent, progress)) {
-      return DxfFail(kDxfStopped);
-    }
-    return 1;
-  }
-};
-
-}  // namespace
-
-int ReadEntitiesSection(DxfReadState* state, FileBuff* buffer, uint32_t progress) {
+// Reads the section with progress reports on; they end with it.
+int ReadReporting(DxfReadState* state, FileBuff* buffer) {
   DxfInsert identity;
   InitInsert(&identity);
   state->entityCount = 0;
@@ -57,9 +42,21 @@ int ReadEntitiesSection(DxfReadState* state, FileBuff* buffer, uint32_t progress
     return DxfFail(kDxfOutOfMemory);
   }
 
-  EntitiesVisitor visitor{{state, buffer, &identity}, n, progress};
+  DxfReadVisitor visitor{state, buffer, &identity};
   if (!WalkEntities(state, buffer, "ENDSEC", visitor)) return 0;
   if (state->entityCount > n) return DxfFail(kDxfCannotGoOn);  // the passes disagree
   SettleExtents(state);
   return 1;
+}
+
+}  // namespace
+
+int ReadEntitiesSection(DxfReadState* state, FileBuff* buffer, uint32_t progress) {
+  state->progress = progress;
+  state->groupsToReport = kDxfGroupsPerReport;
+  state->groupsReported = 0;
+  state->reporting = 1;
+  const int result = ReadReporting(state, buffer);
+  state->reporting = 0;
+  return result;
 }

@@ -12,6 +12,11 @@ int IsFinitePoint(const Pnt3d& p) {
   return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
 }
 
+constexpr int32_t kVariableNameCode = 9;
+// The codes of the value groups of the variables that say how texts are encoded.
+constexpr int32_t kVersionValueCode = 1;   // $ACADVER
+constexpr int32_t kCodePageValueCode = 3;  // $DWGCODEPAGE
+
 }  // namespace
 
 int ReadHeaderSection(DxfReadState* state, FileBuff* buffer) {
@@ -21,21 +26,22 @@ int ReadHeaderSection(DxfReadState* state, FileBuff* buffer) {
   int minRead = 0;
   int maxRead = 0;
   const DxfGroup& group = state->group;
-  // The variable whose value group comes next: 1 $ACADVER (group 1), 3 $DWGCODEPAGE (3).
-  int32_t textVariable = 0;
+  // The code of the value group that the variable named last announces (0: none that is
+  // read): the value is taken when the very next group has that code.
+  int32_t awaitedValueCode = 0;
   for (;;) {
     if (!ReadGroup(state, buffer)) return 0;
-    if (textVariable != 0 && group.code == textVariable) {
-      if (textVariable == 1) {
+    if (awaitedValueCode != 0 && group.code == awaitedValueCode) {
+      if (awaitedValueCode == kVersionValueCode) {
         state->acadVersion = DxfVersionNumber(group.value);
       } else {
         state->dwgCodePage = DxfCodePageOfName(group.value);
       }
     }
-    textVariable = 0;
-    if (group.code == 9) {
-      if (std::strcmp(group.value, "$ACADVER") == 0) textVariable = 1;
-      if (std::strcmp(group.value, "$DWGCODEPAGE") == 0) textVariable = 3;
+    awaitedValueCode = 0;
+    if (group.code == kVariableNameCode) {
+      if (std::strcmp(group.value, "$ACADVER") == 0) awaitedValueCode = kVersionValueCode;
+      if (std::strcmp(group.value, "$DWGCODEPAGE") == 0) awaitedValueCode = kCodePageValueCode;
       if (std::strcmp(group.value, "$EXTMAX") == 0) {
         if (!ReadHeaderPoint(state, &state->extMax, buffer)) return 0;
         maxRead = 1;

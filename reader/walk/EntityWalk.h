@@ -3,8 +3,6 @@
 // passes walk the same groups. What is done with each entity is the visitor's:
 //   int Entity(const DxfNameRow& row)  the entity named by a row of the table is current;
 //                                       1, or 0 after an error code was set
-//   int Step()                          after each step of the walk; 1 to go on, or 0
-//                                       after an error code was set
 // A name without a row (another entity, a SEQEND, an ENDBLK in the ENTITIES section) is
 // passed over with its groups, here: the one place that sees every such name.
 #pragma once
@@ -29,7 +27,6 @@ template <typename Visitor>
     } else {
       if (!ReadGroup(state, buffer)) return 0;
     }
-    if (!visitor.Step()) return 0;
   }
 }
 
@@ -59,12 +56,11 @@ struct DxfReadVisitor {
     // expands is checked once, back at the INSERT in the ENTITIES section.
     return state->insertDepth != 0 || CheckEntitiesFinite(state, first);
   }
-  int Step() { return 1; }
 };
 
 // The count pass: each entity's records by its row's count rule, added to the copy's
 // entityCount under the limit of one load, unless the entity is not drawn. The count rule
-// notes the entity's groups 8 and 67 (NoteEntityPlace); one that expands a block (INSERT,
+// notes the entity's groups 8, 60 and 67 (NoteEntityPlace); one that expands a block (INSERT,
 // DIMENSION) decides itself, before it walks the block.
 struct DxfCountVisitor {
   DxfReadState* copy;
@@ -72,6 +68,7 @@ struct DxfCountVisitor {
   int Entity(const DxfNameRow& row) {
     int32_t records = 0;
     StartEntityPlace(copy);
+    DxfCountNeeds everything(copy, kDxfEveryCode);  // until the rule says what it needs
     if (!row.count(copy, buffer, &records)) return 0;
     if (EntityDropped(copy)) {
       // The reading pass makes its records before it drops them. A block's entities are
@@ -84,5 +81,4 @@ struct DxfCountVisitor {
     copy->entityCount += records;
     return 1;
   }
-  int Step() { return 1; }
 };

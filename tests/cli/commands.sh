@@ -120,7 +120,7 @@ expect 1 timeout 20 "$GVZ" convert "$TMP/pipe.dxf" "$TMP/pipe.out.dxf"
 
 # A save that cannot write says so, with no line number of the load before it.
 expect 1 "$GVZ" convert "$EXAMPLES/mechanical.dxf" "$TMP/no/such/dir/out.dxf"
-expect_in err "gvzdxf: $TMP/no/such/dir/out.dxf: save failed: cannot write the file (error 6)"
+expect_in err "gvzdxf: $TMP/no/such/dir/out.dxf: save failed: cannot write the file: no such file or directory (error 6)"
 
 # A target that a save may not replace whole is refused, says why, and keeps its bytes.
 printf 'old drawing' > "$TMP/readonly.dxf"

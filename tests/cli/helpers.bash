@@ -1,5 +1,6 @@
 # Shared by the shell tests of gvzdxf: bash tests/cli/NAME.sh BUILD_DIR SOURCE_DIR.
 set -u
+export LC_MESSAGES=C  # the system's reasons in the words the tests expect
 BUILD_DIR=$(cd "$1" && pwd)
 SOURCE_DIR=$(cd "$2" && pwd)
 GVZ="$BUILD_DIR/tools/gvzdxf"

@@ -1,11 +1,10 @@
-// Why a load that stopped inside a drawing with error 6 gave up, when it was one of the
-// plug-in's limits: a missing block, a block that inserts itself, INSERTs nested deeper
-// than 64 levels, more than 1,280,000 records or INSERT expansions.
+// Why a load gave up at one of the plug-in's limits (plugin/DxfLimits.h), in words a
+// person can act on.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-// The limit met when reading of `fileName` stopped at `line` (1-based), in words; "" when
-// it was none of them.
-std::string ExplainStoppedLoad(const std::string& fileName, int32_t line);
+// The limit met when a load of `fileName` failed with `errorCode` and reading stopped at
+// `line` (1-based), in words; "" when it was none of them.
+std::string ExplainStoppedLoad(const std::string& fileName, int32_t errorCode, int32_t line);

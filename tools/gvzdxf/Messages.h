@@ -13,5 +13,9 @@ const char* DescribeError(int32_t code);
 std::string DescribeFailure(const std::string& file, const char* what);
 
 // Why a file could not be replaced, when that can be seen from outside (not a regular file,
-// read-only, other hard links), else "cannot write the file".
+// read-only, other hard links), else WhyNotWritten().
 std::string WhyNotReplaceable(const std::string& file);
+
+// "cannot write the file", with the system's reason for this thread's last failed file
+// operation when it gave one ("no space left on device").
+std::string WhyNotWritten();

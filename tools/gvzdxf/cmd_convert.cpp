@@ -36,16 +36,18 @@ bool SameFile(const std::string& a, const std::string& b) {
 }
 
 // Converts one file on the calling thread; the plug-in and the kit's error status
-// share nothing with other threads. Returns the message to print.
-std::string ConvertOne(const PluginApi& api, const CommandLine& line, Job* job) {
+// share nothing with other threads. Returns the message to print; none for a load that ran
+// out of memory beside others, which runs again alone (the reason is looked for then, and
+// looking takes memory too).
+std::string ConvertOne(const PluginApi& api, const CommandLine& line, bool alone, Job* job) {
   if (SameFile(job->in, job->out)) {
     return "gvzdxf: " + job->in + ": not converted: the output would replace the input";
   }
   std::string message;
-  HGLOBAL image = LoadDrawing(api, job->in, line.width, line.height, &message);
+  HGLOBAL image = api.fileLoad(job->in.c_str(), line.width, line.height, 0, 0, 0, 0);
   if (image == nullptr) {
     job->outOfMemory = GetErrorStatus() == 3;
-    return message;
+    return job->outOfMemory && !alone ? std::string() : DescribeFailure(job->in, "load");
   }
   int32_t saved = api.fileSave(job->out.c_str(), image, 0, 0, 0, 0);
   if (saved == 0) {
@@ -120,7 +122,7 @@ void ConvertAll(const PluginApi& api, const CommandLine& line, int threads,
       size_t i = next.fetch_add(1);
       if (i >= jobs->size()) return;
       Job& job = (*jobs)[i];
-      std::string message = ConvertOne(api, line, &job);
+      std::string message = ConvertOne(api, line, threads <= 1, &job);
       if (threads > 1 && job.outOfMemory) {
         std::lock_guard<std::mutex> hold(againMutex);
         again.push_back(i);
@@ -141,7 +143,7 @@ void ConvertAll(const PluginApi& api, const CommandLine& line, int threads,
   for (size_t i : again) {
     if (StopWasRequested()) break;
     Job& job = (*jobs)[i];
-    std::string message = ConvertOne(api, line, &job);
+    std::string message = ConvertOne(api, line, true, &job);
     job.done = true;
     report(job, message);
   }

@@ -1,4 +1,4 @@
-// The groups of DXF text by the kit's line rules (kit/LineRules.h), read in chunks so that
+// The groups of DXF text by the kit's line rules (platform/LineRules.h), read in chunks so that
 // a scan adds no file-sized buffer to the peak of the load it follows.
 //
 // A scan looks at every line of a drawing, so the usual group, two short lines, takes a
@@ -15,7 +15,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "kit/LineRules.h"
+#include "platform/LineRules.h"
 #include "plugin/DxfReadRecords.h"
 #include "tools/gvzdxf/GroupSource.h"
 
@@ -46,16 +46,15 @@ class ShortCodes {
  public:
   // The code of the line p[0, n), with four bytes readable at p.
   int32_t Of(const char* p, size_t n) {
-    if (n > 4) return CodeOf(p, n);
-    static const uint32_t kMasks[5] = {0, 0xFFu, 0xFFFFu, 0xFFFFFFu, 0xFFFFFFFFu};
+    if (n == 0 || n > 3) return CodeOf(p, n);
+    static const uint32_t kMasks[4] = {0, 0xFFu, 0xFFFFu, 0xFFFFFFu};
     uint32_t bytes;
     std::memcpy(&bytes, p, sizeof bytes);
-    const uint32_t key = bytes & kMasks[n];
-    const uint32_t length = static_cast<uint32_t>(n);
-    Entry& entry = entries_[((key ^ length) * 0x9E3779B1u) >> (32 - kBits)];
-    if (entry.key != key || entry.length != length) {
+    // The line's bytes, and its length in the byte above them.
+    const uint32_t key = (bytes & kMasks[n]) | static_cast<uint32_t>(n) << 24;
+    Entry& entry = entries_[(key * 0x9E3779B1u) >> (32 - kBits)];
+    if (entry.key != key) {
       entry.key = key;
-      entry.length = length;
       entry.code = CodeOf(p, n);
     }
     return entry.code;
@@ -64,8 +63,7 @@ class ShortCodes {
  private:
   static constexpr int kBits = 6;
   struct Entry {
-    uint32_t key = 0;
-    uint32_t length = 5;  // no line yet
+    uint32_t key = 0;  // no line has the length 0 here
     int32_t code = 0;
   };
   Entry entries_[1 << kBits];

@@ -1,10 +1,17 @@
 // Error messages: the file, where reading stopped, and what the code means.
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
 
+#if defined(_WIN32)
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#endif
+
 #include "kit/GvzKitHost.h"
+#include "platform/TextFile.h"
 #include "plugin/GvzCom.h"
 #include "tools/gvzdxf/LoadLimits.h"
 #include "tools/gvzdxf/Messages.h"
@@ -52,6 +59,23 @@ std::string WhyNotReadable(const std::string& file) {
   return reason;
 }
 
+// The system's words for one of its error codes (errno, or GetLastError on Windows).
+std::string SystemErrorText(int32_t code) {
+#if defined(_WIN32)
+  char text[512];
+  DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                           static_cast<DWORD>(code), 0, text, sizeof text, nullptr);
+  while (n > 0 && (text[n - 1] == '\r' || text[n - 1] == '\n' || text[n - 1] == '.')) --n;
+  if (n == 0) return "system error " + std::to_string(code);
+  std::string words(text, n);
+#else
+  std::string words = std::generic_category().message(code);
+#endif
+  if (!words.empty())
+    words[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(words[0])));
+  return words;
+}
+
 }  // namespace
 
 const char* DescribeError(int32_t code) {
@@ -74,11 +98,15 @@ std::string DescribeFailure(const std::string& file, const char* what) {
   if (code == 6) reason = reading ? WhyNotReadable(file) : WhyNotReplaceable(file);
   bool fileLevel = !reason.empty();  // the file itself is the trouble, not a line of it
   int32_t line = GetLastLineNumber();
-  if (reason.empty() && reading && code == 6) reason = ExplainStoppedLoad(file, line);
+  bool atLimit = false;  // one of the plug-in's limits, met at the line
+  if (reason.empty() && reading && (code == 6 || code == 3)) {
+    reason = ExplainStoppedLoad(file, code, line);
+    atLimit = !reason.empty();
+  }
   if (reason.empty()) reason = DescribeError(code);
   std::string message = "gvzdxf: " + file + ": ";
   // The line counts only when the reader stopped on the file's content.
-  if (reading && !fileLevel && (code == 2 || code == 6) && line > 0) {
+  if (reading && !fileLevel && (code == 2 || code == 6 || atLimit) && line > 0) {
     message += "line " + std::to_string(line) + ": ";
   }
   message += std::string(what) + " failed: " + reason + " (error " + std::to_string(code) + ")";
@@ -101,5 +129,11 @@ std::string WhyNotReplaceable(const std::string& file) {
              " other hard link(s), which a new file would split from it";
     }
   }
-  return "cannot write the file";
+  return WhyNotWritten();
+}
+
+std::string WhyNotWritten() {
+  const int32_t code = TextFileLastError();
+  if (code == 0) return "cannot write the file";
+  return "cannot write the file: " + SystemErrorText(code);
 }

@@ -18,12 +18,12 @@ bool WriteWholeFile(const std::string& path, const std::string& content, std::st
     size_t n = content.size() - at < kPiece ? content.size() - at : kPiece;
     if (TextFileWrite(file, content.data() + at, static_cast<uint32_t>(n)) == 0) {
       TextFileDiscard(file);
-      *error = "cannot write the file";
+      *error = WhyNotWritten();
       return false;
     }
   }
   if (TextFileCommit(file) == 0) {
-    *error = "cannot write the file";
+    *error = WhyNotWritten();
     return false;
   }
   return true;

@@ -1,5 +1,6 @@
-// How the kit reads lines of DXF text, for its line readers and for hosts that read a
-// drawing themselves, so that both split a file into the same lines and codes:
+// How the kit reads lines of DXF text, for its line readers, the reader's count scan and
+// hosts that read a drawing themselves, so that all split a file into the same lines and
+// codes (header only: the kit and the plug-in each compile their own copy):
 // a line ends at CR LF, LF or a lone CR; the last line may lack its end; a UTF-8
 // byte-order mark at the very start of the data is not part of the first line; a number
 // line is read leniently (blanks, a sign, digits; nothing gives 0).
