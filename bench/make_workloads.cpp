@@ -32,6 +32,12 @@ class Drawing {
     std::snprintf(text, sizeof text, "%.6f", value);
     Text(code, text);
   }
+  // A point: groups code, code + 10 and code + 20.
+  void Point(int code, double x, double y, double z) {
+    Real(code, x);
+    Real(code + 10, y);
+    Real(code + 20, z);
+  }
   void Int(int code, int value) {
     char text[16];
     std::snprintf(text, sizeof text, "%d", value);
@@ -101,9 +107,7 @@ void Line(Drawing& d, Numbers& n, int i) {
   double y = n.Next(10000.0);
   d.Text(0, "LINE");
   d.Text(8, kLayers[i % 5]);
-  d.Real(10, x);
-  d.Real(20, y);
-  d.Real(30, 0.0);
+  d.Point(10, x, y, 0.0);
   d.Real(11, x + n.Next(50.0));
   d.Real(21, y + n.Next(50.0));
   d.Real(31, 0.0);
@@ -112,9 +116,7 @@ void Line(Drawing& d, Numbers& n, int i) {
 void Vertex(Drawing& d, double x, double y) {
   d.Text(0, "VERTEX");
   d.Text(8, "0");
-  d.Real(10, x);
-  d.Real(20, y);
-  d.Real(30, 0.0);
+  d.Point(10, x, y, 0.0);
 }
 
 // One entity of the mixed drawing: the eight kinds the reader knows, in turn.
@@ -127,18 +129,14 @@ void Mixed(Drawing& d, Numbers& n, int i) {
     case 1:
       d.Text(0, "CIRCLE");
       d.Text(8, layer);
-      d.Real(10, x);
-      d.Real(20, y);
-      d.Real(30, 0.0);
+      d.Point(10, x, y, 0.0);
       d.Real(40, 1.0 + n.Next(20.0));
       break;
     case 2:
       d.Text(0, "ARC");
       d.Text(8, layer);
       d.Int(62, 1 + i % 7);
-      d.Real(10, x);
-      d.Real(20, y);
-      d.Real(30, 0.0);
+      d.Point(10, x, y, 0.0);
       d.Real(40, 1.0 + n.Next(20.0));
       d.Real(50, n.Next(360.0));
       d.Real(51, n.Next(360.0));
@@ -146,9 +144,7 @@ void Mixed(Drawing& d, Numbers& n, int i) {
     case 3:
       d.Text(0, "POINT");
       d.Text(8, layer);
-      d.Real(10, x);
-      d.Real(20, y);
-      d.Real(30, 0.0);
+      d.Point(10, x, y, 0.0);
       break;
     case 4:
     case 5:
@@ -163,9 +159,7 @@ void Mixed(Drawing& d, Numbers& n, int i) {
     case 6:
       d.Text(0, "TEXT");
       d.Text(8, "TEXT");
-      d.Real(10, x);
-      d.Real(20, y);
-      d.Real(30, 0.0);
+      d.Point(10, x, y, 0.0);
       d.Real(40, 2.5);
       d.Text(1, "Room 12 (north wing)");
       d.Real(50, n.Next(90.0));
@@ -216,40 +210,30 @@ void Plan(Drawing& d, Numbers& n, int i) {
   } else if (slot < 67) {
     d.Text(0, "ARC");
     d.Text(8, layer);
-    d.Real(10, x);
-    d.Real(20, y);
-    d.Real(30, 0.0);
+    d.Point(10, x, y, 0.0);
     d.Real(40, 0.5 + n.Next(30.0));
     d.Real(50, n.Next(360.0));
     d.Real(51, n.Next(360.0));
   } else if (slot < 72) {
     d.Text(0, "CIRCLE");
     d.Text(8, layer);
-    d.Real(10, x);
-    d.Real(20, y);
-    d.Real(30, 0.0);
+    d.Point(10, x, y, 0.0);
     d.Real(40, 0.5 + n.Next(10.0));
   } else if (slot < 87) {
     d.Text(0, "TEXT");
     d.Text(8, "TEXT");
-    d.Real(10, x);
-    d.Real(20, y);
-    d.Real(30, 0.0);
+    d.Point(10, x, y, 0.0);
     d.Real(40, 1.0 + n.Next(4.0));
     d.Text(1, i % 2 == 0 ? "D-104" : "Stair 2, 17 risers 175 mm");
     if (i % 4 == 0) d.Real(50, 90.0);
     if (i % 3 == 0) {
       d.Int(72, 1);
-      d.Real(11, x);
-      d.Real(21, y);
-      d.Real(31, 0.0);
+      d.Point(11, x, y, 0.0);
     }
   } else if (slot < 91) {
     d.Text(0, "MTEXT");
     d.Text(8, "TEXT");
-    d.Real(10, x);
-    d.Real(20, y);
-    d.Real(30, 0.0);
+    d.Point(10, x, y, 0.0);
     d.Real(40, 2.5);
     d.Real(41, 60.0);
     d.Int(71, 1 + i % 9);
@@ -258,16 +242,12 @@ void Plan(Drawing& d, Numbers& n, int i) {
     d.Text(0, "POLYLINE");
     d.Text(8, layer);
     d.Int(66, 1);
-    d.Real(10, 0.0);
-    d.Real(20, 0.0);
-    d.Real(30, 0.0);
+    d.Point(10, 0.0, 0.0, 0.0);
     d.Int(70, i % 2);
     for (int v = 0; v < 6; ++v) {
       d.Text(0, "VERTEX");
       d.Text(8, layer);
-      d.Real(10, x + v * 3.0);
-      d.Real(20, y + (v % 2) * 4.0);
-      d.Real(30, 0.0);
+      d.Point(10, x + v * 3.0, y + (v % 2) * 4.0, 0.0);
       if (v % 2 == 0) d.Real(42, 0.4142);
     }
     d.Text(0, "SEQEND");
@@ -279,15 +259,11 @@ void Plan(Drawing& d, Numbers& n, int i) {
   } else if (slot < 99) {
     d.Text(0, "POINT");
     d.Text(8, layer);
-    d.Real(10, x);
-    d.Real(20, y);
-    d.Real(30, 0.0);
+    d.Point(10, x, y, 0.0);
   } else {
     d.Text(0, "HATCH");
     d.Text(8, layer);
-    d.Real(10, 0.0);
-    d.Real(20, 0.0);
-    d.Real(30, 0.0);
+    d.Point(10, 0.0, 0.0, 0.0);
     d.Real(210, 0.0);
     d.Real(220, 0.0);
     d.Real(230, 1.0);
@@ -418,6 +394,22 @@ void BlockEntities(Drawing& d, Numbers& n, int count, int every, int first,
   }
 }
 
+// The ENTITIES section of `count` INSERTs of UNIT, each placed, turned and scaled; every
+// other one mirrored (its y scale below 0) when `mirrored`.
+void UnitInserts(Drawing& d, Numbers& n, long count, bool mirrored) {
+  Entities(d, count, [&](long i) {
+    d.Text(0, "INSERT");
+    d.Text(8, kLayers[i % 5]);
+    d.Text(2, "UNIT");
+    d.Real(10, n.Next(10000.0));
+    d.Real(20, n.Next(10000.0));
+    d.Real(41, 0.5 + n.Next(1.0));
+    const double yScale = 0.5 + n.Next(1.0);
+    d.Real(42, mirrored && i % 2 == 0 ? -yScale : yScale);
+    d.Real(50, n.Next(360.0));
+  });
+}
+
 // A block CELL of 12 entities, a block UNIT of 10 entities and 9 INSERTs of CELL
 // (118 records), and `count` INSERTs of UNIT, each placed, turned and scaled.
 void InsertSections(Drawing& d, Numbers& n, long count) {
@@ -438,16 +430,7 @@ void InsertSections(Drawing& d, Numbers& n, long count) {
   }
   d.Text(0, "ENDBLK");
   d.Text(0, "ENDSEC");
-  Entities(d, count, [&](long i) {
-    d.Text(0, "INSERT");
-    d.Text(8, kLayers[i % 5]);
-    d.Text(2, "UNIT");
-    d.Real(10, n.Next(10000.0));
-    d.Real(20, n.Next(10000.0));
-    d.Real(41, 0.5 + n.Next(1.0));
-    d.Real(42, 0.5 + n.Next(1.0));
-    d.Real(50, n.Next(360.0));
-  });
+  UnitInserts(d, n, count, false);
 }
 
 bool Inserts(const std::string& dir, const char* name, long count) {
@@ -465,9 +448,7 @@ void NestedEntity(Drawing& d, Numbers& n, int kind) {
       d.Text(0, "TEXT");
       d.Text(8, "TEXT");
       d.Int(62, 0);
-      d.Real(10, x);
-      d.Real(20, y);
-      d.Real(30, 0.0);
+      d.Point(10, x, y, 0.0);
       d.Real(40, 0.8);
       d.Text(1, "A-12");
       d.Real(50, 15.0);
@@ -489,19 +470,13 @@ void NestedEntity(Drawing& d, Numbers& n, int kind) {
     case 3:
       d.Text(0, "LINE");
       d.Text(8, "AXES");
-      d.Real(10, x);
-      d.Real(20, y);
-      d.Real(30, 0.0);
-      d.Real(11, x + 3.0);
-      d.Real(21, y - 2.0);
-      d.Real(31, 0.0);
+      d.Point(10, x, y, 0.0);
+      d.Point(11, x + 3.0, y - 2.0, 0.0);
       break;
     case 4:
       d.Text(0, "ARC");
       d.Text(8, "WALLS");
-      d.Real(10, x);
-      d.Real(20, y);
-      d.Real(30, 0.0);
+      d.Point(10, x, y, 0.0);
       d.Real(40, 1.2);
       d.Real(50, 30.0);
       d.Real(51, 250.0);
@@ -510,9 +485,7 @@ void NestedEntity(Drawing& d, Numbers& n, int kind) {
       d.Text(0, "CIRCLE");
       d.Text(8, "0");
       d.Int(62, 0);
-      d.Real(10, x);
-      d.Real(20, y);
-      d.Real(30, 0.0);
+      d.Point(10, x, y, 0.0);
       d.Real(40, 0.6);
       break;
   }
@@ -525,9 +498,7 @@ void NestedInsert(Drawing& d, const char* block, double x, double y, int mirror,
   d.Text(8, "0");
   d.Int(62, 1 + mirror);
   d.Text(2, block);
-  d.Real(10, x);
-  d.Real(20, y);
-  d.Real(30, 0.0);
+  d.Point(10, x, y, 0.0);
   d.Real(41, mirror == 1 ? -1.0 : 1.0);
   d.Real(42, 1.0);
   d.Real(50, angle);
@@ -558,16 +529,7 @@ void NestedSections(Drawing& d, Numbers& n, long count) {
   for (int i = 0; i < 8; ++i) NestedEntity(d, n, i);
   d.Text(0, "ENDBLK");
   d.Text(0, "ENDSEC");
-  Entities(d, count, [&](long i) {
-    d.Text(0, "INSERT");
-    d.Text(8, kLayers[i % 5]);
-    d.Text(2, "UNIT");
-    d.Real(10, n.Next(10000.0));
-    d.Real(20, n.Next(10000.0));
-    d.Real(41, 0.5 + n.Next(1.0));
-    d.Real(42, (i % 2 == 0 ? -1.0 : 1.0) * (0.5 + n.Next(1.0)));
-    d.Real(50, n.Next(360.0));
-  });
+  UnitInserts(d, n, count, true);
 }
 
 bool Nested(const std::string& dir, const char* name, long count) {

@@ -34,6 +34,7 @@ int CnvDxfPolyline(const DxfEntity* e, VectImageHeader* h, int32_t i, DrawInfo* 
   if (record == nullptr) return 0;
 
   record->pointCount = n;
+  SetParamWord(record, kParamPatternOutline, e->payload.polyline.patternOutline);
   Pnt3d* dest = record->points;
   if (n > kMetaInlinePoints) {
     dest = static_cast<Pnt3d*>(AllocParaMem(record, kParaPoints, n));

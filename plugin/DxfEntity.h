@@ -78,8 +78,10 @@ struct DxfSolidPayload {
 // A POLYLINE's payload: zero for a polyline drawn as a line; a filled area (a HATCH of
 // solid fill) carries its fill colour.
 struct DxfPolylinePayload {
-  uint32_t fillColour;  // RGB
-  int32_t filled;       // 1: drawn filled with fillColour
+  uint32_t fillColour;     // RGB
+  int32_t filled;          // 1: drawn filled with fillColour
+  int32_t patternOutline;  // 1: the first of the outline records of a HATCH whose pattern
+                           // is too dense to draw
 };
 
 constexpr int kDxfPayloadSize = 112;

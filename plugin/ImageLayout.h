@@ -60,8 +60,15 @@ enum ParamWordIndex : int {
   kParamLineMark = 0,     // LINE: always kLineMark
   kParamLineType = 2,     // 3DFACE, ARC, CIRCLE, LINE: the line-type number
   kParamEdgeFlags = 3,    // 3DFACE: the invisible-edge flags, bit k for edge k
+  // POLYLINE: 1 on the first record of the outline drawn for a HATCH whose pattern is too
+  // dense to draw, else 0.
+  kParamPatternOutline = 0,
 };
 constexpr int32_t kLineMark = 1;
+// The most dashes and dots that the pattern of one HATCH draws (each a LINE or POINT
+// record); a pattern that would draw more is drawn as its outline, marked
+// kParamPatternOutline.
+constexpr int32_t kPatternMaxPieces = 20000;
 constexpr int kParamWordCount = kMetaParamsSize / 4;
 constexpr int kFaceEdgeCount = 4;
 

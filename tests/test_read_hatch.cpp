@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -93,7 +94,8 @@ TEST(ReadHatch, SolidFillWithAHoleIsOneFilledRecord) {
   EXPECT_EQ(state->extMax.x, 10.0);
 }
 
-TEST(ReadHatch, PatternFillEdgePathsAndBulgesOneHollowRecordEach) {
+TEST(ReadHatch, PatternFillWithoutLinesEdgePathsAndBulgesOneHollowRecordEach) {
+  // A pattern fill whose pattern has no line families is drawn as its outline.
   // Path 1: a line, a half circle bulging right to x = 15, a clockwise elliptic arc along
   // the top (down to y = 8), a line back. Path 2: a polyline path with a bulge.
   std::string edges = Dxf(
@@ -103,9 +105,8 @@ TEST(ReadHatch, PatternFillEdgePathsAndBulgesOneHollowRecordEach) {
        "0",  "72", "1",  "10", "0",  "20", "10", "11", "0",   "21",  "0",  "97", "0"});
   std::string hatch = Dxf({"0", "HATCH", "62", "5", "2", "ANSI31", "70", "0", "91", "2"}) + edges +
                       PolylinePath({{20, 0, 1}, {24, 0, 0}, {24, 4, 0}}, true) +
-                      Dxf({"75", "1",  "76", "1",  "52", "0",    "41", "1",  "77", "0",  "78",
-                           "1",  "53", "45", "43", "0",  "44",   "0",  "45", "-1", "46", "1",
-                           "79", "0",  "98", "0",  "0",  "LINE", "10", "30", "11", "31"});
+                      Dxf({"75", "1", "76", "1", "52", "0",    "41", "1",  "77", "0",
+                           "78", "0", "98", "0", "0",  "LINE", "10", "30", "11", "31"});
   StateHolder state;
   ASSERT_EQ(ReadDrawing(state.get(), Entities(hatch)), 1);
   EXPECT_EQ(state->entityCapacity, 3);
@@ -193,6 +194,175 @@ TEST(ReadHatch, PathsRunOnAlongTheirEdges) {
     }
     EXPECT_LE(widest, 10.0 + 1e-9) << "no jump beyond the square's own sides";
     EXPECT_NEAR(std::fabs(Area(p, 0, p.size())), c.area, 0.2);  // chords cut a little off
+  }
+}
+
+// Whether p lies inside the polygon by the even-odd rule.
+bool InsideEvenOdd(const std::vector<Pnt2d>& polygon, Pnt2d p) {
+  bool inside = false;
+  for (size_t k = 0, j = polygon.size() - 1; k < polygon.size(); j = k++) {
+    const Pnt2d& a = polygon[k];
+    const Pnt2d& b = polygon[j];
+    if ((a.y > p.y) != (b.y > p.y) && p.x < a.x + (p.y - a.y) / (b.y - a.y) * (b.x - a.x)) {
+      inside = !inside;
+    }
+  }
+  return inside;
+}
+
+// A solid fill whose one edge path holds several contours (a letter with its counter
+// beside another letter) fills each contour, not the gaps between them.
+TEST(ReadHatch, SolidFillSplitsAnEdgePathIntoItsContours) {
+  auto square = [](double x0, double y0, double x1, double y1, bool clockwise) {
+    std::vector<Pnt2d> c = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+    if (clockwise) std::swap(c[1], c[3]);
+    std::string s;
+    for (size_t k = 0; k < c.size(); ++k) {
+      const Pnt2d& a = c[k];
+      const Pnt2d& b = c[(k + 1) % c.size()];
+      s += "72\n1\n10\n" + std::to_string(a.x) + "\n20\n" + std::to_string(a.y) + "\n11\n" +
+           std::to_string(b.x) + "\n21\n" + std::to_string(b.y) + "\n";
+    }
+    return s;
+  };
+  std::string hatch = Dxf({"0", "HATCH", "62", "2", "70", "1", "91", "1", "92", "1", "93", "12"}) +
+                      square(0, 0, 10, 10, false) + square(3, 3, 7, 7, true) +
+                      square(20, 0, 30, 10, false) + Dxf({"97", "0", "75", "1", "98", "0"});
+  StateHolder state;
+  ASSERT_EQ(ReadDrawing(state.get(), Entities(hatch)), 1);
+  std::vector<Record> records = Records(state.get());
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].filled, 1);
+  const std::vector<Pnt2d>& p = records[0].points;
+  struct Probe {
+    Pnt2d at;
+    bool filled;
+  } probes[] = {
+      {{1, 1}, true}, {{5, 5}, false}, {{15, 5}, false}, {{25, 5}, true}, {{15, 9.9}, false}};
+  for (const Probe& probe : probes) {
+    EXPECT_EQ(InsideEvenOdd(p, probe.at), probe.filled) << probe.at.x << ", " << probe.at.y;
+  }
+}
+
+// A dash from a to b, or a dot (a equal to b).
+struct Piece {
+  Pnt2d a;
+  Pnt2d b;
+};
+
+// The LINE and POINT records of a read drawing, as pieces.
+std::vector<Piece> Pieces(const DxfReadState* state) {
+  std::vector<Piece> out;
+  DxfLockGuard lock(state->entityTable);
+  for (int32_t i = 0; i < state->entityCount; ++i) {
+    DxfEntity e;
+    std::memcpy(&e, static_cast<const unsigned char*>(lock.get()) + kDxfEntitySize * i, sizeof e);
+    if (e.kind == kDxfLine) {
+      Pnt3d s = LoadPnt3d(PayloadAt(&e, offsetof(DxfLinePayload, start)));
+      Pnt3d t = LoadPnt3d(PayloadAt(&e, offsetof(DxfLinePayload, end)));
+      out.push_back(Piece{{s.x, s.y}, {t.x, t.y}});
+    } else if (e.kind == kDxfPoint) {
+      Pnt3d p = LoadPnt3d(PayloadAt(&e, offsetof(DxfPointPayload, position)));
+      out.push_back(Piece{{p.x, p.y}, {p.x, p.y}});
+    }
+  }
+  return out;
+}
+
+bool Near(Pnt2d p, Pnt2d q) { return std::hypot(p.x - q.x, p.y - q.y) < 1e-6; }
+
+// Pattern fills against another program (tests/data/ezdxf/make_patterns.py): ANSI31 around
+// a hole; two families, one dashed with dots, turned and scaled as the HATCH says, around
+// a hole with an island in it; the same in a turned and scaled block. The records are the
+// pieces of ezdxf's own hatching, each once, and the count pass knew their number.
+TEST(ReadHatch, PatternPiecesAreThoseEzdxfDraws) {
+  const std::string base = std::string(GVZ_TEST_DATA) + "/ezdxf/patterns_r2000";
+  std::istringstream lines(ReadFileBytes(base + ".expected"));
+  std::string word;
+  size_t count = 0;
+  lines >> word >> count;
+  ASSERT_EQ(word, "COUNT");
+  std::vector<Piece> expected;
+  Piece p;
+  while (lines >> word >> p.a.x >> p.a.y >> p.b.x >> p.b.y) expected.push_back(p);
+  ASSERT_EQ(expected.size(), count);
+
+  StateHolder state;
+  ASSERT_EQ(ReadDrawing(state.get(), ReadFileBytes(base + ".dxf")), 1) << GetErrorStatus();
+  EXPECT_EQ(state->entityCapacity, static_cast<int32_t>(count));
+  std::vector<Piece> got = Pieces(state.get());
+  ASSERT_EQ(got.size(), count);
+  std::vector<bool> taken(got.size(), false);
+  for (const Piece& want : expected) {
+    size_t k = 0;
+    while (k < got.size() && (taken[k] || !((Near(got[k].a, want.a) && Near(got[k].b, want.b)) ||
+                                            (Near(got[k].a, want.b) && Near(got[k].b, want.a))))) {
+      ++k;
+    }
+    EXPECT_LT(k, got.size()) << "no record for the piece from (" << want.a.x << ", " << want.a.y
+                             << ") to (" << want.b.x << ", " << want.b.y << ")";
+    if (k < got.size()) taken[k] = true;
+  }
+}
+
+// A pattern too dense to draw (more pieces than kPatternMaxPieces, lines crossing the
+// paths more than twice as often, or every line on one) is drawn as its outline, one
+// record per path, the first marked; a pattern whose lines miss the paths draws nothing.
+// The count pass knows each.
+TEST(ReadHatch, PatternsTooDenseAreDrawnAsTheirOutline) {
+  struct Case {
+    const char* name;
+    std::vector<const char*> family;  // 53, 43, 44, 45, 46, 79 and the dashes
+    int outline;
+    size_t pieces;
+  } cases[] = {
+      {"lines 0.0001 apart",
+       {"53", "0", "43", "0", "44", "0", "45", "0", "46", "0.0001", "79", "0"},
+       1,
+       0},
+      {"dashes of 0.001",
+       {"53", "0", "43", "0", "44", "0", "45", "0", "46", "1", "79", "2", "49", "0.001", "49",
+        "-0.001"},
+       1,
+       0},
+      {"no offset", {"53", "30", "43", "0", "44", "0", "45", "0", "46", "0", "79", "0"}, 1, 0},
+      {"an offset along the lines",
+       {"53", "45", "43", "0", "44", "0", "45", "1", "46", "1", "79", "0"},
+       1,
+       0},
+      {"lines 1000 apart, all missing",
+       {"53", "0", "43", "0", "44", "500", "45", "0", "46", "1000", "79", "0"},
+       0,
+       0},
+      {"gaps alone draw nothing",
+       {"53", "0", "43", "0", "44", "0.5", "45", "0", "46", "1", "79", "1", "49", "-1"},
+       0,
+       0},
+      {"lines 1 apart: 4 whole, 6 around the hole",
+       {"53", "0", "43", "0", "44", "0.5", "45", "0", "46", "1", "79", "0"},
+       0,
+       16},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string hatch = Dxf({"0", "HATCH", "70", "0", "91", "2"}) +
+                        PolylinePath({{0, 0, 0}, {100, 0, 0}, {100, 10, 0}, {0, 10, 0}}, false) +
+                        PolylinePath({{40, 2, 0}, {60, 2, 0}, {60, 8, 0}}, false) +
+                        Dxf({"75", "0", "76", "1", "52", "0", "41", "1", "77", "0", "78", "1"});
+    for (const char* line : c.family) hatch += std::string(line) + "\n";
+    hatch += Dxf({"98", "0"});
+    StateHolder state;
+    ASSERT_EQ(ReadDrawing(state.get(), Entities(hatch)), 1);
+    EXPECT_EQ(state->entityCapacity, state->entityCount);
+    std::vector<Record> outline = Records(state.get());
+    ASSERT_EQ(outline.size(), c.outline ? 2u : 0u);
+    EXPECT_EQ(Pieces(state.get()).size(), c.pieces);
+    if (c.outline) {
+      DxfLockGuard lock(state->entityTable);
+      const auto* table = static_cast<const DxfEntity*>(lock.get());
+      EXPECT_EQ(+table[0].payload.polyline.patternOutline, 1);
+      EXPECT_EQ(+table[1].payload.polyline.patternOutline, 0);
+    }
   }
 }
 

@@ -341,7 +341,7 @@ TEST(SaveGolden, SampleDrawingsLoadBackTheSame) {
       ExpectSameRecords(first, second);
     }
   }
-  EXPECT_EQ(files, 8);  // samples/, ezdxf/ and examples/
+  EXPECT_EQ(files, 9);  // samples/, ezdxf/ and examples/
 }
 
 }  // namespace

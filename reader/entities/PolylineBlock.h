@@ -6,6 +6,7 @@
 
 #include "plugin/DxfRecords.h"
 #include "reader/DxfReader.h"
+#include "reader/geometry/Ocs.h"
 
 struct DxfEntityAttributes;
 
@@ -51,6 +52,20 @@ inline DxfVertex* PolylineVerticesOf(DxfEntity* e) {
 // entity that gives its vertices as repeated point groups (LWPOLYLINE, LEADER), counted
 // up to its end with readPos left where it was.
 [[nodiscard]] int NewPointGroupData(DxfReadState* state, FileBuff* buffer, DxfEntity* e);
+
+// Where the points of an entity given in the plane of its extrusion go, at the height
+// `elevation` in that plane (kDxfDefaultExtrusion: the drawing's own coordinates, placed
+// exactly as PlacePoints places them), and then by the INSERT's placement.
+struct DxfPlanePlacement {
+  const DxfInsert* placement;
+  double elevation;
+  int inPlane;  // 0 for the default extrusion
+  DxfOcs ocs;
+  DxfInsert plane;
+};
+void MakePlanePlacement(const Pnt3d& extrusion, double elevation, const DxfInsert* placement,
+                        DxfPlanePlacement* out);
+void PlaceInPlane(const DxfPlanePlacement& where, Pnt3d* points, int n);
 
 // Places every vertex of the block and widens the extents by them. The vertices lie in
 // the plane of `extrusion` at the head's elevation z (kDxfDefaultExtrusion: the drawing's

@@ -149,21 +149,30 @@ int NewPointGroupData(DxfReadState* state, FileBuff* buffer, DxfEntity* e) {
   return NewPolylineData(state, e, n);
 }
 
+void MakePlanePlacement(const Pnt3d& extrusion, double elevation, const DxfInsert* placement,
+                        DxfPlanePlacement* out) {
+  out->placement = placement;
+  out->elevation = elevation;
+  out->inPlane = MakeDxfOcs(extrusion, &out->ocs);
+  if (out->inPlane) MakeOcsPlacement(out->ocs, elevation, placement, &out->plane);
+}
+
+void PlaceInPlane(const DxfPlanePlacement& where, Pnt3d* points, int n) {
+  if (where.inPlane) {
+    PlaceOcsPoints(where.ocs, where.elevation, &where.plane, points, n);
+  } else {
+    PlacePoints(points, n, where.placement);
+  }
+}
+
 void PlacePolylineVertices(DxfReadState* state, DxfEntity* e, const DxfInsert* placement,
                            const Pnt3d& extrusion) {
   DxfPolylineHead* head = PolylineHeadOf(e);
   DxfVertex* v = PolylineVerticesOf(e);
-  DxfOcs ocs;
-  DxfInsert plane;
-  const double elevation = head->elevation.z;
-  const int inPlane = MakeDxfOcs(extrusion, &ocs);
-  if (inPlane) MakeOcsPlacement(ocs, elevation, placement, &plane);
+  DxfPlanePlacement where;
+  MakePlanePlacement(extrusion, head->elevation.z, placement, &where);
   for (int32_t i = 0; i < head->vertexCount; ++i) {
-    if (inPlane) {
-      PlaceOcsPoints(ocs, elevation, &plane, &v[i].position, 1);
-    } else {
-      PlacePoints(&v[i].position, 1, placement);
-    }
+    PlaceInPlane(where, &v[i].position, 1);
     ExtendExtents(state, &v[i].position, 1);
   }
 }

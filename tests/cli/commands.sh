@@ -181,6 +181,11 @@ expect 0 "$GVZ" info "$TMP/dims.dxf"
 expect_in out "passed over: 2 entities"
 grep -qE '^    DIMENSION +2$' "$TMP/out" || fail "DIMENSIONs without block are not listed: $(cat "$TMP/out")"
 grep -qE '^    LINE +1$' "$TMP/out" || fail "the dimension's block is not drawn: $(cat "$TMP/out")"
+# A HATCH pattern too dense to draw is drawn as its outline, and info says so.
+printf '0\nSECTION\n2\nENTITIES\n0\nHATCH\n70\n0\n91\n1\n92\n3\n72\n0\n73\n1\n93\n3\n10\n0\n20\n0\n10\n9\n20\n0\n10\n0\n20\n9\n78\n1\n53\n0\n43\n0\n44\n0\n45\n0\n46\n0.0001\n79\n0\n0\nENDSEC\n0\nEOF\n' >"$TMP/dense.dxf"
+expect 0 "$GVZ" info "$TMP/dense.dxf"
+expect_in out "HATCHes drawn as their outline, their patterns too dense: 1 (a pattern draws at most 20000 dashes and dots)"
+grep -qE '^    POLYLINE +1$' "$TMP/out" || fail "the dense HATCH is not its outline: $(cat "$TMP/out")"
 # The scan for passed-over names reads the file in chunks of 1 MiB: a CR LF or a lone CR
 # at the end of a chunk still ends one line.
 for end in crlf cr; do

@@ -4,6 +4,7 @@
 // 999 comments are passed over wherever they stand.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
@@ -26,7 +27,7 @@ class GroupCodes {
     codes.others_ = true;
     return codes;
   }
-  GroupCodes(std::initializer_list<int32_t> codes) {
+  GroupCodes(std::initializer_list<int32_t> codes) : id_(NextId()) {
     for (int32_t code : codes) {
       if (code >= 0 && code < kCodes) words_[code >> 5] |= 1u << (code & 31);
     }
@@ -35,9 +36,16 @@ class GroupCodes {
     const uint32_t c = static_cast<uint32_t>(code);
     return c < static_cast<uint32_t>(kCodes) ? ((words_[c >> 5] >> (c & 31)) & 1u) != 0 : others_;
   }
+  // Tells sets apart: two sets of one id hold the same codes.
+  uint32_t id() const { return id_; }
 
  private:
+  static uint32_t NextId() {
+    static std::atomic<uint32_t> last{0};
+    return ++last;
+  }
   static constexpr int32_t kCodes = 1088;  // DXF's codes are 0 to 1071
+  uint32_t id_;
   uint32_t words_[kCodes / 32] = {};
   bool others_ = false;  // codes beyond those, and negative ones
 };

@@ -22,6 +22,7 @@ void PrintSummary(const LockedImage& image) {
   int32_t byKind[kDxfKindCount] = {};
   int32_t unknown = 0;
   int32_t withParaMem = 0;
+  int32_t patternOutlines = 0;
   for (int32_t i = 0; i < image.recordCount(); ++i) {
     const MetaBlock& r = image.record(i);
     int k = 0;
@@ -32,6 +33,9 @@ void PrintSummary(const LockedImage& image) {
       ++unknown;
     }
     if (r.paraMem != nullptr) ++withParaMem;
+    if (r.blockType == kMetaPolyline && GetParamWord(r, kParamPatternOutline) == 1) {
+      ++patternOutlines;
+    }
   }
   std::printf("  records: %d\n", static_cast<int>(image.recordCount()));
   for (int k = 0; k < kDxfKindCount; ++k) {
@@ -44,6 +48,12 @@ void PrintSummary(const LockedImage& image) {
   std::printf("  device: %d x %d pixels\n", static_cast<int>(header->viewMap.viewportExtX),
               static_cast<int>(-static_cast<int64_t>(header->viewMap.viewportExtY)));
   std::printf("  parameter memory: %d records\n", static_cast<int>(withParaMem));
+  if (patternOutlines != 0) {
+    std::printf(
+        "  HATCHes drawn as their outline, their patterns too dense: %d (a pattern draws at "
+        "most %d dashes and dots)\n",
+        static_cast<int>(patternOutlines), static_cast<int>(kPatternMaxPieces));
+  }
 }
 
 // What the drawing holds that the image cannot show.

@@ -12,6 +12,7 @@
 #include "plugin/DxfAttachData.h"
 #include "plugin/DxfKinds.h"
 #include "plugin/DxfLimits.h"
+#include "plugin/DxfReadRecords.h"
 #include "reader/DxfReader.h"
 #include "reader/geometry/Flatten.h"
 #include "reader/text/MtextScanner.h"
@@ -21,7 +22,6 @@
 namespace {
 
 constexpr int32_t kLayerOff = 0;         // a colour number below this
-constexpr int32_t kLayerFrozen = 1;      // LAYER group 70
 constexpr int32_t kAttribInvisible = 1;  // ATTRIB group 70
 constexpr int32_t kSolidFill = 1;        // HATCH group 70
 constexpr int32_t kPaperSpace = 1;       // group 67
@@ -264,7 +264,7 @@ class OutlineReader {
 
   // What the last entity's groups said, once they are all read.
   void EndItem() {
-    if (inLayer_ && (layer_.colour < kLayerOff || (layer_.flags & kLayerFrozen) != 0)) {
+    if (inLayer_ && (layer_.colour < kLayerOff || (layer_.flags & kDxfLayerFrozen) != 0)) {
       out_->hiddenLayers.insert(layer_.name);
     }
     if (entity_ < 0) return;

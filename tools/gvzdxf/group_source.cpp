@@ -40,13 +40,23 @@ inline int32_t CodeOf(const char* line, size_t length) {
   return KitParseNumber(line, end);
 }
 
-// The codes of the short code lines met so far, by their bytes: a drawing writes few
-// distinct ones ("  0", " 10", ...), so most code lines are read by one look-up.
+// Whether a scan asks for groups of a code; never for comments, which no scan sees.
+inline bool IsAsked(int32_t code, const GroupCodes& codes) {
+  return code != kCommentCode && codes.Has(code);
+}
+
+// The codes of the short code lines met so far, by their bytes, and whether the scan asks
+// for them: a drawing writes few distinct ones ("  0", " 10", ...), so most code lines are
+// read and judged by one look-up.
 class ShortCodes {
  public:
-  // The code of the line p[0, n), with four bytes readable at p.
-  int32_t Of(const char* p, size_t n) {
-    if (n == 0 || n > 3) return CodeOf(p, n);
+  // Whether the code of the line p[0, n) is asked for, with the code in *code; four bytes
+  // are readable at p.
+  bool Asked(const char* p, size_t n, const GroupCodes& codes, int32_t* code) {
+    if (n == 0 || n > 3) {
+      *code = CodeOf(p, n);
+      return IsAsked(*code, codes);
+    }
     static const uint32_t kMasks[4] = {0, 0xFFu, 0xFFFFu, 0xFFFFFFu};
     uint32_t bytes;
     std::memcpy(&bytes, p, sizeof bytes);
@@ -56,8 +66,14 @@ class ShortCodes {
     if (entry.key != key) {
       entry.key = key;
       entry.code = CodeOf(p, n);
+      entry.codesId = 0;
     }
-    return entry.code;
+    if (entry.codesId != codes.id()) {
+      entry.codesId = codes.id();
+      entry.asked = IsAsked(entry.code, codes);
+    }
+    *code = entry.code;
+    return entry.asked;
   }
 
  private:
@@ -65,6 +81,8 @@ class ShortCodes {
   struct Entry {
     uint32_t key = 0;  // no line has the length 0 here
     int32_t code = 0;
+    uint32_t codesId = 0;  // the set `asked` answers for (sets are numbered from 1)
+    bool asked = false;
   };
   Entry entries_[1 << kBits];
 };
@@ -106,7 +124,7 @@ class TextSource final : public GroupSource {
       const int32_t code = CodeOf(line, length);
       const int32_t codeLine = lineNumber_;
       if (!NextLine(&line, &length)) return false;
-      if (code == kCommentCode || !codes.Has(code)) continue;
+      if (!IsAsked(code, codes)) continue;
       group->code = code;
       group->value = std::string_view(line, std::min(length, kValueBytes));
       group->line = codeLine;
@@ -141,11 +159,12 @@ class TextSource final : public GroupSource {
       const uint32_t valueEnds = LineEndsIn16(valueLine);
       if (valueEnds == 0) break;
       const size_t m = static_cast<size_t>(__builtin_ctz(valueEnds));
-      const int32_t code = shortCodes_.Of(codeLine, n);
+      int32_t code = 0;
+      const bool asked = shortCodes_.Asked(codeLine, n, codes, &code);
       pos = static_cast<size_t>(valueLine - data) + m + 1 +
             (valueLine[m] == '\r' && valueLine[m + 1] == '\n');
       lines += 2;
-      if (code == kCommentCode || !codes.Has(code)) continue;
+      if (!asked) continue;
       group->code = code;
       group->value = std::string_view(valueLine, m);
       group->line = lines - 1;

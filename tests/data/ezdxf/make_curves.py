@@ -60,6 +60,7 @@ def fill(doc):
     s.knots = [0, 0, 0, 0, 10, 10, 10, 45.367, 45.367, 45.367, 45.367]
     h = msp.add_hatch()
     h.set_pattern_fill("ANSI31")
+    h.pattern.clear()  # a pattern fill without line families is drawn as its paths
     edges = h.paths.add_edge_path()
     edges.add_line((0, 20), (10, 20))
     edges.add_arc((10, 25), radius=5, start_angle=270, end_angle=90, ccw=True)
