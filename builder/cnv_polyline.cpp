@@ -1,5 +1,5 @@
 // POLYLINE: its vertices, in the record or, beyond 24, in parameter memory; hollow, or
-// filled for an area of solid fill.
+// filled for an area of solid fill or a mask.
 #include <cstring>
 
 #include "builder/CnvCommon.h"
@@ -20,18 +20,22 @@ int CnvDxfPolyline(const DxfEntity* e, VectImageHeader* h, int32_t i, DrawInfo* 
   }
 
   SetDrawPen(d, head->lineType, static_cast<uint32_t>(head->colour));
-  if (e->payload.polyline.filled == 1) {
+  const int32_t fill = e->payload.polyline.filled;
+  if (fill == kDxfPolylineFilled || fill == kDxfPolylineMask) {
     // A filled area (a HATCH of solid fill): a polygon filled in its colour, without an
-    // outline, so that the joins between its paths do not show.
+    // outline, so that the joins between its paths do not show. A mask is filled as the
+    // page is.
+    const uint32_t colour = fill == kDxfPolylineMask ? kPageWhite : e->payload.polyline.fillColour;
     d->pen.style = kPenNull;
-    d->pen.colour = e->payload.polyline.fillColour;
+    d->pen.colour = colour;
     d->brush.style = kBrushSolid;
-    d->brush.colour = e->payload.polyline.fillColour;
+    d->brush.colour = colour;
   } else {
     d->brush.style = kBrushHollow;
   }
   MetaBlock* record = SetMetaBlockBase(h, i, d, kMetaPolyline);
   if (record == nullptr) return 0;
+  if (fill == kDxfPolylineMask) SetParamWord(record, kParamPageMask, kPageMask);
 
   record->pointCount = n;
   SetParamWord(record, kParamPatternOutline, e->payload.polyline.patternOutline);

@@ -59,6 +59,16 @@ struct DxfLinePayload {
   double thickness;
   Pnt3d start;
   Pnt3d end;
+  // A line without ends while the ENTITIES section is read (DxfInfiniteLine): from start
+  // through end and on; cut at the drawing's extents once every other record is read.
+  int32_t infinite;
+};
+
+// DxfLinePayload's infinite.
+enum DxfInfiniteLine : int32_t {
+  kDxfFiniteLine = 0,
+  kDxfRay = 1,    // from start on, in the direction of end
+  kDxfXline = 2,  // through start and end, both ways
 };
 
 struct DxfPointPayload {
@@ -79,9 +89,16 @@ struct DxfSolidPayload {
 // solid fill) carries its fill colour.
 struct DxfPolylinePayload {
   uint32_t fillColour;     // RGB
-  int32_t filled;          // 1: drawn filled with fillColour
+  int32_t filled;          // DxfPolylineFilling
   int32_t patternOutline;  // 1: the first of the outline records of a HATCH whose pattern
                            // is too dense to draw
+};
+
+// DxfPolylinePayload's filled.
+enum DxfPolylineFilling : int32_t {
+  kDxfPolylineLine = 0,    // drawn as a line
+  kDxfPolylineFilled = 1,  // filled with fillColour, no outline
+  kDxfPolylineMask = 2,    // filled with the page's colour, no outline: hides what lies below
 };
 
 constexpr int kDxfPayloadSize = 112;
@@ -110,7 +127,7 @@ static_assert(sizeof(Dxf3DFacePayload) == 112, "3DFACE fills the payload");
 static_assert(sizeof(DxfSolidPayload) == 112, "SOLID fills the payload");
 static_assert(sizeof(DxfArcPayload) == 64, "ARC payload");
 static_assert(sizeof(DxfCirclePayload) == 48, "CIRCLE payload");
-static_assert(sizeof(DxfLinePayload) == 64, "LINE payload");
+static_assert(sizeof(DxfLinePayload) == 68, "LINE payload");
 static_assert(sizeof(DxfPointPayload) == 44, "POINT payload");
 static_assert(sizeof(DxfPayload) == kDxfPayloadSize, "payload");
 static_assert(sizeof(DxfEntity) == 121, "DxfEntity is 121 packed bytes");

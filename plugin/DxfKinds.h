@@ -16,7 +16,7 @@
 //                                   CrdDir);  a failed write stays in the DxfTextOut
 // NAME(dxfName, kind, read, count): a DXF entity name that the reader reads. Several
 //   names may make records of one kind; a reader may make zero, one or several records
-//   of any kinds (kind 0 names none of its own, as INSERT).
+//   of any kinds (kind 0 names none of its own, as INSERT, or records of several kinds).
 //   read       reader:   int read(DxfReadState*, FileBuff*, const DxfInsert* placement);
 //              on entry the entity's "0" group is current; on return a group of code 0
 //              (the next entity's, or one that the walk passes over, as a SEQEND). It
@@ -25,8 +25,8 @@
 //   count      count pass: int count(DxfReadState* copy, FileBuff*, int32_t* records);
 //              walks the same groups as `read` and sets *records to the number of records
 //              `read` will make (the records of a nested walk, as an INSERT's block, are
-//              added by that walk). CountOneEntity and CountUpToSeqend are the common
-//              rules.
+//              added by that walk). CountOneEntity (one record up to the next group
+//              of code 0) is the common rule.
 //   Whether an entity is drawn (its layer, group 8, visibility, 60, and space, 67) is decided by
 //   the walk from what both passes note of the entity's own groups: `read` hands them to
 //   the attribute rules (ApplyAttributeGroup), `count` to NoteEntityPlace, the same groups
@@ -34,9 +34,11 @@
 //   a block (INSERT, DIMENSION) asks EntityDropped itself before it expands anything
 //   (reader/walk/EntityPlace.h).
 //
-// A DXF name onto an existing kind is one NAME row (under its kind, for the reader), its
-// reader and count function, and its test. Names without a row are passed over by the
-// entity walk (reader/walk/EntityWalk.h) by name.
+// A DXF name onto an existing kind is one NAME row, its reader and count function, and its
+// test. The reader looks names up in table order, so the names that drawings hold most
+// come first, each under its kind; the others follow them all. Names without a row are
+// passed over by the entity walk (reader/walk/EntityWalk.h), or drawn from their proxy
+// graphics when they carry them.
 #pragma once
 
 #include <cstdint>
@@ -56,7 +58,7 @@
   KIND(kDxfPoint, kMetaPoint, "POINT", CnvDxfPoint, WriteDxfPoint)                \
   NAME("POINT", kDxfPoint, ReadPoint, CountOneEntity)                             \
   KIND(kDxfPolyline, kMetaPolyline, "POLYLINE", CnvDxfPolyline, WriteDxfPolyline) \
-  NAME("POLYLINE", kDxfPolyline, ReadPolyline, CountUpToSeqend)                   \
+  NAME("POLYLINE", kDxfPolyline, ReadPolyline, CountPolyline)                     \
   NAME("LWPOLYLINE", kDxfPolyline, ReadLwPolyline, CountOneEntity)                \
   NAME("ELLIPSE", kDxfPolyline, ReadEllipse, CountOneEntity)                      \
   NAME("SPLINE", kDxfPolyline, ReadSpline, CountOneEntity)                        \
@@ -69,7 +71,27 @@
   NAME("ATTRIB", kDxfText, ReadAttrib, CountAttrib)                               \
   NAME("MTEXT", kDxfText, ReadMtext, CountMtext)                                  \
   NAME("INSERT", 0, ReadInsertEntity, CountInsertEntity)                          \
-  NAME("DIMENSION", 0, ReadDimension, CountDimension)
+  NAME("DIMENSION", 0, ReadDimension, CountDimension)                             \
+  NAME("3DLINE", kDxfLine, ReadLine, CountOneEntity)                              \
+  NAME("RAY", kDxfLine, ReadRay, CountOneEntity)                                  \
+  NAME("XLINE", kDxfLine, ReadXline, CountOneEntity)                              \
+  NAME("TRACE", kDxfSolid, ReadSolid, CountOneEntity)                             \
+  NAME("MESH", kDxf3DFace, ReadMesh, CountMesh)                                   \
+  NAME("ATTDEF", kDxfText, ReadAttdef, CountAttdef)                               \
+  NAME("IMAGE", kDxfPolyline, ReadImage, CountOneEntity)                          \
+  NAME("WIPEOUT", kDxfPolyline, ReadWipeout, CountOneEntity)                      \
+  NAME("PDFUNDERLAY", kDxfPolyline, ReadUnderlay, CountUnderlay)                  \
+  NAME("DWFUNDERLAY", kDxfPolyline, ReadUnderlay, CountUnderlay)                  \
+  NAME("DGNUNDERLAY", kDxfPolyline, ReadUnderlay, CountUnderlay)                  \
+  NAME("OLE2FRAME", kDxfPolyline, ReadOle2Frame, CountOneEntity)                  \
+  NAME("MLINE", kDxfPolyline, ReadMline, CountMline)                              \
+  NAME("HELIX", kDxfPolyline, ReadHelix, CountOneEntity)                          \
+  NAME("ACAD_PROXY_ENTITY", 0, ReadProxyEntity, CountProxyEntity)                 \
+  NAME("ACAD_TABLE", 0, ReadAcadTable, CountAcadTable)                            \
+  NAME("ARC_DIMENSION", 0, ReadDimension, CountDimension)                         \
+  NAME("LARGE_RADIAL_DIMENSION", 0, ReadDimension, CountDimension)                \
+  NAME("MULTILEADER", 0, ReadMleader, CountMleader)                               \
+  NAME("MLEADER", 0, ReadMleader, CountMleader)
 
 // Expands a column of the table to nothing.
 #define GVZ_DXF_SKIP_ROW(...)

@@ -95,6 +95,9 @@ struct DxfBlock {
   int64_t groups;
   // 1 once the reading pass expanded the block: a block expanded again is worth caching.
   int32_t expanded;
+  // The handle of its block record (the first group 330 of the BLOCK entity, its owner),
+  // by which other entities name the block; 0 when it has none.
+  uint64_t recordHandle;
 };
 
 // An affine map of the plane: x' = xx*x + xy*y + tx, y' = yx*x + yy*y + ty.
@@ -157,6 +160,9 @@ struct DxfSectionIndex {
 // The groups of the inserted blocks' bodies, read once from the file data and replayed
 // for every later expansion (reader/blocks/BlockCache.h).
 struct DxfBlockCache;
+
+// The MLINESTYLE objects, read at the first MLINE (reader/entities/MlineStyles.h).
+struct DxfMlineStyles;
 
 // The group codes whose values a rule of the count pass reads (reader/DxfReader.h).
 struct DxfCodeSet;
@@ -245,6 +251,13 @@ struct DxfReadState {
   // The count pass: the most records that one entity makes, room in the table for the
   // records of an entity that is dropped after it was read.
   int32_t recordSlack;
+  // LINE records without ends (RAY, XLINE) read so far: cut at the extents once every
+  // other record is read (CutInfiniteLines).
+  int32_t infiniteLines;
+  // The MLINE styles: a locked block, or null; mlineStylesRead is 1 once they were asked
+  // for.
+  DxfMlineStyles* mlineStyles;
+  int32_t mlineStylesRead;
 };
 
 #pragma pack(pop)

@@ -63,12 +63,18 @@ enum ParamWordIndex : int {
   // POLYLINE: 1 on the first record of the outline drawn for a HATCH whose pattern is too
   // dense to draw, else 0.
   kParamPatternOutline = 0,
+  kParamPageMask = 1,  // POLYLINE: kPageMask for an area filled in the page's colour
 };
 constexpr int32_t kLineMark = 1;
 // The most dashes and dots that the pattern of one HATCH draws (each a LINE or POINT
 // record); a pattern that would draw more is drawn as its outline, marked
 // kParamPatternOutline.
 constexpr int32_t kPatternMaxPieces = 20000;
+// A POLYLINE record whose params word kParamPageMask holds this hides what was drawn before
+// it (a WIPEOUT): its brush is white, the kit's page, and a host that draws on another page
+// fills it in that page's colour instead.
+constexpr int32_t kPageMask = 1;
+constexpr uint32_t kPageWhite = 0xFFFFFF;
 constexpr int kParamWordCount = kMetaParamsSize / 4;
 constexpr int kFaceEdgeCount = 4;
 

@@ -2,12 +2,14 @@
 #include "plugin/DxfMemory.h"
 #include "plugin/DxfPlugin.h"
 #include "reader/blocks/BlockCache.h"
+#include "reader/entities/MlineStyles.h"
 
 void ReleaseReadState(DxfReadState* state, int built) {
   if (state == nullptr) return;
   DxfFreeLocked(state->layers);
   DxfFreeLocked(state->dxfBlocks);
   ReleaseBlockCache(state);
+  ReleaseMlineStyles(state);
   if (state->entityTable != nullptr) {
     // The records stay locked from the table's making to here, so this walk cannot be
     // refused a lock and leak the attached blocks.

@@ -52,6 +52,9 @@ int32_t DxfToInt(const char* text);
 void ExtendExtents(DxfReadState* state, const Pnt3d* points, int n);
 void ExtendTextExtents(DxfReadState* state, const Pnt3d& anchor, const Pnt3d* space, int n);
 void SettleExtents(DxfReadState* state);
+// After SettleExtents: the LINE records of RAYs and XLINEs cut at the extents
+// (infinite_lines.cpp).
+void CutInfiniteLines(DxfReadState* state);
 void Init3DFace(Dxf3DFacePayload* payload);
 void InitArc(DxfArcPayload* payload);
 void InitCircle(DxfCirclePayload* payload);
@@ -205,6 +208,9 @@ struct DxfNameRow {
   int (*count)(DxfReadState* copy, FileBuff* buffer, int32_t* records);
 };
 const DxfNameRow* FindDxfName(const char* name);
+// The row of every name without one: passed over, or drawn from its proxy graphics when it
+// holds them (read_proxy.cpp).
+const DxfNameRow& UnreadDxfName();
 // Fails with error 6 when an entity from index `first` on holds a value that is not
 // finite, or the box of its circle is not (finite_entity.cpp); 1 otherwise.
 [[nodiscard]] int CheckEntitiesFinite(DxfReadState* state, int32_t first);

@@ -350,7 +350,7 @@ TEST(BuildVectImage, LoadFailureAtEveryAllocationLeaksNothing) {
     EXPECT_TRUE(SameStats(before, GvzMemGetStats()));
     if (!fired) break;
   }
-  EXPECT_EQ(failures, 29);  // the reader's, the builder's and the kit's operations
+  EXPECT_EQ(failures, 27);  // the reader's, the builder's and the kit's operations
 }
 
 }  // namespace

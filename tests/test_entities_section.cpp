@@ -52,7 +52,7 @@ class SectionReading {
 const std::string kEveryKind = Section(Dxf({
     // clang-format off
     "0", "LINE", "8", "0", "10", "0", "20", "0", "11", "10", "21", "5",
-    "0", "XLINE", "10", "1", "20", "1", "11", "0.5",
+    "0", "TOLERANCE", "10", "1", "20", "1", "11", "0.5",
     "0", "POINT", "10", "3", "20", "4", "50", "10",
     "0", "CIRCLE", "10", "2", "20", "3", "40", "1",
     "0", "ARC", "10", "0", "20", "0", "40", "10", "50", "350", "51", "10",
@@ -64,7 +64,7 @@ const std::string kEveryKind = Section(Dxf({
     "20", "-1", "0", "SEQEND",
     "0", "SEQEND",
     "0", "TEXT", "10", "1", "20", "1", "40", "2", "1", "HELLO",
-    "0", "RAY", "8", "0", "10", "0", "20", "0", "11", "1", "21", "1",
+    "0", "SHAPE", "8", "0", "10", "0", "20", "0", "11", "1", "21", "1",
     // clang-format on
 }));
 const std::vector<int> kEveryKindRecords = {kDxfLine,   kDxfPoint, kDxfCircle,   kDxfArc,
@@ -114,7 +114,7 @@ TEST(EntitiesSection, RecordsInFileOrderAtExactCapacity) {
 
 TEST(EntitiesSection, NothingReadMakesNoTable) {
   for (const std::string& text :
-       {Section(""), Section(Dxf({"0", "XLINE", "10", "1", "0", "SEQEND", "0", "ENDBLK"}))}) {
+       {Section(""), Section(Dxf({"0", "TOLERANCE", "10", "1", "0", "SEQEND", "0", "ENDBLK"}))}) {
     SectionReading r(text);
     ASSERT_EQ(r.Read(), 1);
     EXPECT_EQ(r.state()->entityTable, nullptr);
@@ -277,8 +277,8 @@ TEST(EntitiesSectionLoad, EachMemoryOperationFailsInTurn) {
     if (!fired) {
       ExpectReadEverything(image);
       // Every operation of the load was made to fail once: the state, the count's copy,
-      // the table and its locks, the polyline's head and growth, the text block, the image.
-      EXPECT_EQ(n - 1, 23);
+      // the table and its locks, the polyline's block, the text block, the image.
+      EXPECT_EQ(n - 1, 21);
       break;
     }
     EXPECT_EQ(image, nullptr);
@@ -302,9 +302,9 @@ TEST(EntitiesSection, EachAllocationOrLockFailsInTurn) {
         EXPECT_EQ(result, 1);
         EXPECT_EQ(r.Kinds(), kEveryKindRecords);
         // Every operation was made to fail once: the count's copy (allocation and lock), the
-        // table and its lasting lock, a lock of it per record, the polyline's head and its
-        // growth, the text block.
-        EXPECT_EQ(n - 1, 2 + 2 + 8 + 4 + 2);
+        // table and its lasting lock, a lock of it per record, the polyline's block, the text
+        // block.
+        EXPECT_EQ(n - 1, 2 + 2 + 8 + 2 + 2);
         break;
       }
       EXPECT_EQ(result, 0);

@@ -10,10 +10,12 @@
 namespace {
 
 // The lines of content given in pieces, as the groups 3 and 1 carry it.
+// With a wrap width in text heights, the lines wrapped at it.
 std::vector<std::string> Lines(const std::vector<std::string>& pieces,
-                               int32_t codePage = kDxfCodePageUtf8) {
+                               int32_t codePage = kDxfCodePageUtf8, double wrap = 0.0) {
   DxfMtextScanner s;
   DxfInitMtextScanner(&s, codePage);
+  DxfWrapMtext(&s, wrap);
   std::vector<std::string> lines;
   for (const std::string& piece : pieces) {
     size_t at = 0;
@@ -22,8 +24,11 @@ std::vector<std::string> Lines(const std::vector<std::string>& pieces,
       if (s.lineEnded) lines.emplace_back(s.line);
     }
   }
-  DxfFinishMtext(&s);
-  lines.emplace_back(s.line);
+  int more = 0;
+  do {
+    more = DxfFinishMtext(&s);
+    lines.emplace_back(s.line);
+  } while (more);
   return lines;
 }
 
@@ -176,6 +181,44 @@ TEST(MtextScanner, WidthEstimate) {
   DxfScanMtext(&s, content.data(), content.size());
   DxfFinishMtext(&s);
   EXPECT_DOUBLE_EQ(s.lineWidth, 3.0);
+}
+
+TEST(MtextScanner, WrapsBetweenWordsAtTheWidth) {
+  // Widths in text heights: a narrow character is half of one, so 3 heights hold six.
+  struct Case {
+    std::vector<std::string> pieces;
+    double wrap;
+    Strings lines;
+  };
+  const Case cases[] = {
+      {{"aaa bb cc"}, 3.0, {"aaa bb", "cc"}},
+      {{"aaa  bb"}, 3.0, {"aaa", "bb"}},             // the spaces at a break go
+      {{"aaaaaaaaa bb"}, 3.0, {"aaaaaaaaa", "bb"}},  // a long word stands alone
+      {{"aa bbbbbbbbb cc"}, 3.0, {"aa", "bbbbbbbbb", "cc"}},
+      {{"aa bb\\Pcc dd"}, 2.0, {"aa", "bb", "cc", "dd"}},
+      {{"aa b", "b cc"}, 2.5, {"aa bb", "cc"}},  // across pieces
+      {{"aa \\U+00B0C"},
+       1.5,
+       {"aa",
+        "\xC2\xB0"
+        "C"}},                      // a code carried whole
+      {{"aa bb"}, 0.0, {"aa bb"}},  // no width, no wrap
+      {{"\xE6\x97\xA5\xE6\x97\xA5 \xE6\x97\xA5"},
+       2.5,
+       {"\xE6\x97\xA5\xE6\x97\xA5", "\xE6\x97\xA5"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pieces[0]);
+    EXPECT_EQ(Lines(c.pieces, kDxfCodePageUtf8, c.wrap), c.lines);
+  }
+  // A column break is told apart from other line ends.
+  DxfMtextScanner s;
+  DxfInitMtextScanner(&s, kDxfCodePageUtf8);
+  std::string content = "a\\Nb\\Pc";
+  size_t at = DxfScanMtext(&s, content.data(), content.size());
+  EXPECT_EQ(s.columnBreak, 1);
+  at += DxfScanMtext(&s, content.data() + at, content.size() - at);
+  EXPECT_EQ(s.columnBreak, 0);
 }
 
 }  // namespace

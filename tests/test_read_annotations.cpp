@@ -134,4 +134,69 @@ TEST(Dimensions, TheBlockIsDrawnWhereItStands) {
   ExpectXY(TextOf(e, 4).firstPoint, 4, 106);
 }
 
+TEST(Dimensions, ArcAndLargeRadialDimensionsDrawTheirBlocks) {
+  std::string d1 = Block("*D1", 0, 0, Dxf({"0", "ARC", "10", "0", "20", "0", "40", "5"}));
+  std::string entities =
+      Dxf({"0", "ARC_DIMENSION", "2", "*D1", "70", "37", "100", "AcDbArcDimension", "0",
+           "LARGE_RADIAL_DIMENSION", "2", "*D1", "0", "ARC_DIMENSION", "2", "*D9"});
+  StateHolder state;
+  ASSERT_EQ(ReadDrawing(state.get(), Drawing(d1, entities)), 1);
+  Entities e(state.get());
+  EXPECT_EQ(e.kinds(), (std::vector<int>{kDxfArc, kDxfArc}));
+}
+
+TEST(AttributeDefinitions, TheTagAtTopLevelNothingInBlocks) {
+  // An ATTDEF of its own is drawn as its tag, where a TEXT of its groups would be; in a
+  // block it only describes the attributes of the block's INSERTs.
+  // clang-format off
+  std::string attdef =
+      Dxf({"0", "ATTDEF", "8", "0", "62", "2", "10", "3", "20", "4", "40", "1.5", "1", "DEFAULT",
+           "100", "AcDbAttributeDefinition", "3", "Which door?", "2", "DOOR_NO", "70", "1", "74",
+           "2", "72", "1", "11", "5", "21", "4", "101", "Embedded Object", "2", "NOT_THIS"});
+  // clang-format on
+  StateHolder state;
+  ASSERT_EQ(
+      ReadDrawing(state.get(), Drawing(Door() + Block("TAGGED", 0, 0, attdef),
+                                       attdef + Dxf({"0", "INSERT", "2", "TAGGED", "10", "50"}))),
+      1);
+  Entities e(state.get());
+  EXPECT_EQ(e.kinds(), (std::vector<int>{kDxfText}));
+  EXPECT_EQ(state->entityCapacity, 1);
+  const DxfTextData& t = TextOf(e, 0);
+  EXPECT_STREQ(t.text, "DOOR_NO");  // the invisible flag (70 = 1) hides attributes only
+  EXPECT_EQ(t.colour, 0x00FFFF);
+  EXPECT_EQ(t.height, 1.5);
+  EXPECT_EQ(t.hJustify, 1);
+  EXPECT_EQ(t.vJustify, 2);
+  ExpectXY(t.secondPoint, 5, 4);
+}
+
+TEST(Tables, TheBlockIsPlacedAtTheInsertionPoint) {
+  // *T1 holds the cells' lines and texts from the table's top left corner; BYBLOCK takes
+  // the table's colour. Group 2 and 10 after the AcDbTable marker are the cells'.
+  // clang-format off
+  std::string t1 = Block("*T1", 0, 0,
+                         Dxf({"0", "LINE", "62", "0", "10", "0", "20", "0", "11", "4", "21",
+                              "0", "0", "TEXT", "10", "1", "20", "-1", "1", "A1"}));
+  std::string table =
+      Dxf({"0", "ACAD_TABLE", "8", "0", "62", "3", "100", "AcDbBlockReference", "2", "*T1",
+           "10", "10", "20", "5", "30", "0", "100", "AcDbTable", "280", "0", "11", "1", "21",
+           "0", "2", "*T9", "10", "99", "20", "99"});
+  std::string turned =
+      Dxf({"0", "ACAD_TABLE", "2", "*T1", "10", "0", "20", "0", "100", "AcDbTable", "11",
+           "0", "21", "1"});
+  // clang-format on
+  std::string missing = Dxf({"0", "ACAD_TABLE", "2", "*T2", "10", "1", "20", "1"});
+  StateHolder state;
+  ASSERT_EQ(ReadDrawing(state.get(), Drawing(t1, table + turned + missing)), 1);
+  Entities e(state.get());
+  EXPECT_EQ(e.kinds(), (std::vector<int>{kDxfLine, kDxfText, kDxfLine, kDxfText}));
+  EXPECT_EQ(state->entityCapacity, 4);
+  ExpectXY(e.lineStart(0), 10, 5);
+  ExpectXY(e.lineEnd(0), 14, 5);
+  EXPECT_EQ(+e.at(0).payload.line.colour, 0x00FF00u);
+  ExpectXY(TextOf(e, 1).firstPoint, 11, 4);
+  ExpectXY(e.lineEnd(2), 0, 4);  // along (0, 1)
+}
+
 }  // namespace

@@ -217,4 +217,81 @@ TEST(ReadMtext, CountedAsReadInsideInsertedBlocks) {
   EXPECT_STREQ(TextOf(record(6)).text, "c");
 }
 
+// The texts of the records read, and where each stands.
+struct Line {
+  std::string text;
+  double x, y;
+};
+
+std::vector<Line> LinesOf(const std::string& entities) {
+  StateHolder state;
+  EXPECT_EQ(ReadDrawing(state.get(), Dxf({"0", "SECTION", "2", "ENTITIES"}) + entities +
+                                         Dxf({"0", "ENDSEC", "0", "EOF"})),
+            1);
+  EXPECT_EQ(state->entityCapacity, state->entityCount) << "counted as read";
+  std::vector<Line> lines;
+  DxfLockGuard lock(state->entityTable);
+  for (int32_t i = 0; i < state->entityCount; ++i) {
+    DxfEntity e;
+    std::memcpy(&e, static_cast<const unsigned char*>(lock.get()) + kDxfEntitySize * i, sizeof e);
+    const DxfTextData& t = TextOf(e);
+    lines.push_back(Line{t.text, t.secondPoint.x, t.secondPoint.y});
+  }
+  return lines;
+}
+
+void ExpectLines(const std::vector<Line>& got, const std::vector<Line>& want) {
+  ASSERT_EQ(got.size(), want.size());
+  for (size_t i = 0; i < want.size(); ++i) {
+    SCOPED_TRACE(want[i].text);
+    EXPECT_EQ(got[i].text, want[i].text);
+    EXPECT_NEAR(got[i].x, want[i].x, 1e-9);
+    EXPECT_NEAR(got[i].y, want[i].y, 1e-9);
+  }
+}
+
+TEST(ReadMtext, WrapsAtTheReferenceWidth) {
+  // Height 2: a character is 1 unit wide, a width of 6.5 holds six. Wrapped lines follow
+  // each other as the content's own do; without a width nothing wraps.
+  const std::string wrapped = Dxf({"0", "MTEXT", "10", "0", "20", "0", "40", "2", "41", "6.5", "3",
+                                   "aaa bb cc dddddddd", "1", "\\Pe f"});
+  ExpectLines(LinesOf(wrapped), {{"aaa bb", 0, 0},
+                                 {"cc", 0, -2 * kSpacing},
+                                 {"dddddddd", 0, -4 * kSpacing},
+                                 {"e f", 0, -6 * kSpacing}});
+  ExpectLines(LinesOf(Dxf({"0", "MTEXT", "40", "2", "41", "0", "1", "aaa bb cc"})),
+              {{"aaa bb cc", 0, 0}});
+  // The box of a middle attachment holds the wrapped lines.
+  ExpectLines(
+      LinesOf(Dxf({"0", "MTEXT", "40", "2", "41", "3", "71", "5", "1", "aa bb"})),
+      {{"aa", 0, (2 * kSpacing + 2) / 2}, {"bb", 0, (2 * kSpacing + 2) / 2 - 2 * kSpacing}});
+}
+
+TEST(ReadMtext, ColumnsSideBySide) {
+  // Height 1 (a character half a unit), columns 3 wide and 1 apart, each as high as two
+  // lines: an MTEXT that holds its columns' content fills them in turn, \N starting the
+  // next; the last of two columns takes the rest.
+  const std::string columns =
+      "101\nEmbedded Object\n70\n1\n10\n1\n20\n0\n11\n0\n21\n0\n40\n3\n"
+      "41\n2.8\n42\n7\n43\n2.8\n71\n1\n72\n2\n44\n3\n45\n1\n73\n0\n74\n0\n";
+  ExpectLines(LinesOf(Dxf({"0", "MTEXT", "10", "0", "20", "0", "40", "1", "41", "3", "1",
+                           "one two three\\Pfour five"}) +
+                      columns),
+              {{"one", 0, 0},
+               {"two", 0, -kSpacing},
+               {"three", 4, 0},
+               {"four", 4, -kSpacing},
+               {"five", 4, -2 * kSpacing}});
+  ExpectLines(LinesOf(Dxf({"0", "MTEXT", "40", "1", "1", "a\\Nb"}) + columns),
+              {{"a", 0, 0}, {"b", 4, 0}});
+  // One whose other columns are MTEXTs of their own wraps at its column width alone.
+  const std::string data =
+      "1001\nACAD\n1000\nACAD_MTEXT_COLUMN_INFO_BEGIN\n1070\n75\n1070\n1\n1070\n76\n1070\n2\n"
+      "1070\n48\n1040\n2\n1070\n49\n1040\n1\n1000\nACAD_MTEXT_COLUMN_INFO_END\n1000\n"
+      "ACAD_MTEXT_DEFINED_HEIGHT_BEGIN\n1070\n46\n1040\n1\n1000\n"
+      "ACAD_MTEXT_DEFINED_HEIGHT_END\n";
+  ExpectLines(LinesOf(Dxf({"0", "MTEXT", "40", "1", "41", "7", "1", "aa bb cc"}) + data),
+              {{"aa", 0, 0}, {"bb", 0, -kSpacing}, {"cc", 0, -2 * kSpacing}});
+}
+
 }  // namespace

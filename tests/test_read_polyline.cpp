@@ -303,10 +303,9 @@ TEST(ReadPolyline, Failures) {
       {"no SEQEND before the end", Dxf({"0", "POLYLINE", "0", "VERTEX", "10", "1"}), 0, 0, 2, 6},
       {"cut off in a vertex", Dxf({"0", "POLYLINE", "0", "VERTEX", "10"}), 0, 0, 2, 5},
       {"cut off in its own groups", "0\nPOLYLINE\n70\n", 0, 0, 2, 3},
-      {"head not allocated", kThreeVertices, kGvzMemAlloc, 1, 3, 2},
-      {"head not locked", kThreeVertices, kGvzMemLock, 2, 3, 2},
-      {"block not grown", kThreeVertices, kGvzMemReAlloc, 1, 3, 80},  // at the SEQEND
-      {"grown block not locked", kThreeVertices, kGvzMemLock, 3, 3, 80},
+      // The block is made once the vertices are counted, at the SEQEND.
+      {"block not allocated", kThreeVertices, kGvzMemAlloc, 1, 3, 80},
+      {"block not locked", kThreeVertices, kGvzMemLock, 2, 3, 80},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

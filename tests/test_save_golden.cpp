@@ -266,6 +266,8 @@ void ExpectSameRecords(const Image& a, const Image& b) {
       EXPECT_NEAR(pa.y, pb.y, 1e-6) << "point " << k;
       EXPECT_NEAR(pa.z, pb.z, 1e-6) << "point " << k;
     }
+    // A WIPEOUT's mask is saved as the polyline of its outline: an AC1006 file has no mask.
+    if (GetParamWord(*ra, kParamPageMask) == kPageMask) continue;
     EXPECT_EQ(ra->drawInfo.pen.style, rb->drawInfo.pen.style);
     EXPECT_EQ(BasicColourOf(ra), BasicColourOf(rb));
   }
@@ -341,7 +343,7 @@ TEST(SaveGolden, SampleDrawingsLoadBackTheSame) {
       ExpectSameRecords(first, second);
     }
   }
-  EXPECT_EQ(files, 9);  // samples/, ezdxf/ and examples/
+  EXPECT_EQ(files, 10);  // samples/, ezdxf/ and examples/
 }
 
 }  // namespace

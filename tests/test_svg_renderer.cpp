@@ -219,6 +219,26 @@ TEST(SvgRenderer, BackgroundKeepsEveryRecordVisible) {
   EXPECT_EQ(Render(&image, options).find("<rect"), std::string::npos);
 }
 
+TEST(SvgRenderer, AMaskIsFilledWithThePage) {
+  // A WIPEOUT's polygon, white on the kit's page, takes the colour of the page drawn and
+  // plays no part in choosing it.
+  HandImage image(2);
+  image.Record(0, kMetaLine, kEmrLineTo, 0x0000FF, {{0, 0, 0}, {4, 4, 0}});
+  MetaBlock* mask =
+      image.Record(1, kMetaPolyline, kEmrPolygon, kPageWhite, {{1, 1, 0}, {3, 1, 0}, {2, 3, 0}});
+  mask->drawInfo.pen.style = kPenNull;
+  mask->drawInfo.brush.style = kBrushSolid;
+  mask->drawInfo.brush.colour = kPageWhite;
+  SetParamWord(mask, kParamPageMask, kPageMask);
+  ExpectHas(Render(&image), "<rect width=\"200\" height=\"100\" fill=\"#ffffff\"/>");
+  SvgOptions grey;
+  grey.hasBackground = true;
+  grey.background = 0x808080;
+  ExpectHas(Render(&image, grey),
+            "<polygon points=\"10,90 30,90 20,70\" "
+            "fill=\"#808080\" stroke=\"none\"/>");
+}
+
 TEST(SvgRenderer, ManyPointsComeFromParameterMemory) {
   HandImage image(1);
   std::vector<Pnt3d> points;

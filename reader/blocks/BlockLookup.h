@@ -26,6 +26,12 @@ struct DxfEntityAttributes;
 // The index of the first block named exactly `name`, or -1.
 int32_t FindDxfBlock(const DxfReadState* state, const char* name);
 
+// The number that a handle's hexadecimal digits give (after leading blanks); 0 for none.
+uint64_t DxfHandleOf(const char* value);
+
+// The index of the first block whose block record has the handle `handle` (not 0), or -1.
+int32_t FindDxfBlockByHandle(const DxfReadState* state, uint64_t handle);
+
 // Enters block `index` for one expansion: fails with error 6 when the block is already
 // being expanded (it inserts itself), when 64 expansions are already nested, or when this
 // pass has expanded 1280000 INSERTs. On success the block is on the state's insert stack

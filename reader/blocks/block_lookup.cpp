@@ -58,6 +58,34 @@ int32_t FindDxfBlock(const DxfReadState* state, const char* name) {
   return -1;
 }
 
+uint64_t DxfHandleOf(const char* value) {
+  while (*value == ' ' || *value == '\t') ++value;
+  uint64_t handle = 0;
+  for (int digits = 0; digits < 16; ++digits, ++value) {
+    const char c = *value;
+    int v;
+    if (c >= '0' && c <= '9') {
+      v = c - '0';
+    } else if (c >= 'A' && c <= 'F') {
+      v = c - 'A' + 10;
+    } else if (c >= 'a' && c <= 'f') {
+      v = c - 'a' + 10;
+    } else {
+      break;
+    }
+    handle = handle << 4 | static_cast<uint64_t>(v);
+  }
+  return handle;
+}
+
+int32_t FindDxfBlockByHandle(const DxfReadState* state, uint64_t handle) {
+  if (state->dxfBlocks == nullptr || handle == 0) return -1;
+  for (int32_t i = 0; i < state->dxfBlockCount; ++i) {
+    if (state->dxfBlocks[i].recordHandle == handle) return i;
+  }
+  return -1;
+}
+
 int EnterDxfBlock(DxfReadState* state, int32_t index) {
   for (int32_t level = 0; level < state->insertDepth; ++level) {
     if (state->insertStack[level] == index) return DxfFail(kDxfBadFile);

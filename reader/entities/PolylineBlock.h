@@ -14,6 +14,10 @@ struct DxfEntityAttributes;
 using DxfPolylineFill = int (*)(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement,
                                 DxfEntity* e);
 
+// Takes a new POLYLINE record (payload zero, no block yet), the table locked for it; null
+// after an error code was set.
+[[nodiscard]] DxfEntity* NewPolylineRecord(DxfReadState* state);
+
 // The reader of an entity that becomes one POLYLINE record: takes the record (payload
 // zero, no block yet), fills it and unlocks the table.
 [[nodiscard]] int ReadPolylineRecord(DxfReadState* state, FileBuff* buffer,
@@ -80,3 +84,10 @@ void PlacePolylineVertices(DxfReadState* state, DxfEntity* e, const DxfInsert* p
                                       int32_t count, double z, int closed,
                                       const DxfEntityAttributes& attributes,
                                       const DxfInsert* placement, const Pnt3d& extrusion);
+
+// Makes `e` a POLYLINE of the world points, closed (flags 1) or open, with the entity's
+// colour and line type, placed and in the extents.
+[[nodiscard]] int StoreWorldPolyline(DxfReadState* state, DxfEntity* e, const Pnt3d* points,
+                                     int32_t count, int closed,
+                                     const DxfEntityAttributes& attributes,
+                                     const DxfInsert* placement);

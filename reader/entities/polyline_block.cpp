@@ -27,13 +27,19 @@ Pnt2d XY(const Pnt3d& p) { return Pnt2d{p.x, p.y}; }
 
 }  // namespace
 
-int ReadPolylineRecord(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement,
-                       DxfPolylineFill fill) {
+DxfEntity* NewPolylineRecord(DxfReadState* state) {
   DxfEntity* e = NewEntity(state);
-  if (e == nullptr) return 0;
+  if (e == nullptr) return nullptr;
   e->kind = kDxfPolyline;
   e->attachSize = 0;
   std::memset(e->payload.bytes, 0, sizeof e->payload.bytes);
+  return e;
+}
+
+int ReadPolylineRecord(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement,
+                       DxfPolylineFill fill) {
+  DxfEntity* e = NewPolylineRecord(state);
+  if (e == nullptr) return 0;
   int result = fill(state, buffer, placement, e);
   GlobalUnlock(state->entityTable);
   return result;
@@ -192,5 +198,20 @@ int StorePolylinePoints(DxfReadState* state, DxfEntity* e, const Pnt2d* points, 
     v[i].position = Pnt3d{points[i].x, points[i].y, z};
   }
   PlacePolylineVertices(state, e, placement, extrusion);
+  return 1;
+}
+
+int StoreWorldPolyline(DxfReadState* state, DxfEntity* e, const Pnt3d* points, int32_t count,
+                       int closed, const DxfEntityAttributes& attributes,
+                       const DxfInsert* placement) {
+  if (count < 0) count = 0;
+  if (!NewPolylineData(state, e, static_cast<uint32_t>(count))) return 0;
+  DxfPolylineHead* head = PolylineHeadOf(e);
+  head->colour = static_cast<int32_t>(attributes.colour);
+  head->lineType = attributes.lineType;
+  head->flags = closed ? 1 : 0;
+  DxfVertex* v = PolylineVerticesOf(e);
+  for (int32_t i = 0; i < count; ++i) v[i].position = points[i];
+  PlacePolylineVertices(state, e, placement, kDxfDefaultExtrusion);
   return 1;
 }

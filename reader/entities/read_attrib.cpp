@@ -35,7 +35,7 @@ int ReadAttrib(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement
   if (!ReadAttribVisibility(state, buffer, 0, &visible)) return 0;
   if (!visible) return 1;
   buffer->readPos = start;
-  return ReadTextEntity(state, buffer, placement, 1);
+  return ReadTextEntity(state, buffer, placement, kDxfAttribute);
 }
 
 int CountAttrib(DxfReadState* copy, FileBuff* buffer, int32_t* records) {

@@ -1,14 +1,17 @@
 // POLYLINE with its VERTEX entities up to SEQEND, into a polyline data block: the head,
 // then one vertex record per VERTEX. The vertices are counted first, so that the block is
-// grown to their number and the vertices are read straight into place; bulges then grow
-// it once more by the points of their arcs.
+// made at their number and the vertices are read straight into place; bulges then grow
+// it once more by the points of their arcs. A mesh (polyface or polygon mesh) is drawn as
+// its faces instead (PolylineMesh.h).
 #include <cstring>
 
 #include "plugin/DxfErrors.h"
 #include "plugin/DxfMemory.h"
 #include "reader/entities/PolylineBlock.h"
+#include "reader/entities/PolylineMesh.h"
 #include "reader/geometry/Ocs.h"
 #include "reader/groups/EntityGroups.h"
+#include "reader/walk/EntityPlace.h"
 
 namespace {
 
@@ -54,25 +57,28 @@ void ApplyVertexGroup(const DxfGroup& group, DxfVertex* vertex) {
   }
 }
 
-// Counts the VERTEX entities up to the first SEQEND, leaving readPos where it was.
-int CountVertices(DxfReadState* state, FileBuff* buffer, uint32_t* count) {
+// Counts the VERTEX entities up to the first SEQEND and takes the flags of the head (its
+// group 70, before its first group of code 0), leaving readPos where it was.
+int CountVertices(DxfReadState* state, FileBuff* buffer, uint32_t* count, int32_t* flags) {
   uint32_t saved = buffer->readPos;
-  uint32_t n = 0;
+  const DxfGroup& group = state->group;
   do {
     if (!ReadGroup(state, buffer)) return 0;
-    if (IsName(state->group, "VERTEX")) ++n;
-  } while (!IsName(state->group, "SEQEND"));
+    if (group.code == 70) *flags = DxfToInt(group.value);
+  } while (group.code != 0);
+  uint32_t n = 0;
+  while (!IsName(group, "SEQEND")) {
+    if (IsName(group, "VERTEX")) ++n;
+    if (!ReadGroup(state, buffer)) return 0;
+  }
   buffer->readPos = saved;
   *count = n;
   return 1;
 }
 
 int ReadPolylineBlock(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement,
-                      DxfEntity* e) {
-  if (!NewPolylineData(state, e, 0)) return 0;  // the head alone, until the vertices are counted
-  uint32_t count = 0;
-  if (!CountVertices(state, buffer, &count)) return 0;
-  if (!GrowPolylineData(state, e, count)) return 0;
+                      DxfEntity* e, uint32_t count) {
+  if (!NewPolylineData(state, e, count)) return 0;
   DxfPolylineHead* head = PolylineHeadOf(e);
   DxfVertex* vertices = PolylineVerticesOf(e);
 
@@ -121,5 +127,45 @@ void InitPolylineHead(DxfPolylineHead* head) {
 void InitPolyVertex(DxfVertex* vertex) { std::memset(vertex, 0, sizeof *vertex); }
 
 int ReadPolyline(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement) {
-  return ReadPolylineRecord(state, buffer, placement, ReadPolylineBlock);
+  uint32_t count = 0;
+  int32_t flags = 0;
+  if (!CountVertices(state, buffer, &count, &flags)) return 0;
+  if (IsPolylineMesh(flags)) {
+    DxfPolylineHead head;
+    InitPolylineHead(&head);
+    DxfEntityAttributes attributes(placement);
+    return ReadEntityGroups(state, buffer,
+                            [&](const DxfGroup& group) {
+                              if (ApplyAttributeGroup(state, &attributes, kWithLineType)) return;
+                              ApplyHeadGroup(group, &head);
+                            }) &&
+           ReadPolylineMesh(state, buffer, placement, head, attributes, count);
+  }
+  DxfEntity* e = NewPolylineRecord(state);
+  if (e == nullptr) return 0;
+  int result = ReadPolylineBlock(state, buffer, placement, e, count);
+  GlobalUnlock(state->entityTable);
+  return result;
+}
+
+int CountPolyline(DxfReadState* copy, FileBuff* buffer, int32_t* records) {
+  // One record up to the SEQEND, or the faces of a mesh: the head's flags (70) decide, and
+  // a mesh's sizes (71 to 74).
+  static constexpr DxfEntityNeeds kNeeds{70, 71, 72, 73, 74};
+  DxfCountNeeds needs(copy, kNeeds);
+  DxfPolylineHead head;
+  InitPolylineHead(&head);
+  if (!ReadEntityGroups(copy, buffer, [&](const DxfGroup& group) {
+        NoteEntityPlace(copy);
+        ApplyHeadGroup(group, &head);
+      })) {
+    return 0;
+  }
+  if (IsPolylineMesh(head.flags)) return CountPolylineMesh(copy, buffer, head, records);
+  DxfCountNeeds names(copy, kDxfNamesOnly);  // the vertices up to the SEQEND
+  while (!IsName(copy->group, "SEQEND")) {
+    if (!ReadGroup(copy, buffer)) return 0;
+  }
+  *records = 1;
+  return 1;
 }

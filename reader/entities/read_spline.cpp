@@ -1,11 +1,14 @@
 // SPLINE: degree (71), flags (70: closed, periodic, rational), knots (40), control points
 // (10, 20, 30) with weights (41), or fit points alone (11, 21, 31) with the end tangents
 // (12, 22 and 13, 23), drawn as a POLYLINE by the flattening rule. The values are counted first, so
-// that one block holds them.
+// that one block holds them. An entity that carries a spline (HELIX) is read the same way,
+// up to the marker of its own subclass.
+#include <cstring>
 
 #include "plugin/DxfErrors.h"
 #include "plugin/DxfMemory.h"
 #include "reader/entities/PolylineBlock.h"
+#include "reader/entities/SplineEntity.h"
 #include "reader/geometry/Flatten.h"
 #include "reader/geometry/Ocs.h"
 #include "reader/groups/EntityGroups.h"
@@ -16,10 +19,20 @@ struct SplineCounts {
   uint32_t knots = 0, control = 0, weights = 0, fit = 0;
 };
 
-int CountSplineValues(DxfReadState* state, FileBuff* buffer, SplineCounts* counts) {
+// Whether the group begins the subclass `ownEnd` names (null: none), after which the
+// groups are not the spline's.
+int EndsSpline(const DxfGroup& group, const char* ownEnd) {
+  return ownEnd != nullptr && group.code == 100 && std::strcmp(group.value, ownEnd) == 0;
+}
+
+int CountSplineValues(DxfReadState* state, FileBuff* buffer, const char* ownEnd,
+                      SplineCounts* counts) {
   const uint32_t saved = buffer->readPos;
+  int ended = 0;
   do {
     if (!ReadGroup(state, buffer)) return 0;
+    ended = ended || EndsSpline(state->group, ownEnd);
+    if (ended) continue;
     switch (state->group.code) {
       case 40: ++counts->knots; break;
       case 10: ++counts->control; break;
@@ -42,10 +55,12 @@ int ScratchSize(const SplineCounts& c, uint32_t* size) {
   return 1;
 }
 
-int ReadSplineBlock(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement,
-                    DxfEntity* e) {
+}  // namespace
+
+int ReadSplineRecord(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement,
+                     DxfEntity* e, const char* ownEnd) {
   SplineCounts counts;
-  if (!CountSplineValues(state, buffer, &counts)) return 0;
+  if (!CountSplineValues(state, buffer, ownEnd, &counts)) return 0;
   uint32_t size = 0;
   if (!ScratchSize(counts, &size)) return DxfFail(kDxfOutOfMemory);
   auto* scratch = static_cast<unsigned char*>(DxfAllocLocked(size));
@@ -62,8 +77,11 @@ int ReadSplineBlock(DxfReadState* state, FileBuff* buffer, const DxfInsert* plac
   int32_t weightCount = 0;
   double z = 0.0;
   int zGiven = 0;
+  int ended = 0;
   int result = ReadEntityGroups(state, buffer, [&](const DxfGroup& group) {
     if (ApplyAttributeGroup(state, &attributes, kWithLineType)) return;
+    ended = ended || EndsSpline(group, ownEnd);
+    if (ended) return;
     double value = DxfGroupReal(group);
     switch (group.code) {
       case 70: spline.flags = DxfToInt(group.value); break;
@@ -104,6 +122,13 @@ int ReadSplineBlock(DxfReadState* state, FileBuff* buffer, const DxfInsert* plac
   }
   DxfFreeLocked(scratch);
   return result;
+}
+
+namespace {
+
+int ReadSplineBlock(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement,
+                    DxfEntity* e) {
+  return ReadSplineRecord(state, buffer, placement, e, nullptr);
 }
 
 }  // namespace

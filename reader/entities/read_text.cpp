@@ -38,16 +38,26 @@ void CopyText(char* field, size_t size, const char* value, int32_t codePage) {
   field[length] = '\0';
 }
 
-void ApplyTextGroup(const DxfGroup& group, DxfTextData* text, Pnt3d points[2], int attribute,
+void ApplyTextGroup(const DxfGroup& group, DxfTextData* text, Pnt3d points[2], DxfTextEntity entity,
                     int32_t codePage) {
   if (ApplyPointGroup(group, points, 2, kPointsXYZ)) return;
-  if (attribute && (group.code == 73 || group.code == 74)) {
-    // An ATTRIB's 73 is its field length; its vertical justification is 74.
+  if (entity != kDxfPlainText && (group.code == 73 || group.code == 74)) {
+    // An attribute's 73 is its field length; its vertical justification is 74.
     if (group.code == 74) text->vJustify = DxfToInt(group.value);
     return;
   }
   switch (group.code) {
-    case 1: CopyText(text->text, sizeof text->text, group.value, codePage); break;
+    // An attribute definition shows its tag, not its default value.
+    case 1:
+      if (entity != kDxfAttributeDefinition) {
+        CopyText(text->text, sizeof text->text, group.value, codePage);
+      }
+      break;
+    case 2:
+      if (entity == kDxfAttributeDefinition) {
+        CopyText(text->text, sizeof text->text, group.value, codePage);
+      }
+      break;
     case 7: CopyIfFits(text->styleName, sizeof text->styleName, group.value); break;
     case 39: text->thickness = DxfGroupReal(group); break;
     case 40: text->height = DxfGroupReal(group); break;
@@ -92,8 +102,8 @@ void EstimateTextBox(const DxfTextData& text, Pnt3d box[2]) {
   box[1] = {left + width, bottom + height, 0.0};
 }
 
-int ReadTextBlock(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement, int attribute,
-                  DxfEntity* e) {
+int ReadTextBlock(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement,
+                  DxfTextEntity entity, DxfEntity* e) {
   auto* text = static_cast<DxfTextData*>(DxfAllocLocked(kDxfTextDataSize));
   if (text == nullptr) return DxfFail(kDxfOutOfMemory);
   e->attachData = text;
@@ -105,12 +115,12 @@ int ReadTextBlock(DxfReadState* state, FileBuff* buffer, const DxfInsert* placem
   int embedded = 0;  // an ATTRIB's groups after 101 belong to its embedded MTEXT
   const int32_t codePage = DxfTextCodePage(state);
   int result = ReadEntityGroups(state, buffer, [&](const DxfGroup& group) {
-    if (attribute && group.code == kDxfEmbeddedObjectCode) embedded = 1;
+    if (entity != kDxfPlainText && group.code == kDxfEmbeddedObjectCode) embedded = 1;
     if (embedded) return;
     // A text has no line type: its group 6 is passed over.
     if (ApplyAttributeGroup(state, &attributes, kNoLineType)) return;
     if (ApplyExtrusionGroup(group, &extrusion)) return;
-    ApplyTextGroup(group, text, points, attribute, codePage);
+    ApplyTextGroup(group, text, points, entity, codePage);
   });
   text->colour = static_cast<int32_t>(attributes.colour);
   if (result) {
@@ -140,17 +150,17 @@ void InitTextData(DxfTextData* text) {
 }
 
 int ReadText(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement) {
-  return ReadTextEntity(state, buffer, placement, 0);
+  return ReadTextEntity(state, buffer, placement, kDxfPlainText);
 }
 
 int ReadTextEntity(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement,
-                   int attribute) {
+                   DxfTextEntity entity) {
   DxfEntity* e = NewEntity(state);
   if (e == nullptr) return 0;
   e->kind = kDxfText;
   e->attachSize = static_cast<int32_t>(kDxfTextDataSize);
   std::memset(e->payload.bytes, 0, sizeof e->payload.bytes);
-  int result = ReadTextBlock(state, buffer, placement, attribute, e);
+  int result = ReadTextBlock(state, buffer, placement, entity, e);
   GlobalUnlock(state->entityTable);
   return result;
 }

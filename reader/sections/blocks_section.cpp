@@ -5,6 +5,7 @@
 #include "plugin/DxfErrors.h"
 #include "plugin/DxfMemory.h"
 #include "reader/DxfReader.h"
+#include "reader/blocks/BlockLookup.h"
 
 namespace {
 
@@ -38,7 +39,8 @@ struct NameSpace {
 };
 
 // Reads the next block into `block`: from its "0"/"BLOCK" to its "0"/"ENDBLK". The first
-// groups 2, 10 and 20 on the way give the name and the base point.
+// groups 2, 10 and 20 on the way give the name and the base point, the first group 330
+// the handle of its block record.
 [[nodiscard]] int ReadBlock(DxfReadState* state, FileBuff* buffer, DxfBlock* block,
                             NameSpace* names) {
   const DxfGroup& group = state->group;
@@ -46,7 +48,7 @@ struct NameSpace {
     if (!ReadGroup(state, buffer)) return 0;
   } while (!IsMark(group, "BLOCK"));
   block->entityPos = static_cast<int32_t>(buffer->readPos);
-  int nameRead = 0, xRead = 0, yRead = 0;
+  int nameRead = 0, xRead = 0, yRead = 0, ownerRead = 0;
   // Until a group 2 names it, the block's name is empty. The count gave room for every
   // group 2 of the section and a NUL for each block; reading that runs beyond the section
   // (a block without its ENDBLK) is held to that room.
@@ -73,6 +75,9 @@ struct NameSpace {
     } else if (group.code == 20 && !yRead) {
       block->basePoint.y = DxfToReal(group.value);
       yRead = 1;
+    } else if (group.code == 330 && !ownerRead) {
+      block->recordHandle = DxfHandleOf(group.value);
+      ownerRead = 1;
     }
   }
 }

@@ -8,14 +8,6 @@
 #include "reader/walk/EntityPlace.h"
 #include "reader/walk/EntityWalk.h"
 
-namespace {
-
-int IsName(const DxfGroup& group, const char* name) {
-  return group.code == 0 && std::strcmp(group.value, name) == 0;
-}
-
-}  // namespace
-
 // The count rules note the entity's own groups 8, 60 and 67 as the reading pass's attribute
 // rules apply them: every group up to the next of code 0.
 int CountOneEntity(DxfReadState* copy, FileBuff* buffer, int32_t* records) {
@@ -26,16 +18,6 @@ int CountOneEntity(DxfReadState* copy, FileBuff* buffer, int32_t* records) {
     NoteEntityPlace(copy);
   } while (copy->group.code != 0);
   *records = 1;
-  return 1;
-}
-
-int CountUpToSeqend(DxfReadState* copy, FileBuff* buffer, int32_t* records) {
-  // The entity's own groups are those before its first VERTEX.
-  if (!CountOneEntity(copy, buffer, records)) return 0;
-  DxfCountNeeds names(copy, kDxfNamesOnly);  // the vertices up to the SEQEND
-  while (!IsName(copy->group, "SEQEND")) {
-    if (!ReadGroup(copy, buffer)) return 0;
-  }
   return 1;
 }
 

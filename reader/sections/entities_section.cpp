@@ -46,6 +46,7 @@ int ReadReporting(DxfReadState* state, FileBuff* buffer) {
   if (!WalkEntities(state, buffer, "ENDSEC", visitor)) return 0;
   if (state->entityCount > n) return DxfFail(kDxfCannotGoOn);  // the passes disagree
   SettleExtents(state);
+  CutInfiniteLines(state);
   return 1;
 }
 

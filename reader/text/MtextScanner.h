@@ -17,6 +17,10 @@
 //   %%c %%d %%p %%%           diameter, degree, plus-minus and percent signs
 //   ^I ^M "^ "                a space, nothing, a caret
 // A character the page has not got becomes '?'. A code that breaks off stands as written.
+//
+// With a wrap width, a line also ends where its next word would run beyond that width:
+// before the spaces that end the last word that fits, the next line starting with the
+// word that does not (a word wider than the width stands alone on its line).
 #pragma once
 
 #include <cstddef>
@@ -44,11 +48,31 @@ struct DxfMtextScanner {
   char line[kDxfMtextLineSize];
   int32_t lineLength;
   int32_t lineFull;
-  double lineWidth;   // estimated width in text heights: 1 for a wide character
-  int32_t lineEnded;  // 1 when line holds a whole line for the caller to take
+  int32_t room;         // bytes a character may end at with a copy alone (see PutBytes)
+  double lineWidth;     // estimated width in text heights: 1 for a wide character
+  int32_t lineEnded;    // 1 when line holds a whole line for the caller to take
+  int32_t columnBreak;  // 1 when the line ended at \N, where the next column begins
+  // Wrapping: the width in text heights (0: none); the end of the last word followed by
+  // a space, and the start of the word after it, with the widths up to there; a line
+  // that wrapped hands the rest of its last word (and what came after it) to the next.
+  double wrapWidth;
+  int32_t wrapping;  // 1 when wrapWidth is one
+  int32_t breakAt;   // 0: no word ends in a space yet
+  double breakWidth;
+  int32_t wordAt;
+  double wordWidth;
+  int32_t afterSpace;
+  int32_t wrapped;  // 1 when the line ended by wrapping
+  int32_t finished;
+  int32_t carryLength;
+  double carryWidth;
+  char carry[kDxfMtextLineSize];  // last: it is not cleared
 };
 
 void DxfInitMtextScanner(DxfMtextScanner* s, int32_t codePage);
+
+// Wraps the lines at `width` text heights from here on; 0, negative or not finite: none.
+void DxfWrapMtext(DxfMtextScanner* s, double width);
 
 // Scans on from where the last call stopped and returns the number of bytes taken: all
 // n, or fewer when a line ended (lineEnded is 1 then; the caller takes the line and calls
@@ -56,5 +80,6 @@ void DxfInitMtextScanner(DxfMtextScanner* s, int32_t codePage);
 size_t DxfScanMtext(DxfMtextScanner* s, const char* bytes, size_t n);
 
 // Ends the content: a code broken off is written as it stands, and `line` holds the last
-// line (lineEnded is 1).
-void DxfFinishMtext(DxfMtextScanner* s);
+// line (lineEnded is 1). Returns 1 when a line wrapped there: the caller takes it and
+// calls again for the next, the last.
+int DxfFinishMtext(DxfMtextScanner* s);

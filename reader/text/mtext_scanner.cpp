@@ -1,5 +1,7 @@
 // MTEXT content to lines of plain text, one input character at a time, so that a code may
 // run across the group values that carry it.
+#include <cmath>
+#include <cstddef>
 #include <cstring>
 
 #include "reader/text/MtextScanner.h"
@@ -46,17 +48,89 @@ void FlushSurrogate(DxfMtextScanner* s) {
   PutBytes(s, "?", 1, 0.5);
 }
 
-void PutBytes(DxfMtextScanner* s, const char* bytes, int32_t len, double width) {
-  FlushSurrogate(s);
-  if (s->lineFull) return;
-  if (s->lineLength + len > kDxfMtextLineSize - 1) {
-    s->lineFull = 1;  // the line keeps a whole prefix
-    return;
+// Bytes for the next line, after one that wrapped.
+void Carry(DxfMtextScanner* s, const char* bytes, int32_t len, double width) {
+  if (s->carryLength + len > kDxfMtextLineSize - 1) return;
+  std::memcpy(s->carry + s->carryLength, bytes, static_cast<size_t>(len));
+  s->carryLength += len;
+  s->carryWidth += width;
+}
+
+// Ends the line before the spaces after its last whole word, and carries the word that
+// began after them on to the next line.
+void Wrap(DxfMtextScanner* s) {
+  s->carryLength = 0;
+  s->carryWidth = 0.0;
+  Carry(s, s->line + s->wordAt, s->lineLength - s->wordAt, s->lineWidth - s->wordWidth);
+  s->lineLength = s->breakAt;
+  s->line[s->lineLength] = '\0';
+  s->lineWidth = s->breakWidth;
+  s->lineEnded = 1;
+  s->wrapped = 1;
+}
+
+// Notes where the line may break before the character goes in; 1 when the line wrapped
+// instead and the character went on to the next.
+int WrapBefore(DxfMtextScanner* s, const char* bytes, int32_t len, double width) {
+  if (s->lineEnded) {
+    // The line wrapped within this character's code: the rest goes on the next line.
+    if (s->wrapped) Carry(s, bytes, len, width);
+    return 1;
   }
+  const int space = len == 1 && bytes[0] == ' ';
+  if (space) {
+    if (!s->afterSpace && s->lineLength > 0) {
+      s->breakAt = s->lineLength;
+      s->breakWidth = s->lineWidth;
+    }
+  } else {
+    if (s->afterSpace) {
+      s->wordAt = s->lineLength;
+      s->wordWidth = s->lineWidth;
+    }
+    if (s->breakAt > 0 && s->lineWidth + width > s->wrapWidth) {
+      Wrap(s);
+      Carry(s, bytes, len, width);
+      return 1;
+    }
+  }
+  s->afterSpace = space;
+  return 0;
+}
+
+void Append(DxfMtextScanner* s, const char* bytes, int32_t len, double width) {
   std::memcpy(s->line + s->lineLength, bytes, static_cast<size_t>(len));
   s->lineLength += len;
   s->line[s->lineLength] = '\0';
   s->lineWidth += width;
+}
+
+// The room of a line while no character takes more than a copy into it; none while the
+// line is full or wraps, so that PutBytes tests one bound for all of them.
+constexpr int32_t kLineRoom = kDxfMtextLineSize - 1;
+constexpr int32_t kNoRoom = -1;
+
+void SetRoom(DxfMtextScanner* s) { s->room = s->lineFull || s->wrapping ? kNoRoom : kLineRoom; }
+
+__attribute__((noinline)) void PutCarefully(DxfMtextScanner* s, const char* bytes, int32_t len,
+                                            double width) {
+  if (s->wrapping && WrapBefore(s, bytes, len, width)) return;
+  if (s->lineFull) return;
+  if (s->lineLength + len > kLineRoom) {
+    s->lineFull = 1;  // the line keeps a whole prefix
+    SetRoom(s);
+    return;
+  }
+  Append(s, bytes, len, width);
+}
+
+void PutBytes(DxfMtextScanner* s, const char* bytes, int32_t len, double width) {
+  FlushSurrogate(s);
+  if (s->lineLength + len > s->room) {
+    PutCarefully(s, bytes, len, width);
+    return;
+  }
+  Append(s, bytes, len, width);
 }
 
 void PutByte(DxfMtextScanner* s, char c) { PutBytes(s, &c, 1, 0.5); }
@@ -110,6 +184,11 @@ void EndLine(DxfMtextScanner* s) {
   s->lineEnded = 1;
 }
 
+void EndColumn(DxfMtextScanner* s) {
+  EndLine(s);
+  s->columnBreak = 1;
+}
+
 void StartCode(DxfMtextScanner* s, int32_t mode, char c) {
   s->mode = mode;
   s->heldLength = 0;
@@ -133,8 +212,8 @@ int Backslash(DxfMtextScanner* s, char c) {
   s->mode = kText;
   switch (c) {
     case 'P':
-    case 'X':
-    case 'N': EndLine(s); return 1;
+    case 'X': EndLine(s); return 1;
+    case 'N': EndColumn(s); return 1;
     case '~': PutChar(s, kNoBreakSpace, ' '); return 1;
     case '\\':
     case '{':
@@ -356,17 +435,35 @@ void TakeUnit(DxfMtextScanner* s) {
 void StartLineIfTaken(DxfMtextScanner* s) {
   if (!s->lineEnded) return;
   s->lineEnded = 0;
-  s->lineLength = 0;
+  s->columnBreak = 0;
   s->lineFull = 0;
-  s->lineWidth = 0.0;
-  s->line[0] = '\0';
+  SetRoom(s);
+  s->breakAt = 0;
+  s->afterSpace = 0;
+  s->wordAt = 0;
+  s->wordWidth = 0.0;
+  // A line after one that wrapped starts with the word carried over.
+  s->lineLength = s->wrapped ? s->carryLength : 0;
+  s->lineWidth = s->wrapped ? s->carryWidth : 0.0;
+  std::memcpy(s->line, s->carry, static_cast<size_t>(s->lineLength));
+  s->line[s->lineLength] = '\0';
+  s->wrapped = 0;
+  s->carryLength = 0;
 }
 
 }  // namespace
 
 void DxfInitMtextScanner(DxfMtextScanner* s, int32_t codePage) {
-  std::memset(s, 0, sizeof *s);
+  // The carried word is written before it is read.
+  std::memset(s, 0, offsetof(DxfMtextScanner, carry));
   s->codePage = codePage;
+  SetRoom(s);
+}
+
+void DxfWrapMtext(DxfMtextScanner* s, double width) {
+  s->wrapWidth = width > 0.0 && width < HUGE_VAL ? width : 0.0;
+  s->wrapping = s->wrapWidth > 0.0;
+  SetRoom(s);
 }
 
 size_t DxfScanMtext(DxfMtextScanner* s, const char* bytes, size_t n) {
@@ -394,8 +491,13 @@ size_t DxfScanMtext(DxfMtextScanner* s, const char* bytes, size_t n) {
   return i;
 }
 
-void DxfFinishMtext(DxfMtextScanner* s) {
+int DxfFinishMtext(DxfMtextScanner* s) {
   StartLineIfTaken(s);
+  if (s->finished) {
+    EndLine(s);
+    return 0;
+  }
+  s->finished = 1;
   if (s->unitLength > 0) TakeUnit(s);
   switch (s->mode) {
     case kBackslash:
@@ -413,5 +515,7 @@ void DxfFinishMtext(DxfMtextScanner* s) {
     default: break;
   }
   s->mode = kText;
+  if (s->wrapped) return 1;  // the carried word is the last line
   EndLine(s);
+  return 0;
 }

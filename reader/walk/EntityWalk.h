@@ -4,7 +4,8 @@
 //   int Entity(const DxfNameRow& row)  the entity named by a row of the table is current;
 //                                       1, or 0 after an error code was set
 // A name without a row (another entity, a SEQEND, an ENDBLK in the ENTITIES section) is
-// passed over with its groups, here: the one place that sees every such name.
+// an entity of the row UnreadDxfName: passed over with its groups, or drawn from its proxy
+// graphics when it carries them.
 #pragma once
 
 #include <cstring>
@@ -24,8 +25,8 @@ template <typename Visitor>
       return 1;
     } else if (const DxfNameRow* row = FindDxfName(group.value)) {
       if (!visitor.Entity(*row)) return 0;
-    } else {
-      if (!ReadGroup(state, buffer)) return 0;
+    } else if (!visitor.Entity(UnreadDxfName())) {
+      return 0;
     }
   }
 }

@@ -157,11 +157,11 @@ expect_in err "line 700"
 
 # info names what the drawing holds that the image cannot show, with a count per name,
 # in ENTITIES and BLOCKS alike; the entities it reads are not listed.
-printf '0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nB\n0\nWIPEOUT\n0\nLINE\n0\nENDBLK\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nRAY\n8\n0\n0\nLINE\n11\n1\n0\nRAY\n0\nWIPEOUT\n0\nENDSEC\n0\nEOF\n' >"$TMP/passed.dxf"
+printf '0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nB\n0\nREGION\n0\nLINE\n0\nENDBLK\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nSHAPE\n8\n0\n0\nLINE\n11\n1\n0\nSHAPE\n0\nREGION\n0\nENDSEC\n0\nEOF\n' >"$TMP/passed.dxf"
 expect 0 "$GVZ" info "$TMP/passed.dxf"
 expect_in out "passed over: 4 entities"
-grep -qE '^    WIPEOUT +2$' "$TMP/out" || fail "WIPEOUT is not counted twice: $(cat "$TMP/out")"
-grep -qE '^    RAY +2$' "$TMP/out" || fail "RAY is not counted twice: $(cat "$TMP/out")"
+grep -qE '^    REGION +2$' "$TMP/out" || fail "REGION is not counted twice: $(cat "$TMP/out")"
+grep -qE '^    SHAPE +2$' "$TMP/out" || fail "SHAPE is not counted twice: $(cat "$TMP/out")"
 expect 0 "$GVZ" info "$EXAMPLES/mechanical.dxf"
 grep -q 'passed over' "$TMP/out" && fail "a drawing of read entities lists some as passed over"
 # Entities of paper space and of layers that are off or frozen are not drawn: info counts
@@ -175,6 +175,11 @@ printf '0\nSECTION\n2\nENTITIES\n0\nLINE\n67\n1\n11\n1\n0\nENDSEC\n0\nEOF\n' >"$
 expect 0 "$GVZ" info "$TMP/sheet.dxf"
 grep -q 'paper space' "$TMP/out" && fail "a sheet's paper space is counted as passed over"
 expect_in out "LINE      1"
+# An entity without a reader that carries proxy graphics is drawn from them, not passed over.
+printf '0\nSECTION\n2\nENTITIES\n0\nNEWTHING\n8\n0\n92\n20\n310\n14000000010000000C0000000E00000001000000\n100\nAcDbNewThing\n0\nREGION\n8\n0\n0\nENDSEC\n0\nEOF\n' >"$TMP/proxy.dxf"
+expect 0 "$GVZ" info "$TMP/proxy.dxf"
+expect_in out "passed over: 1 entities"
+grep -qE '^    NEWTHING' "$TMP/out" && fail "an entity drawn from its proxy graphics is listed: $(cat "$TMP/out")"
 # A DIMENSION draws its block; the two whose block is missing (or not named) are passed over.
 printf '0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\n*D1\n0\nLINE\n11\n1\n0\nENDBLK\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nDIMENSION\n2\n*D1\n0\nDIMENSION\n2\n*D2\n0\nDIMENSION\n70\n32\n0\nENDSEC\n0\nEOF\n' >"$TMP/dims.dxf"
 expect 0 "$GVZ" info "$TMP/dims.dxf"
@@ -194,14 +199,14 @@ for end in crlf cr; do
 import sys
 path, end, shift = sys.argv[1], sys.argv[2].encode(), int(sys.argv[3])
 eol = b"\r\n" if end == b"crlf" else b"\r"
-head = b"0\r\nSECTION\r\n2\r\nENTITIES\r\n0\r\nWIPEOUT\r\n1\r\n"
+head = b"0\r\nSECTION\r\n2\r\nENTITIES\r\n0\r\nREGION\r\n1\r\n"
 pad = (1 << 20) - 1 - shift - len(head)  # the long value's line end starts at 1 MiB - 1 - shift
 with open(path, "wb") as f:
     f.write(head + b"x" * pad + eol)
-    f.write(b"0\r\nRAY\r\n0\r\nLINE\r\n11\r\n1\r\n0\r\nENDSEC\r\n0\r\nEOF\r\n")
+    f.write(b"0\r\nSHAPE\r\n0\r\nLINE\r\n11\r\n1\r\n0\r\nENDSEC\r\n0\r\nEOF\r\n")
 PY
     expect 0 "$GVZ" info "$TMP/big.dxf"
-    grep -qE '^    RAY +1$' "$TMP/out" && grep -qE '^    WIPEOUT +1$' "$TMP/out" ||
+    grep -qE '^    SHAPE +1$' "$TMP/out" && grep -qE '^    REGION +1$' "$TMP/out" ||
       fail "names around a chunk end ($end, $shift) are not counted once: $(cat "$TMP/out")"
   done
 done

@@ -41,7 +41,7 @@ drawing("expansions", block("E0", []) + block("E1", insert("E0") * 1000) +
 drawing("grid-cells", block("G", line), insert("G", "70", "1200", "71", "1200"))
 drawing("grid-records", block("G", line * 2), insert("G", "70", "1000", "71", "1000"))
 # A grid of cells that make few records each but repeat many groups (entities not read).
-drawing("grid-groups", block("W", line + ["0", "WIPEOUT", "8", "0"] * 200),
+drawing("grid-groups", block("W", line + ["0", "REGION", "8", "0"] * 200),
         insert("W", "70", "1000", "71", "1000"))
 # An MTEXT of one line more than a load's records.
 pieces = ["3", "a\\P" * 80] * 16000 + ["1", "a"]

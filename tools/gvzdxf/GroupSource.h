@@ -32,6 +32,9 @@ class GroupCodes {
       if (code >= 0 && code < kCodes) words_[code >> 5] |= 1u << (code & 31);
     }
   }
+  void Add(int32_t code) {
+    if (code >= 0 && code < kCodes) words_[code >> 5] |= 1u << (code & 31);
+  }
   bool Has(int32_t code) const {
     const uint32_t c = static_cast<uint32_t>(code);
     return c < static_cast<uint32_t>(kCodes) ? ((words_[c >> 5] >> (c & 31)) & 1u) != 0 : others_;

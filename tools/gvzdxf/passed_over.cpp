@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "plugin/DxfKinds.h"
@@ -17,10 +18,12 @@ namespace {
 const char* const kFrameNames[] = {"BLOCK", "ENDBLK", "SEQEND", "VERTEX", "ENDSEC"};
 
 bool IsReadName(std::string_view name) {
-  for (const DxfNameData& row : kDxfNameRows) {
-    if (name == row.dxfName) return true;
-  }
-  return false;
+  static const std::unordered_set<std::string_view> kNames = [] {
+    std::unordered_set<std::string_view> names;
+    for (const DxfNameData& row : kDxfNameRows) names.insert(row.dxfName);
+    return names;
+  }();
+  return kNames.count(name) != 0;
 }
 
 bool IsFrameName(std::string_view name) {
@@ -47,6 +50,37 @@ class NameKinds {
   bool asked_ = false;
   std::string last_;
   bool lastPassedOver_ = false;
+};
+
+// Whether an entity that the plug-in has no reader for carries proxy graphics, which the
+// load draws: groups 310 of at least a header's bytes right after its first group 92 or
+// 160, as the plug-in finds them (reader/entities/read_proxy.cpp: only the codes below
+// play a part).
+class ProxyGraphics {
+ public:
+  static const GroupCodes& Codes() {
+    static const GroupCodes kCodes{92, 93, 100, 160, 161, 162, 310, 311};
+    return kCodes;
+  }
+  void Start() {
+    phase_ = 0;
+    bytes_ = 0;
+  }
+  void Take(int32_t code, std::string_view value) {
+    if (phase_ == 0 && (code == 92 || code == 160)) {
+      phase_ = 1;
+    } else if ((phase_ == 1 || phase_ == 2) && code == 310) {
+      phase_ = 2;
+      bytes_ += value.size() / 2;
+    } else if (phase_ >= 1) {
+      phase_ = 3;
+    }
+  }
+  bool Drawn() const { return bytes_ >= 8; }
+
+ private:
+  int phase_ = 0;
+  size_t bytes_ = 0;
 };
 
 // The layers that hide their entities, from the LAYER entries of the TABLES section, and
@@ -163,15 +197,20 @@ std::vector<std::pair<std::string, int>> FindPassedOverEntities(const std::strin
   NameKinds names;
   HiddenScan drawn;
   ScannedGroup group;
-  // What the scan looks at: entity names, and the names of sections and blocks, with the
-  // layers and spaces of entities and the LAYER entries when `hidden` is asked for. The
-  // group after "SECTION" is read whatever its code: it names the section only when it is
-  // a 2.
+  // What the scan looks at: entity names, and the names of sections and blocks; within an
+  // entity passed over, its proxy graphics; when `hidden` is asked for, the layers and
+  // spaces of the entities read and the LAYER entries. The group after "SECTION" is read
+  // whatever its code: it names the section only when it is a 2.
   const GroupCodes namesOnly{0, 2};
   const GroupCodes spaces{0, 2, 67};
   const GroupCodes places{0, 2, 8, 67};
   const GroupCodes layers{0, 2, 62, 70};
   const GroupCodes any = GroupCodes::All();
+  GroupCodes withGraphics = namesOnly;
+  for (int32_t code : {92, 93, 100, 160, 161, 162, 310, 311}) withGraphics.Add(code);
+  ProxyGraphics graphics;
+  std::string pending;  // the entity passed over unless its proxy graphics are drawn
+  bool inPending = false;
   bool inSection = false;  // ENTITIES or BLOCKS
   bool inTables = false;
   bool inBlocks = false;
@@ -182,6 +221,7 @@ std::vector<std::pair<std::string, int>> FindPassedOverEntities(const std::strin
   std::vector<std::string> dimensions;  // the block each DIMENSION names ("" for none)
   for (;;) {
     const GroupCodes& codes = sectionName                      ? any
+                              : inPending                      ? withGraphics
                               : hidden == nullptr              ? namesOnly
                               : inTables                       ? layers
                               : inSection && drawn.AnyHidden() ? places
@@ -189,15 +229,7 @@ std::vector<std::pair<std::string, int>> FindPassedOverEntities(const std::strin
                                                                : namesOnly;
     if (!source->Next(&group, codes)) break;
     const std::string_view value = group.value;
-    if (sectionName) {
-      // The group after "SECTION" names the section when its code is 2.
-      sectionName = false;
-      inSection = group.code == 2 && (value == "ENTITIES" || value == "BLOCKS");
-      inBlocks = group.code == 2 && value == "BLOCKS";
-      inTables = group.code == 2 && value == "TABLES";
-      continue;
-    }
-    if (inTables) {
+    if (inTables && !sectionName) {
       if (group.code == 0 && (value == "ENDSEC" || value == "SECTION")) {
         drawn.EndTables();
         inTables = false;
@@ -207,6 +239,22 @@ std::vector<std::pair<std::string, int>> FindPassedOverEntities(const std::strin
       }
     }
     if (inSection) drawn.EntityGroup(group);
+    if (inPending && group.code != 0) {
+      if (ProxyGraphics::Codes().Has(group.code)) graphics.Take(group.code, value);
+      if (group.code != 2) continue;
+    }
+    if (inPending && group.code == 0) {
+      if (!graphics.Drawn()) Count(&found, pending, 1);
+      inPending = false;
+    }
+    if (sectionName) {
+      // The group after "SECTION" names the section when its code is 2.
+      sectionName = false;
+      inSection = group.code == 2 && (value == "ENTITIES" || value == "BLOCKS");
+      inBlocks = group.code == 2 && value == "BLOCKS";
+      inTables = group.code == 2 && value == "TABLES";
+      continue;
+    }
     if (group.code != 0) {
       if (wanted != kNoName && group.code == 2) {
         if (wanted == kBlockName) blocks.emplace_back(value);
@@ -228,8 +276,11 @@ std::vector<std::pair<std::string, int>> FindPassedOverEntities(const std::strin
     const bool passedOver = inSection && names.IsPassedOver(value);
     drawn.StartEntity(inSection && !passedOver && IsReadName(value), inBlocks);
     if (!passedOver) continue;
-    Count(&found, value, 1);
+    pending.assign(value.data(), value.size());
+    inPending = true;
+    graphics.Start();
   }
+  if (inPending && !graphics.Drawn()) Count(&found, pending, 1);
   if (hidden != nullptr) *hidden = drawn.Result();
   int unblocked = 0;
   for (const std::string& name : dimensions) {

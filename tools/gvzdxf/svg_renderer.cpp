@@ -29,6 +29,11 @@ const int kDashPatterns[kPenStyleCount][7] = {{0},
 // Whether a polyline or polygon takes the brush.
 enum PolyFill { kUnfilled, kFilled };
 
+// A WIPEOUT's area, filled in the page's colour.
+bool IsPageMask(const MetaBlock& r) {
+  return r.blockType == kMetaPolyline && GetParamWord(r, kParamPageMask) == kPageMask;
+}
+
 struct DevicePoint {
   double x;
   double y;
@@ -36,8 +41,9 @@ struct DevicePoint {
 
 class Drawing {
  public:
-  Drawing(const VectImageHeader* header, const SvgOptions& options, int32_t width, int32_t height)
-      : map_(header->crdMap), options_(options), width_(width), height_(height) {}
+  Drawing(const VectImageHeader* header, const SvgOptions& options, int32_t width, int32_t height,
+          uint32_t page)
+      : map_(header->crdMap), options_(options), width_(width), height_(height), page_(page) {}
 
   DevicePoint ToDevice(const Pnt3d& p) const {
     return {map_.offsetX + map_.scaleX * p.x, map_.offsetY + map_.scaleY * p.y};
@@ -68,7 +74,15 @@ class Drawing {
         }
         break;
       case kEmrPolygon:
-        if (!device.empty()) Poly("polygon", device, info, kFilled);
+        if (device.empty()) break;
+        if (IsPageMask(r)) {
+          // A mask hides what lies below it under the page's own colour.
+          DrawInfo masked = info;
+          masked.brush.colour = page_;
+          Poly("polygon", device, masked, kFilled);
+        } else {
+          Poly("polygon", device, info, kFilled);
+        }
         break;
       case kEmrEllipse:
         if (device.size() >= 2) Ellipse(device[0], device[1], info);
@@ -281,12 +295,14 @@ class Drawing {
   const SvgOptions& options_;
   double width_;
   double height_;
+  uint32_t page_;
   std::string out_;
 };
 
-// The colours a record puts on the page.
+// The colours a record puts on the page (a mask takes the page's).
 void ColoursOf(const MetaBlock& r, std::vector<uint32_t>* colours) {
   const DrawInfo& info = r.drawInfo;
+  if (IsPageMask(r)) return;
   switch (r.drawKind) {
     case kEmrSetPixelV: colours->push_back(Drawing::PointColour(r)); break;
     case kEmrExtTextOutA: colours->push_back(info.textColor); break;
@@ -391,13 +407,14 @@ std::string RenderSvg(const VectImageHeader* header, int32_t recordCount,
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
       w + "\" height=\"" + h + "\" viewBox=\"0 0 " + w + " " + h + "\">\n";
+  // Without a page, masks are white, as the kit's page is.
+  uint32_t page = kPageWhite;
   if (!options.transparent) {
-    uint32_t page =
-        options.hasBackground ? options.background : ChooseBackground(header, recordCount);
+    page = options.hasBackground ? options.background : ChooseBackground(header, recordCount);
     svg += "<rect width=\"" + w + "\" height=\"" + h + "\" fill=\"" + ColourText(page) + "\"/>\n";
   }
   svg += "<g stroke-linecap=\"butt\" font-family=\"sans-serif\" xml:space=\"preserve\">\n";
-  Drawing drawing(header, options, width, height);
+  Drawing drawing(header, options, width, height, page);
   for (int32_t i = 0; i < recordCount; ++i) drawing.Record(*MetaBlockAt(header, i));
   svg += drawing.body();
   svg += "</g>\n</svg>\n";
