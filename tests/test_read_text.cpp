@@ -114,7 +114,8 @@ TEST(ReadText, ExtentsEstimate) {
        6},
       {"negative horizontal", {"72", "-1", "10", "3", "20", "1"}, 0, 0, 0, 1},
       {"horizontal beyond int32", {"72", "-99999999999", "10", "3", "20", "1"}, 0, 0, 0, 1},
-      {"height beyond a double", {"40", "1e400", "1", "A"}, 0, 0, INFINITY, INFINITY},
+      // Its far corner is not finite: it says nothing of where the drawing lies.
+      {"height beyond a double", {"40", "1e400", "1", "A"}, 0, 0, 0, 0},
       {"unknown vertical: as top",
        {"73", "9", "10", "3", "20", "1", "11", "4", "21", "5"},
        4,
