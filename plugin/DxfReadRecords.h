@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/GlobalMemory.h"
+#include "plugin/DxfBinaryForm.h"
 #include "plugin/DxfLimits.h"
 #include "plugin/Pnt3d.h"
 
@@ -17,8 +18,9 @@ constexpr int kDxfValueSize = 4096;  // a group value: 4095 characters and a NUL
 struct DxfGroup {
   int32_t code;               // group code
   char value[kDxfValueSize];  // value line as the kit returned it, NUL-terminated
-  // 1 when `real` is DxfToReal(value), converted before (a group replayed from the block
-  // cache); 0 when the value was not converted.
+  // 1 when `real` is the group's real: DxfToReal(value), converted before (a group replayed
+  // from the block cache), or the real of a binary group, whose value is then empty; 0
+  // when the value was not converted.
   int32_t realKnown;
   double real;
 };
@@ -222,7 +224,8 @@ struct DxfReadState {
   DxfSectionIndex sections;
   // The count pass's scan of the groups (reader/groups/group_scan.cpp): the codes that
   // the count rule at work looks at, null in the reading pass (and in a count through the
-  // kit's readers); where the last line it took begins, for the kit's line number.
+  // kit's readers); where the last line it took begins, for the kit's line number (in a
+  // binary file the last group's offset).
   const DxfCodeSet* countNeeds;
   uint32_t scanLastLine;
   // Progress while the ENTITIES section is read: reported every kDxfGroupsPerReport
@@ -254,6 +257,13 @@ struct DxfReadState {
   // for.
   DxfMlineStyles* mlineStyles;
   int32_t mlineStylesRead;
+  // How the file writes its groups (DxfGroupForm: text lines, or one of the binary forms),
+  // set once by the load driver.
+  int32_t groupForm;
+  // How ReadGroup reads when it does not read text lines straight from the file data (a
+  // binary file, the count pass's scan, a block cache), or null: whoever sets groupForm,
+  // countNeeds or blockCache (a copy of the state among them) calls SelectGroupReader.
+  int (*groupReader)(DxfReadState* state, FileBuff* buffer);
 };
 
 #pragma pack(pop)

@@ -87,7 +87,8 @@ TEST(ReadText, ExtentsEstimate) {
       {"unknown horizontal: x is 0", {"72", "7", "10", "3", "20", "1"}, 0, 1, 3, 2},
       {"negative horizontal", {"72", "-1", "10", "3", "20", "1"}, 0, 1, 3, 2},
       {"horizontal beyond int32", {"72", "-99999999999", "10", "3", "20", "1"}, 0, 1, 3, 2},
-      {"height beyond a double", {"40", "1e400", "1", "A"}, 0, 0, INFINITY, INFINITY},
+      // Its far corner is not finite: it says nothing of where the drawing lies.
+      {"height beyond a double", {"40", "1e400", "1", "A"}, 0, 0, 0, 0},
       {"unknown vertical: y is 0", {"73", "9", "10", "3", "20", "1"}, 3, 0, 3, 1},
   };
   for (const auto& c : cases) {

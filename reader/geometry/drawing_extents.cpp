@@ -30,6 +30,7 @@ void Widen(DxfBox* box, const Pnt3d& p) {
 void WidenExtents(DxfReadState* state, const Pnt3d* points, int n) {
   for (int i = 0; i < n; ++i) {
     const Pnt3d& p = points[i];
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;  // as in Widen
     if (state->extMax.x < p.x) state->extMax.x = p.x;
     if (state->extMax.y < p.y) state->extMax.y = p.y;
     if (state->extMin.x > p.x) state->extMin.x = p.x;

@@ -40,10 +40,10 @@ int IsMark(const DxfGroup& group, const char* value) {
       std::strcpy(block->name, group.value);
       nameRead = 1;
     } else if (group.code == 10 && !xRead) {
-      block->basePoint.x = DxfToReal(group.value);
+      block->basePoint.x = DxfGroupReal(group);
       xRead = 1;
     } else if (group.code == 20 && !yRead) {
-      block->basePoint.y = DxfToReal(group.value);
+      block->basePoint.y = DxfGroupReal(group);
       yRead = 1;
     } else if (group.code == 330 && !ownerRead) {
       block->recordHandle = DxfHandleOf(group.value);

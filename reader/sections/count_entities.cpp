@@ -27,6 +27,7 @@ int CountEntities(DxfReadState* state, FileBuff buffer, int32_t* count, DxfCount
   std::memcpy(copy, state, sizeof *copy);
   copy->entityCount = 0;
   copy->countNeeds = reading == kDxfCountByScan ? &kDxfNamesOnly : nullptr;
+  SelectGroupReader(copy);
   copy->scanLastLine = kDxfNoLineScanned;
   copy->group.realKnown = 0;
   copy->expansionGroups = 0;
