@@ -59,10 +59,13 @@ TEST(ExtendExtents, Cases) {
   EXPECT_EQ(state->extMax.z, 0.0);
   EXPECT_EQ(state->extMin.z, 0.0);
 
-  const Pnt3d more[] = {{3.0e9, 1.0, 0.0}, {-1.0, 8.0, 0.0}, {NAN, NAN, 0.0}};
+  // Beyond 32 bits is not clamped; a point that is not finite (as a text's estimated space
+  // that overflows) changes nothing.
+  const Pnt3d more[] = {
+      {3.0e9, 1.0, 0.0}, {-1.0, 8.0, 0.0}, {NAN, NAN, 0.0}, {INFINITY, -INFINITY, 0.0}};
   ExtendExtents(state.get(), more, 0);
   EXPECT_EQ(state->extMax.x, 5.0);
-  ExtendExtents(state.get(), more, 3);  // beyond 32 bits is not clamped; NaN changes nothing
+  ExtendExtents(state.get(), more, 4);
   EXPECT_EQ(state->extMax.x, 3.0e9);
   EXPECT_EQ(state->extMax.y, 8.0);
   EXPECT_EQ(state->extMin.x, -1.0);

@@ -54,11 +54,13 @@ TEST(Flatten, ToleranceIsTheBoxDiagonalOver2000) {
 }
 
 TEST(Flatten, ArcsStayWithinToleranceWithNoChordToSpare) {
+  // Clockwise arcs (the last two among them) take the count of their own box, not of its
+  // mirror image's.
   const struct {
     double radius, start, sweep;
   } cases[] = {
-      {10, 0, 360}, {10, 17, 90},   {1e-3, 57, -180}, {5e6, -115, 0.5},
-      {2, 0, 6e-3}, {3, 286, -360}, {1, 29, 172},
+      {10, 0, 360},   {10, 17, 90}, {1e-3, 57, -180}, {5e6, -115, 0.5}, {2, 0, 6e-3},
+      {3, 286, -360}, {1, 29, 172}, {1, 1, -195},     {1, 4, -50},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.radius << " " << c.start << " " << c.sweep);
@@ -149,6 +151,7 @@ TEST(Flatten, EllipticArcsStayWithinTolerance) {
       {{0, 4}, 0.25, 0, 90, {0, 4}},                       // major along y: starts at its end
       {{3, 4}, 0.1, 90, 90, {-0.4, 0.3}},                  // equal parameters: the whole ellipse
       {{10, 0}, 0.5, 300, 60, {5, -5 * std::sqrt(0.75)}},  // over the seam
+      {{2, 0}, 2.5, 0, 360, {2, 0}},                       // the minor axis the longer
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.major.x << " " << c.ratio << " " << c.start);
@@ -168,6 +171,9 @@ TEST(Flatten, EllipticArcsStayWithinTolerance) {
     EXPECT_NEAR(drawn.front().x, c.startPoint.x, 1e-9);
     EXPECT_NEAR(drawn.front().y, c.startPoint.y, 1e-9);
   }
+  // A sliver of a thin ellipse whose tolerance underflows against its axis would need
+  // more chords than a curve may have: it takes the most.
+  EXPECT_EQ(EllipseChordCount(Pnt2d{1, 0}, 1e-200, 0, 1e-100), kFlattenMaxPoints - 1);
 }
 
 TEST(Flatten, AFlatEllipseIsTheLineItNearlyIs) {
@@ -299,12 +305,31 @@ TEST(Flatten, OpenSplinesAndTheirFallbacks) {
   EXPECT_EQ(a.back().y, 0.0);
   EXPECT_NEAR(a[a.size() / 2].y, 1.5, 0.05);  // the middle of the symmetric curve
   ASSERT_EQ(a.size(), b.size());
-  // Degree 1 is its control polygon; a degree the evaluation does not take, too.
+  // Knots that do not fit the control points (one short, one too many, going down) give
+  // way to the clamped uniform ones.
+  std::vector<Pnt2d> five = {{0, 0}, {1, 2}, {3, 2}, {4, 0}, {6, 1}};
+  std::vector<Pnt2d> uniform = Flattened(Spline(3, 0, {}, five, {}));
+  for (const std::vector<double>& knots :
+       std::vector<std::vector<double>>{{0, 0, 0, 0, 0.1, 1, 1, 1},
+                                        {0, 0, 0, 0, 0.1, 1, 1, 1, 1, 1},
+                                        {0, 0, 0, 0, 0.6, 0.4, 1, 1, 1}}) {
+    std::vector<Pnt2d> fallback = Flattened(Spline(3, 0, knots, five, {}));
+    ASSERT_EQ(fallback.size(), uniform.size()) << knots.size();
+    for (size_t i = 0; i < uniform.size(); ++i) EXPECT_EQ(fallback[i].x, uniform[i].x) << i;
+  }
+  // Degree 1 is its control polygon; a degree the evaluation does not take, too; a closed
+  // one closes.
   for (int32_t degree : {1, 40}) {
     std::vector<Pnt2d> polygon = Flattened(Spline(degree, 0, {}, control, {}));
     ASSERT_EQ(polygon.size(), 4u) << degree;
     EXPECT_EQ(polygon[2].x, 3.0);
   }
+  std::vector<Pnt2d> closedPolygon = Flattened(Spline(1, kSplineClosed, {}, control, {}));
+  ASSERT_EQ(closedPolygon.size(), 5u);
+  EXPECT_EQ(closedPolygon.back().x, 0.0);
+  std::vector<Pnt2d> seventeen;
+  for (int i = 0; i < 17; ++i) seventeen.push_back(Pnt2d{static_cast<double>(i), i % 2 * 1.0});
+  EXPECT_EQ(Flattened(Spline(kFlattenMaxDegree + 1, 0, {}, seventeen, {})).size(), 17u);
   // More spans than points: clamped to the most points a curve has, evenly spread.
   std::vector<Pnt2d> many;
   for (int i = 0; i < 6000; ++i) many.push_back(Pnt2d{static_cast<double>(i), i % 2 * 1.0});
@@ -336,13 +361,15 @@ TEST(Flatten, ClosedBezierChainIsDrawnPieceByPiece) {
 }
 
 TEST(Flatten, FitPointsOnlyRunThroughEveryFitPoint) {
-  std::vector<Pnt2d> fit = {{0, 0}, {10, 5}, {20, 0}, {30, 5}, {30, 30}};
+  // A repeated point is one point (a chord of no length has no direction).
+  std::vector<Pnt2d> fit = {{0, 0}, {10, 5}, {20, 0}, {20, 0}, {30, 5}, {30, 30}};
   for (int32_t flags : {0, 1}) {  // open, closed
     SCOPED_TRACE(flags);
     DxfSplineCurve s{
         3, flags, nullptr, 0, nullptr, nullptr, 0, fit.data(), static_cast<int32_t>(fit.size())};
     std::vector<Pnt2d> out = Flattened(s);
     ASSERT_GT(out.size(), 2 * fit.size());
+    for (const Pnt2d& p : out) ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
     for (const Pnt2d& f : fit) {
       int found = 0;
       for (const Pnt2d& p : out) found += p.x == f.x && p.y == f.y;
@@ -352,6 +379,22 @@ TEST(Flatten, FitPointsOnlyRunThroughEveryFitPoint) {
     EXPECT_EQ(out.back().x, flags ? 0.0 : 30.0);
     EXPECT_EQ(out.back().y, flags ? 0.0 : 30.0);
   }
+}
+
+TEST(Flatten, AClosedFitCurveRunsOnAlongAStraightSideAtItsSeam) {
+  // The two chords into the seam at (0, 0) lie on the x axis: the five-point rule gives the
+  // seam that direction, on both sides of it.
+  std::vector<Pnt2d> fit = {{0, 0}, {10, 8}, {20, 0}, {10, -8}, {-20, 0}, {-10, 0}};
+  DxfSplineCurve s{3, kSplineClosed, nullptr,
+                   0, nullptr,       nullptr,
+                   0, fit.data(),    static_cast<int32_t>(fit.size())};
+  std::vector<Pnt2d> out = Flattened(s);
+  ASSERT_GT(out.size(), 10u);
+  auto degreesFromX = [](Pnt2d a, Pnt2d b) {
+    return std::fabs(std::atan2(b.y - a.y, b.x - a.x)) / kRadian;
+  };
+  EXPECT_LT(degreesFromX(out[0], out[1]), 5.0);
+  EXPECT_LT(degreesFromX(out[out.size() - 2], out.back()), 5.0);
 }
 
 }  // namespace

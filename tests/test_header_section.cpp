@@ -107,6 +107,15 @@ TEST(HeaderSection, AnInfiniteCornerIsDroppedAndTheOtherStays) {
   EXPECT_FALSE(state->extentsFromHeader);
   ExpectPoint(state->extMin, -3, 4, 0);
   ExpectPoint(state->extMax, kLow, kLow, 0);
+
+  // An infinite minimum, below every point, would otherwise pass for a corner.
+  body = Dxf({"9", "$EXTMIN", "10", "-1e400", "20", "4", "9", "$EXTMAX", "10", "5", "20", "8", "0",
+              "ENDSEC"});
+  StateHolder other;
+  ASSERT_EQ(ReadHeader(other.get(), body), 1);
+  EXPECT_FALSE(other->extentsFromHeader);
+  ExpectPoint(other->extMin, kHigh, kHigh, 0);
+  ExpectPoint(other->extMax, 5, 8, 0);
 }
 
 TEST(HeaderSection, ColourTakesTheEndsecAsItsValue) {
@@ -141,6 +150,8 @@ TEST(HeaderSection, VersionAndCodePageNameTheTextEncoding) {
       {{"9", "$ACADVER", "1", "AC10XY", "9", "$DWGCODEPAGE", "3", "KLINGON"}, 0, 0, 932},
       // A value group of another code is not the variable's value.
       {{"9", "$ACADVER", "3", "AC1024", "9", "$DWGCODEPAGE", "1", "ANSI_1253"}, 0, 0, 932},
+      // Nor is one after another group.
+      {{"9", "$DWGCODEPAGE", "5", "2A", "3", "ANSI_1253"}, 0, 0, 932},
   };
   for (const EncodingCase& c : cases) {
     SCOPED_TRACE(c.groups[3]);
@@ -181,52 +192,101 @@ TEST(HeaderSection, Failures) {
   }
 }
 
+// Reads the HEADER and ENTITIES sections of `data` as a load does.
+void ReadHeaderAndEntities(DxfReadState* state, const std::string& data) {
+  FileBuff b = MemoryBuff(data);
+  RecordingProgress progress;
+  ASSERT_EQ(FindSection(state, "HEADER", &b), 1);
+  ASSERT_EQ(ReadHeaderSection(state, &b), 1);
+  ASSERT_EQ(FindSection(state, "ENTITIES", &b), 1);
+  ASSERT_EQ(ReadEntitiesSection(state, &b, progress.handle()), 1);
+}
+
 // The header and then the entities, as a load reads them. Header extents hold while the
-// points of the records lie within them, give or take rounding; a text's estimated space
-// does not count against them, its anchor does.
+// points of the records lie within them, give or take rounding (a text's estimated space
+// does not count against them, its anchor does), and while none of their edges lies
+// beyond what the records may draw by more than 1/100 of the records' box.
 struct ExtentsCase {
   const char* name;
-  const char *minX, *maxX;  // the header's corners, the same in x and y
+  const char *minX, *minY, *maxX, *maxY;  // the header's corners
   const char* entity;
   int fixed;
-  double wantMinX, wantMaxX;  // the extents after the entities, the same in x and y
+  double wantMinX, wantMinY, wantMaxX, wantMaxY;  // the extents after the entities
 };
 
-TEST(HeaderSection, HeaderExtentsHoldOnlyWhenUsableAndHoldingTheEntities) {
+TEST(HeaderSection, HeaderExtentsHoldOnlyWhenUsableAndAgreeingWithTheEntities) {
   const char* line = "0\nLINE\n10\n-5\n20\n-5\n11\n500\n21\n500\n";
   // Left-aligned at (400, 400): its estimated space reaches to (537.5, 425).
   const char* text = "0\nTEXT\n10\n400\n20\n400\n40\n25\n1\nEleven char\n";
-  // Right-aligned from (400, 400) to (600, 600): drawn from the second point.
-  const char* rightText = "0\nTEXT\n10\n400\n20\n400\n11\n600\n21\n600\n72\n2\n40\n25\n1\nRight\n";
+  // Right-aligned at (600, 600), its first point far away: drawn from the second point.
+  const char* rightText = "0\nTEXT\n10\n0\n20\n0\n11\n600\n21\n600\n72\n2\n40\n25\n1\nRight\n";
+  // A text so high that its estimated space is not finite: it says nothing of the extents.
+  const std::string lineAndHugeText =
+      std::string(line) + "0\nTEXT\n10\n1\n20\n1\n40\n1e308\n1\nabc\n";
+  const std::string lineAndText = std::string(line) + text;
   const ExtentsCase cases[] = {
-      {"given, holding the line", "-10", "600", line, 1, -10, 600},
-      {"given, the line beyond by rounding", "-4.9999999", "500", line, 1, -4.9999999, 500},
-      {"given, a text's estimate beyond", "0", "500", text, 1, 0, 500},
-      {"stale: the line beyond", "0", "100", line, 0, -5, 500},
-      {"stale: a text's anchor beyond", "0", "500", rightText, 0, 400, 600},
-      {"not computed", "1e+20", "-1e+20", line, 0, -5, 500},
-      {"both corners (0, 0)", "0", "0", line, 0, -5, 500},
+      {"given, within 1/100 of the line", "-8", "-8", "503", "503", line, 1, -8, -8, 503, 503},
+      // A font may draw a text shorter than its estimate.
+      {"given, taking in less of a text than its estimate", "-5", "-5", "500", "500",
+       lineAndText.c_str(), 1, -5, -5, 500, 500},
+      {"given, the line beyond by rounding", "-4.9999999", "-4.9999999", "500", "500", line, 1,
+       -4.9999999, -4.9999999, 500, 500},
+      {"twice the drawing's size", "-5", "-5", "1005", "1005", line, 0, -5, -5, 500, 500},
+      {"given, a text's estimate beyond, within 1/100 of it", "400", "400", "537", "424.9", text, 1,
+       400, 400, 537, 424.9},
+      {"beyond twice a text's estimate from its anchor", "400", "400", "700", "450", text, 0, 400,
+       400, 537.5, 425},
+      {"stale: the line beyond", "0", "0", "100", "100", line, 0, -5, -5, 500, 500},
+      {"stale: a text's anchor beyond", "0", "0", "500", "500", rightText, 0, 600 - 5 * 12.5, 600,
+       600, 625},
+      {"stale, a text's space not finite", "0", "0", "100", "100", lineAndHugeText.c_str(), 0, -5,
+       -5, 500, 500},
+      {"not computed", "1e+20", "1e+20", "-1e+20", "-1e+20", line, 0, -5, -5, 500, 500},
+      {"both corners (0, 0)", "0", "0", "0", "0", line, 0, -5, -5, 500, 500},
   };
   for (const ExtentsCase& c : cases) {
     SCOPED_TRACE(c.name);
     // clang-format off
     std::string data = Dxf({"0", "SECTION", "2", "HEADER", "9", "$EXTMIN", "10", c.minX, "20",
-                            c.minX, "9", "$EXTMAX", "10", c.maxX, "20", c.maxX, "0", "ENDSEC",
+                            c.minY, "9", "$EXTMAX", "10", c.maxX, "20", c.maxY, "0", "ENDSEC",
                             "0", "SECTION", "2", "ENTITIES"}) +
                        c.entity + Dxf({"0", "ENDSEC", "0", "EOF"});
     // clang-format on
     StateHolder state;
-    FileBuff b = MemoryBuff(data);
-    RecordingProgress progress;
-    ASSERT_EQ(FindSection(state.get(), "HEADER", &b), 1);
-    ASSERT_EQ(ReadHeaderSection(state.get(), &b), 1);
-    ASSERT_EQ(FindSection(state.get(), "ENTITIES", &b), 1);
-    ASSERT_EQ(ReadEntitiesSection(state.get(), &b, progress.handle()), 1);
+    ReadHeaderAndEntities(state.get(), data);
     EXPECT_EQ(state->extentsFromHeader, c.fixed != 0);
     EXPECT_DOUBLE_EQ(state->extMin.x, c.wantMinX);
-    EXPECT_DOUBLE_EQ(state->extMin.y, c.wantMinX);
+    EXPECT_DOUBLE_EQ(state->extMin.y, c.wantMinY);
     EXPECT_DOUBLE_EQ(state->extMax.x, c.wantMaxX);
-    EXPECT_DOUBLE_EQ(state->extMax.y, c.wantMaxX);
+    EXPECT_DOUBLE_EQ(state->extMax.y, c.wantMaxY);
+  }
+}
+
+TEST(HeaderSection, StaleExtentsMarginFollowsTheLongerSide) {
+  const struct {
+    const char* name;
+    const char *minX, *minY, *maxX, *maxY;  // the header's corners
+    const char *x, *y;                      // a LINE from the header's minimum to here
+    int held;
+  } cases[] = {
+      {"wide, beyond its height by 1/20000 of its width", "0", "0", "10000", "10", "10000", "10.5",
+       1},
+      {"wide, beyond its width by 1/5000 of it", "0", "0", "10000", "10", "10002", "10", 0},
+      {"wide, beyond its height by 1/5000 of its width", "0", "0", "10000", "10", "10000", "12", 0},
+      {"tiny, beyond by a stored digit", "0", "0", "0.001", "0.001", "0.001005", "0.001", 1},
+      {"tiny, beyond by more", "0", "0", "0.001", "0.001", "0.00102", "0.001", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // clang-format off
+    std::string data = Dxf({"0", "SECTION", "2", "HEADER", "9", "$EXTMIN", "10", c.minX, "20",
+                            c.minY, "9", "$EXTMAX", "10", c.maxX, "20", c.maxY, "0", "ENDSEC",
+                            "0", "SECTION", "2", "ENTITIES", "0", "LINE", "10", c.minX, "20",
+                            c.minY, "11", c.x, "21", c.y, "0", "ENDSEC", "0", "EOF"});
+    // clang-format on
+    StateHolder state;
+    ReadHeaderAndEntities(state.get(), data);
+    EXPECT_EQ(state->extentsFromHeader, c.held != 0);
   }
 }
 

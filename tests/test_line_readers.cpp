@@ -42,6 +42,11 @@ TEST(LineReaders, LineEnds) {
        "0\nX\n",
        {"0", "X"}},
       {"bom alone", "\xEF\xBB\xBF", {}},
+      {"two bytes of a bom are data",
+       "\xEF\xBB"
+       "0\n",
+       {"\xEF\xBB"
+        "0"}},
       {"bom later",
        "a\n\xEF\xBB\xBF"
        "b",

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -34,6 +35,12 @@ TEST(Ocs, ArbitraryAxisRule) {
       {"along -y", {0, -1, 0}, {1, 0, 0}, {0, 0, 1}, {0, -1, 0}},
       // Within 1/64 of the z axis the x axis comes from the world y axis.
       {"near z", {0.01, 0, 1}, {c, 0, -k}, {0, 1, 0}, {k, 0, c}},
+      // Beyond 1/64 (but within 1/32) from the world z axis, as ezdxf's OCS gives them.
+      {"just beyond near z",
+       {0.02, 0, 1},
+       {0, 1, 0},
+       {-0.9998000599800071, 0, 0.01999600119960014},
+       {0.01999600119960014, 0, 0.9998000599800071}},
       // As ezdxf's OCS gives them.
       {"tilted",
        {1, 2, 3},
@@ -167,10 +174,21 @@ TEST(Ocs, EachPlanarKindMirrored) {
 TEST(Ocs, ElevationUnderATiltedNormal) {
   // The OCS point (2, 3) at elevation 4 under the normal (1, 2, 3) is the world point
   // 2 ax + 3 ay + 4 az (the axes as ezdxf gives them), whichever kind holds it: under a
-  // tilted normal the elevation moves x and y too.
+  // tilted normal the elevation moves x and y too. An MTEXT gives that world point itself.
   auto tilted = [](std::initializer_list<const char*> lines) {
     return Dxf(lines) + Dxf({"210", "1", "220", "2", "230", "3"});
   };
+  const Pnt3d ax = {-0.8944271909999159, 0.4472135954999579, 0.0};
+  const Pnt3d ay = {-0.3585685828003181, -0.7171371656006362, 0.5976143046671968};
+  const Pnt3d az = {0.2672612419124244, 0.5345224838248488, 0.8017837257372732};
+  const Pnt3d world = {2 * ax.x + 3 * ay.x + 4 * az.x, 2 * ax.y + 3 * ay.y + 4 * az.y,
+                       2 * ax.z + 3 * ay.z + 4 * az.z};
+  auto number = [](double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.17g", v);
+    return std::string(text);
+  };
+  const std::string wx = number(world.x), wy = number(world.y), wz = number(world.z);
   // clang-format off
   std::string entities =
       tilted({"0", "CIRCLE", "10", "2", "20", "3", "30", "4", "40", "1"}) +
@@ -182,17 +200,14 @@ TEST(Ocs, ElevationUnderATiltedNormal) {
       tilted({"0", "HATCH", "10", "0", "20", "0", "30", "4", "2", "SOLID", "70", "0", "71", "0",
               "91", "1", "92", "2", "72", "0", "73", "1", "93", "3", "10", "2", "20", "3",
               "10", "5", "20", "3", "10", "5", "20", "6", "97", "0", "75", "0", "76", "1",
-              "98", "0"});
+              "98", "0"}) +
+      tilted({"0", "MTEXT", "10", wx.c_str(), "20", wy.c_str(), "30", wz.c_str(), "40", "1",
+              "1", "M"});
   // clang-format on
   StateHolder state;
   ASSERT_EQ(ReadDrawing(state.get(), Drawing("", entities)), 1);
   Entities e(state.get());
-  ASSERT_EQ(e.count(), 6);
-  const Pnt3d ax = {-0.8944271909999159, 0.4472135954999579, 0.0};
-  const Pnt3d ay = {-0.3585685828003181, -0.7171371656006362, 0.5976143046671968};
-  const Pnt3d az = {0.2672612419124244, 0.5345224838248488, 0.8017837257372732};
-  const Pnt3d world = {2 * ax.x + 3 * ay.x + 4 * az.x, 2 * ax.y + 3 * ay.y + 4 * az.y,
-                       2 * ax.z + 3 * ay.z + 4 * az.z};
+  ASSERT_EQ(e.count(), 7);
   const struct {
     const char* kind;
     Pnt3d point;
@@ -203,6 +218,7 @@ TEST(Ocs, ElevationUnderATiltedNormal) {
       {"LWPOLYLINE", VertexOf(e, 3, 0).position},
       {"POLYLINE", VertexOf(e, 4, 0).position},
       {"HATCH", VertexOf(e, 5, 0).position},
+      {"MTEXT", TextOf(e, 6).firstPoint},
   };
   for (const auto& p : placed) {
     SCOPED_TRACE(p.kind);
