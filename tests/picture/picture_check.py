@@ -171,7 +171,8 @@ def ezdxf_picture(drawing, window, pixels, extents, work):
     drawing (ezdxf draws 20 units of it), and widens nothing; a DIMENSION or ACAD_TABLE
     places its block as an INSERT does, so that BYBLOCK and layer 0 inside take its colour
     and layer (ezdxf draws the block as if it stood alone); the points of the Defpoints layer
-    are shown, as on the screen (ezdxf leaves them out, as a plot does)."""
+    are shown, as on the screen (ezdxf leaves them out, as a plot does); a HELIX is drawn as
+    its spline and an IMAGE as its frame, ezdxf's clip boundary of it (ezdxf draws neither)."""
     import matplotlib
 
     matplotlib.use("Agg")
@@ -183,12 +184,26 @@ def ezdxf_picture(drawing, window, pixels, extents, work):
     from ezdxf.addons.drawing.backend import prepare_string_for_rendering
     from ezdxf.entities import Dimension, factory
     from ezdxf.math import Matrix44
+    from ezdxf.path import from_vertices
 
     class ModelFrontend(Frontend):
         """Draws rays and lines of no end as CAD programs do, the blocks of DIMENSIONs and
-        ACAD_TABLEs as INSERTs."""
+        ACAD_TABLEs as INSERTs, HELIXes and the frames of IMAGEs."""
 
         infinite = []  # (start, end, properties) of the rays and lines of no end, uncut
+
+        def __init__(self, *args, **kwargs):
+            super().__init__(*args, **kwargs)
+            self._dispatch["HELIX"] = self.draw_helix_entity
+            self._dispatch["IMAGE"] = self.draw_image_entity
+
+        def draw_helix_entity(self, entity, properties):
+            tolerance = max(extents[2] - extents[0], extents[3] - extents[1], 1e-9) / 4000
+            self._designer.draw_path(from_vertices(entity.flattening(tolerance)), properties)
+
+        def draw_image_entity(self, entity, properties):
+            self._designer.draw_path(from_vertices(entity.boundary_path_wcs(), close=True),
+                                     properties)
 
         def draw_line_entity(self, entity, properties):
             if entity.dxftype() in ("XLINE", "RAY"):
