@@ -153,13 +153,19 @@ def clip_segment(start, end, box):
 
 def read_drawing(drawing):
     """The drawing as ezdxf reads it: in its recover mode, which mends what it can, or, for a
-    binary drawing, which that mode does not read, as it stands."""
+    binary drawing, which that mode does not read, as it stands. The hexadecimal digits of
+    \\U+XXXX codes are given in capitals, the only ones ezdxf 0.18 takes."""
+    import io
+
     import ezdxf
     from ezdxf import recover
 
     with open(drawing, "rb") as f:
-        binary = f.read(18) == b"AutoCAD Binary DXF"
-    return ezdxf.readfile(drawing) if binary else recover.readfile(drawing)[0]
+        data = f.read()
+    if data.startswith(b"AutoCAD Binary DXF"):
+        return ezdxf.readfile(drawing)
+    data = re.sub(rb"\\U\+[0-9A-Fa-f]{4}", lambda m: m.group(0).upper(), data)
+    return recover.read(io.BytesIO(data))[0]
 
 
 def ezdxf_picture(drawing, window, pixels, extents, work):
