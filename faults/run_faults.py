@@ -251,7 +251,10 @@ class Slot:
         log = self.log(f"{name}.build")
         log.unlink(missing_ok=True)
         if preset not in self.configured:
-            if self.runner.run(["cmake", "--preset", preset], self.src, log) != 0:
+            # Warnings do not stop a fault's build: the experiment asks what the tests see
+            # (a fault that leaves a variable unused is no less a fault).
+            if self.runner.run(["cmake", "--preset", preset, "-DGVZ_WERROR=OFF"], self.src,
+                               log) != 0:
                 return False
             self.configured.add(preset)
         args = ["cmake", "--build", "--preset", preset, "-j", str(self.build_jobs)]

@@ -313,6 +313,9 @@ TEST(TextDecode, CodePagesToUtf8) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bytes);
     EXPECT_EQ(DecodeToUtf8(c.bytes, std::strlen(c.bytes), c.codePage), c.utf8);
+    // Nothing is read beyond the text's bytes, though no terminating zero follows them.
+    const std::vector<char> exact(c.bytes, c.bytes + std::strlen(c.bytes));
+    EXPECT_EQ(DecodeToUtf8(exact.data(), exact.size(), c.codePage), c.utf8);
   }
 }
 
@@ -331,6 +334,9 @@ TEST(TextDecode, SpecialCodes) {
       {"\\U+12 %% %%x 50%", "\\U+12 %% %%x 50%"},          // incomplete codes stay
       {"\\U+D83D\\U+DE00 \\U+0001f600", "\xF0\x9F\x98\x80 \xF0\x9F\x98\x80"},  // above U+FFFF
       {"\\U+DE00\\U+D83D", "\xEF\xBF\xBD\xEF\xBF\xBD"},  // halves out of order
+      {"\\U+00E9CAFE",
+       "\xC3\xA9"
+       "CAFE"},  // four digits, then hexadecimal letters of the text
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.in);
