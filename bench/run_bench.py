@@ -38,7 +38,12 @@ DRAWINGS = [
     ("inserts", "10k INSERTs -> 1.18M records"),
     ("nested", "10k nested mirrored INSERTs -> 1.18M records"),
     ("lines-max", "1,280,000 LINEs"),
+    ("lines-binary", "500k LINEs, binary"),
+    ("plan-binary", "300k plan entities, binary"),
 ]
+# The binary rows: the text drawing each holds group for group. The floors and dxflib read
+# text alone; the text form's load runs in the same rounds instead (binary / text load).
+BINARY_OF = {"lines-binary": "lines-lf", "plan-binary": "plan"}
 EZDXF_ROWS = ("inserts", "nested")  # ezdxf reads these in a time worth waiting for
 SAVE_PEERS = {"lines-crlf": 500000}  # the writers write as many LINEs as this save
 LOAD_TARGETS = {"lines-crlf": 2.0, "lines-lf": 2.0, "lines-max": 2.0, "mixed": 3.0, "plan": 3.0,
@@ -171,6 +176,10 @@ def main():
             ("info", [GVZDXF, "info"] + paths),
             ("dxflib", [os.path.join(BIN, "dxflib_reader")] + paths),
         ]
+        if name in BINARY_OF:
+            text = os.path.join(WORK, BINARY_OF[name] + ".dxf")
+            programs = [p for p in programs if p[0] in ("load", "info")]
+            programs.append(("text", [HOST, "load", text]))
         if len(paths) == 1:
             programs.append(("save", [HOST, "save", paths[0], saved]))
         if name in EZDXF_ROWS:
@@ -200,6 +209,7 @@ def main():
             fmt(fig.med("dxflib", "user")), times(fig.ratio("dxflib", "user", "load", "load_user")),
             fmt(fig.med("ezdxf", "user")),
             f"{load_user / records * 1e6:.2f}" if records else "-",
+            times(fig.ratio("load", "load_user", "text", "load_user")),
         ])
         saves.append([
             title, fmt(fig.med("save", "save_user")), fmt(fig.med("save", "save_wall")),
@@ -226,7 +236,8 @@ def main():
     print()
     print(table(["drawing", "MiB", "records", "bare i386", "bare native", "GvzDxf load",
                  "load wall", "load / bare i386", "wall / bare i386 wall", "gvzdxf info",
-                 "info / load", "dxflib parse", "dxflib / load", "ezdxf read", "us a record"],
+                 "info / load", "dxflib parse", "dxflib / load", "ezdxf read", "us a record",
+                 "binary / text load"],
                 loads))
     print()
     print("Saves (seconds; user CPU unless marked wall), memory and system calls of the load:")

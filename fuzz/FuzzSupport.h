@@ -52,3 +52,13 @@ void FuzzSave(HGLOBAL image, const FuzzMode& mode, int memoryFault);
 
 // The progress handle that stops at report n (0: never stops).
 uint32_t FuzzProgressHandle(int stopAt);
+
+// Where the target links the plug-in's own functions (GVZ_COUNT_CHECK): aborts when the
+// count pass's scan of the drawing at `path` disagrees with the count through the kit's
+// readers or with the records read (tests/support/CountCheck.h). Elsewhere nothing.
+void FuzzCheckCountPass(const std::string& path);
+
+// Loads the drawing at `path` as a host does, with the mode's memory fault and stop: an
+// image must come with status 0 (it is freed), a failure with a code, and nothing may stay
+// allocated. Returns the load's status (0 for an image).
+int32_t FuzzLoad(const std::string& path, const FuzzMode& mode);

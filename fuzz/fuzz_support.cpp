@@ -23,6 +23,9 @@
 #include "platform/TextFileTestSeams.h"
 #include "plugin/DxfPlugin.h"
 #include "plugin/GvzCom.h"
+#if defined(GVZ_COUNT_CHECK)
+#include "tests/support/CountCheck.h"
+#endif
 
 FuzzMode TakeFuzzMode(const uint8_t** data, size_t* size) {
   FuzzMode mode;
@@ -239,4 +242,36 @@ uint32_t FuzzProgressHandle(int stopAt) {
   tProgress.calls = 0;
   tProgress.stopAt = stopAt;
   return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&tProgress));
+}
+
+int32_t FuzzLoad(const std::string& path, const FuzzMode& mode) {
+  GvzMemStats baseline = GvzMemGetStats();
+  GvzMemFailNth(kGvzMemAll, mode.memoryFault);
+  SetErrorStatus(-1);
+  HGLOBAL image =
+      _GVDxfFileLoad(path.c_str(), 640, 480, FuzzProgressHandle(mode.progressStop), 0, 0, 0);
+  GvzMemFailNth(0, 0);
+  const int32_t error = GetErrorStatus();
+  if (image != nullptr) {
+    if (error != 0) std::abort();
+    _GVFreeVectImage(image);
+  } else if (error <= 0) {
+    std::abort();  // a failure must say why
+  }
+  AbortOnLeak(baseline, "load");
+  return error;
+}
+
+void FuzzCheckCountPass(const std::string& path) {
+#if defined(GVZ_COUNT_CHECK)
+  GvzMemStats baseline = GvzMemGetStats();
+  std::string why;
+  if (!CountPassAgrees(path.c_str(), &why)) {
+    std::fprintf(stderr, "the count pass disagrees: %s\n", why.c_str());
+    std::abort();
+  }
+  AbortOnLeak(baseline, "count check");
+#else
+  static_cast<void>(path);
+#endif
 }

@@ -24,6 +24,10 @@ GVZCOM_API int32_t GVAPI GetErrorStatus(void);
 // Line number (1-based) of the last line the line readers read on this thread, kept when
 // the file buffer is freed; 0 when nothing was read.
 GVZCOM_API int32_t GVAPI GetLastLineNumber(void);
+// For a buffer read as binary data (NoteDataRead): the byte offset noted last, kept when
+// the file buffer is freed; -1 when the buffer was read as lines, or nothing was noted.
+// GetLastLineNumber is then 0.
+GVZCOM_API int32_t GVAPI GetLastDataOffset(void);
 // Asks every running load or save to stop at its next progress report (Ctrl-C,
 // kGvzStop); kGvzGoOn clears.
 GVZCOM_API void GVAPI GvzRequestStop(int32_t stop);

@@ -11,9 +11,12 @@ int32_t KitClassifyVectFile(std::FILE* file);
 struct FileBuff;
 
 // Where the line readers read last in one file buffer; its line number is derived when
-// the buffer is freed (GetLastLineNumber).
+// the buffer is freed (GetLastLineNumber). A binary file has no lines: its reader notes
+// the offsets of the groups it takes (NoteDataRead), kept as they are (GetLastDataOffset).
 struct KitLineTrack {
   uint32_t lastLineStart;
+  int32_t binary;           // 1 once NoteDataRead was called on the buffer
+  uint32_t lastDataOffset;  // the offset NoteDataRead noted last
 };
 void KitAttachLineTrack(FileBuff* buff, KitLineTrack* track);
 void KitFinishLineTrack(const FileBuff* buff);

@@ -16,8 +16,10 @@
 
 namespace {
 
-// Line number of the last line read, per thread, kept when the buffer is freed.
+// Line number of the last line read, per thread, kept when the buffer is freed; for a
+// binary buffer the offset noted last instead.
 thread_local int32_t tLastLineNumber = 0;
+thread_local int32_t tLastDataOffset = -1;
 
 // Where the line readers read last. The FileBuff's kit word 5 points to it, so a byte
 // copy of the buffer (the count pass reads ahead with one) notes into the same record.
@@ -146,13 +148,21 @@ __attribute__((noinline)) int32_t ReadTextLine(FileBuff* buff, char* text, int32
 
 void KitAttachLineTrack(FileBuff* buff, KitLineTrack* track) {
   track->lastLineStart = 0;
+  track->binary = 0;
+  track->lastDataOffset = 0;
   buff->kitWord5 = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(track));
   tLastLineNumber = 0;
+  tLastDataOffset = -1;
 }
 
 void KitFinishLineTrack(const FileBuff* buff) {
   KitLineTrack* track = TrackOf(buff);
   if (track == nullptr || buff->data == nullptr) return;
+  if (track->binary) {
+    tLastLineNumber = 0;
+    tLastDataOffset = static_cast<int32_t>(track->lastDataOffset);  // a file is below 2 GiB
+    return;
+  }
   const char* data = buff->data;
   uint32_t size = buff->size;
   uint32_t stop = track->lastLineStart < size ? track->lastLineStart : size;
@@ -211,9 +221,19 @@ int32_t GVAPI GetStringToRtn(FileBuff* buff, char* text, int32_t size) {
   return ReadTextLine(buff, text, size);
 }
 
+void GVAPI NoteDataRead(FileBuff* buff, uint32_t offset) {
+  if (buff == nullptr) return;
+  if (KitLineTrack* track = TrackOf(buff)) {
+    track->binary = 1;
+    track->lastDataOffset = offset;
+  }
+}
+
 int32_t GVAPI GetLastLineNumber(void) {
   // Set by FreeFileBuff: hosts ask after the load has ended.
   return tLastLineNumber;
 }
+
+int32_t GVAPI GetLastDataOffset(void) { return tLastDataOffset; }
 
 }  // extern "C"

@@ -14,9 +14,10 @@ extern "C" {
 GVZCOM_API int32_t GVAPI
 DataFileNameSize(const char* fileName);  // 0 when missing, empty or not a regular file
 GVZCOM_API int32_t GVAPI
-DataFileReadOpen(const char* fileName);                    // -1 on failure or not a regular file
-GVZCOM_API int32_t GVAPI DataFileSize(int32_t handle);     // 0 when empty
-GVZCOM_API int32_t GVAPI GetVectFileType(int32_t handle);  // kVectFileDxf for ASCII DXF
+DataFileReadOpen(const char* fileName);                 // -1 on failure or not a regular file
+GVZCOM_API int32_t GVAPI DataFileSize(int32_t handle);  // 0 when empty
+// kVectFileDxf for ASCII DXF, kVectFileBinaryDxf for binary DXF (plugin/ImageLayout.h)
+GVZCOM_API int32_t GVAPI GetVectFileType(int32_t handle);
 GVZCOM_API int32_t GVAPI ReadDataFile(int32_t handle, FileBuff* buff, int32_t size);
 GVZCOM_API void GVAPI FreeFileBuff(FileBuff* buff);
 GVZCOM_API void GVAPI DataFileClose(int32_t handle);
@@ -25,6 +26,10 @@ GVZCOM_API int32_t GVAPI DataFileDelete(const char* fileName);
 // Line readers over a FileBuff.
 GVZCOM_API int32_t GVAPI GetNumberToRtn(FileBuff* buff, int32_t* number);
 GVZCOM_API int32_t GVAPI GetStringToRtn(FileBuff* buff, char* text, int32_t size);
+// Binary data, which has no lines and is read by the caller itself: notes that a read took
+// the data from byte `offset` on, as the line readers note each line they take, so that a
+// host can say where a failed load stopped.
+GVZCOM_API void GVAPI NoteDataRead(FileBuff* buff, uint32_t offset);
 
 // Error status and progress.
 GVZCOM_API void GVAPI SetErrorStatus(int32_t code);

@@ -15,7 +15,7 @@
 enum VectFileType : int32_t {
   kVectFileUnknown = 0,
   kVectFileDxf = 4,        // an ASCII DXF file
-  kVectFileBinaryDxf = 5,  // a binary DXF file (not read by the plug-in)
+  kVectFileBinaryDxf = 5,  // a binary DXF file
 };
 
 // Pen styles (LogPen::style).

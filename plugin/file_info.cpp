@@ -1,4 +1,4 @@
-// Identification: is the file a DXF file that this plug-in reads?
+// Identification: is the file a DXF file (text or binary) that this plug-in reads?
 #include "plugin/DxfErrors.h"
 #include "plugin/DxfPlugin.h"
 
@@ -8,7 +8,8 @@ int GetDxfFileInfo(const char* fileName, FileInfo* info) {
   int result = 0;
   if (handle == -1) {
     SetErrorStatus(kDxfBadFile);
-  } else if (GetVectFileType(handle) != kVectFileDxf) {
+  } else if (int32_t type = GetVectFileType(handle);
+             type != kVectFileDxf && type != kVectFileBinaryDxf) {
     SetErrorStatus(kDxfBadFile);
   } else if (info == nullptr) {
     SetErrorStatus(kDxfCannotGoOn);

@@ -60,15 +60,23 @@ HGLOBAL LoadDxfFile(const char* fileName, int32_t width, int32_t height, uint32_
     SetErrorStatus(kDxfBadFile);
   } else {
     int32_t size = DataFileSize(handle);
-    if (size == 0 || GetVectFileType(handle) != kVectFileDxf) {
+    int32_t type = size == 0 ? kVectFileUnknown : GetVectFileType(handle);
+    if (type != kVectFileDxf && type != kVectFileBinaryDxf) {
       SetErrorStatus(kDxfBadFile);
     } else if (ReadDataFile(handle, &buffer, size)) {  // on 0 the kit set the code
+      // The form is told once, for the whole load: a binary file whose sentinel is not
+      // whole is none.
+      const int32_t form = type == kVectFileDxf ? kDxfTextGroups : TellBinaryForm(&buffer);
       HGLOBAL stateHandle = GlobalAlloc(kDxfMemFlags, sizeof(DxfReadState));
       state = stateHandle ? static_cast<DxfReadState*>(GlobalLock(stateHandle)) : nullptr;
       if (state == nullptr) {
         if (stateHandle != nullptr) GlobalFree(stateHandle);
         SetErrorStatus(kDxfOutOfMemory);
+      } else if (type == kVectFileBinaryDxf && form == kDxfTextGroups) {
+        SetErrorStatus(kDxfBadFile);
       } else {
+        state->groupForm = form;
+        SelectGroupReader(state);
         result = ReadAndBuild(state, &buffer, width, height, progress, &built);
       }
     }

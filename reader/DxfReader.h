@@ -9,7 +9,7 @@
 #include "plugin/DxfPenStyles.h"
 #include "plugin/DxfRecords.h"
 
-// --- groups and sections (group_reader.cpp, find_section.cpp)
+// --- groups and sections (group_reader.cpp, binary_groups.cpp, find_section.cpp)
 [[nodiscard]] int ReadGroup(DxfReadState* state, FileBuff* buffer);
 // Progress while the ENTITIES section is read: a report every kDxfGroupsPerReport groups
 // that ReadGroup reads or replays (and ScanGroup scans), so that a stop takes effect
@@ -27,6 +27,26 @@ inline int CountGroupForProgress(DxfReadState* state) {
 inline int64_t DxfGroupsRead(const DxfReadState* state) {
   return state->groupsReported + (kDxfGroupsPerReport - state->groupsToReport);
 }
+// Chooses how ReadGroup reads (state->groupReader) from the file's form, the count pass's
+// scan (countNeeds) and the block cache: call it when one of them changes.
+void SelectGroupReader(DxfReadState* state);
+// The binary form of the data of a binary file, told by the group after the sentinel, or
+// kDxfTextGroups when the sentinel is not whole (the file is then not readable). Notes
+// with the kit where its groups begin (0 without a whole sentinel), so that a load that
+// reads no group says where it stopped all the same.
+int32_t TellBinaryForm(FileBuff* buffer);
+// 1 when a binary group can begin at readPos: a byte is left there (a read from 0 begins
+// after the sentinel).
+int BinaryDataLeft(const FileBuff& buffer);
+// Takes the binary group at readPos into `group` and moves readPos past it, noting its
+// offset with the kit (NoteDataRead) as the line readers note their lines; groupStart and
+// comments are the caller's. A text is kept as the line reader keeps a line, an integer
+// becomes its decimal digits, a chunk (310-319, 1004) its hexadecimal digits, and a real
+// is kept as read in `real` (realKnown 1, the value empty). Returns kDxfOk, or the code a
+// failed read reports without reporting it: kDxfCannotGoOn when the data ends before the
+// group does (at the end of the data nothing is noted), kDxfBadFile for a code of no value
+// type, whose value cannot be found.
+[[nodiscard]] int32_t TakeBinaryGroup(int32_t form, FileBuff* buffer, DxfGroup* group);
 [[nodiscard]] int FindSection(DxfReadState* state, const char* name, FileBuff* buffer);
 // FindSection for a section that is skipped when absent: the same when it is found; when it
 // is absent the same return and error, but the reading may stop short of the end of the data
@@ -36,7 +56,8 @@ inline int64_t DxfGroupsRead(const DxfReadState* state) {
 // Value conversions: leading blanks skipped, longest valid prefix, no number gives 0.
 // Never fail and never overflow (saturating for integers, +-inf for huge reals).
 double DxfToReal(const char* text);
-// DxfToReal of the group's value, converted once for a group of a cached block.
+// The real of a group: DxfToReal of its value, converted once for a group of a cached
+// block, or the binary group's real as read. Every real is read through it.
 inline double DxfGroupReal(const DxfGroup& group) {
   return group.realKnown ? group.real : DxfToReal(group.value);
 }
@@ -73,8 +94,15 @@ void MakePlacement(DxfInsert* insert);
 void ComposePlacement(DxfInsert* inner, const DxfInsert* outer);
 
 // --- attributes (attributes.cpp)
+// The RGB value (red in the low byte) of a colour number of the standard palette, 1 to
+// 255 (palette_table.cpp); 0 for every other number.
+extern const uint32_t kDxfPalette[256];
 uint32_t GetDxfColor(int32_t colourNumber);
-uint32_t GetDxfShadeColor(int32_t colourNumber);
+// The RGB value of a true colour (group 420: 0x00RRGGBB, the top byte left out).
+inline uint32_t DxfTrueColour(int32_t value) {
+  const uint32_t v = static_cast<uint32_t>(value);
+  return (v >> 16 & 0xFF) | (v & 0xFF00) | (v & 0xFF) << 16;
+}
 int32_t GetDxfLineTypeNo(const char* name);
 // The first layer whose name is the current group's value, or null: one search serves an
 // entity's colour and line type alike.
@@ -124,12 +152,12 @@ inline constexpr DxfCodeSet kDxfNamesOnly{};
 inline constexpr DxfCodeSet kDxfEveryCode = DxfCodeSet::Every();
 
 // The codes a count rule of an entity looks at, with those its place is noted from
-// (NoteEntityPlace: 67, and 8 while some layer is hidden).
+// (NoteEntityPlace: 60 and 67, and 8 while some layer is hidden).
 struct DxfEntityNeeds {
   DxfCodeSet plain;
   DxfCodeSet layered;
   constexpr DxfEntityNeeds(std::initializer_list<int32_t> codes)
-      : plain(DxfCodeSet(codes).With({67})), layered(DxfCodeSet(codes).With({8, 67})) {}
+      : plain(DxfCodeSet(codes).With({60, 67})), layered(DxfCodeSet(codes).With({8, 60, 67})) {}
 };
 
 // The count pass scans the groups from the file data: it finds where each begins and ends
@@ -161,6 +189,8 @@ class DxfCountNeeds {
 // needed code; 1, or 0 after error 2 at the end of the data, or after error 1 when a
 // progress report was refused.
 [[nodiscard]] int ScanGroup(DxfReadState* copy, FileBuff* buffer);
+// ScanGroup of a binary file: the groups that are passed over are found, not converted.
+[[nodiscard]] int ScanBinaryGroup(DxfReadState* copy, FileBuff* buffer);
 constexpr uint32_t kDxfNoLineScanned = UINT32_MAX;  // scanLastLine before the first line
 // Brings the kit's note of the last line read to the last line the scan took, as if the
 // kit had read every line of the scan: the count pass calls it when it ends.

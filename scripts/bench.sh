@@ -45,6 +45,12 @@ if [ "$(cat "$work/stamp" 2>/dev/null)" != "$stamp" ]; then
   "$bin/make_workloads" "$work"
   echo "$stamp" > "$work/stamp"
 fi
+# The binary rows: two of the drawings group for group in binary form.
+for text in lines-lf plan; do
+  binary=${text%-lf}-binary
+  [ -f "$work/$binary.dxf" ] ||
+    /usr/bin/python3 tests/tools/binary_dxf.py groups "$work/$text.dxf" "$work/$binary.dxf"
+done
 
 # The real drawings: those of the corpus check's packages, and ../shared/drawings when it
 # is there.

@@ -49,9 +49,7 @@ TEST(FileInfo, BadFilesAreRefusedWithError6) {
   TempFile empty("");
   TempFile text("hello, world\nthis is no drawing\n", ".txt");
   TempFile png(std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), ".dxf");
-  TempFile binary(std::string("AutoCAD Binary DXF\r\n\x1a\0", 22));
-  const char* paths[] = {
-      "/nonexistent/drawing.dxf", empty.path(), text.path(), png.path(), binary.path(), "/tmp"};
+  const char* paths[] = {"/nonexistent/drawing.dxf", empty.path(), text.path(), png.path(), "/tmp"};
   for (const char* path : paths) {
     SCOPED_TRACE(path);
     FileInfo info{};

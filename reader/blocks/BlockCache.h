@@ -19,15 +19,16 @@
 constexpr uint32_t kDxfBlockCacheMax = 8u << 20;  // bytes of the cache, at the most
 constexpr uint32_t kDxfCachePad = 16;  // after the last value: a short value is one 16-byte move
 
-// One group as the kit read it.
+// One group as the kit read it (or, in a binary file, as TakeBinaryGroup took it).
 struct DxfCachedGroup {
   uint32_t start;     // readPos at which its code line begins
   uint32_t next;      // readPos after its value line
   int32_t code;       // the code as GetNumberToRtn gave it
   uint32_t value;     // offset of its value (NUL-terminated) in the cache block
   uint32_t length;    // characters of the value
-  int32_t realKnown;  // 1 for a code of a real (10-59, 110-149, 210-239, 1010-1059)
-  double real;        // then DxfToReal of the value
+  int32_t realKnown;  // 1 for a code of a real (10-59, 110-149, 210-239, 1010-1059; in a
+                      // binary file also 460-469)
+  double real;        // then the group's real (DxfGroupReal)
 };
 
 // Whether a block's groups are in the cache.

@@ -366,7 +366,7 @@ int CountHatch(DxfReadState* copy, FileBuff* buffer, int32_t* records) {
   do {
     if (!ReadGroup(copy, buffer)) return 0;
     NoteEntityPlace(copy);
-    head.Apply(copy->group.code, DxfToReal(copy->group.value));
+    head.Apply(copy->group.code, DxfGroupReal(copy->group));
   } while (copy->group.code != 0);
   if (head.RecordsKnown()) {
     *records = head.Records();

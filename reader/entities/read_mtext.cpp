@@ -69,10 +69,10 @@ void ApplyMtextGroup(const DxfGroup& group, DxfMtextFrame* m) {
 // A group of the embedded object, which describes the columns.
 void ApplyEmbeddedGroup(const DxfGroup& group, DxfMtextColumns* c) {
   switch (group.code) {
-    case 41: c->definedHeight = DxfToReal(group.value); break;
-    case 44: c->width = DxfToReal(group.value); break;
-    case 45: c->gutter = DxfToReal(group.value); break;
-    case 46: c->AddHeight(DxfToReal(group.value)); break;
+    case 41: c->definedHeight = DxfGroupReal(group); break;
+    case 44: c->width = DxfGroupReal(group); break;
+    case 45: c->gutter = DxfGroupReal(group); break;
+    case 46: c->AddHeight(DxfGroupReal(group)); break;
     case 71:
       c->type = DxfToInt(group.value);
       c->embedded = 1;
@@ -104,14 +104,14 @@ struct ColumnData {
     }
     if (heightsLeft > 0 && group.code == 1040) {
       --heightsLeft;
-      c->AddHeight(DxfToReal(group.value));
+      c->AddHeight(DxfGroupReal(group));
       return;
     }
     if (named == 0) {
       if (group.code == 1070) named = DxfToInt(group.value);
       return;
     }
-    const double value = DxfToReal(group.value);
+    const double value = DxfGroupReal(group);
     switch (named) {
       case 75: c->type = GvzTruncToInt32(value); break;
       case 76: c->count = GvzTruncToInt32(value); break;

@@ -1,4 +1,4 @@
-// Reads one group (a code line and a value line) into the state.
+// Reads one group (a code line and a value line, or a binary group) into the state.
 #include "plugin/DxfErrors.h"
 #include "reader/DxfReader.h"
 #include "reader/blocks/BlockCache.h"
@@ -18,6 +18,16 @@ constexpr int32_t kDxfCommentCode = 999;
     const uint32_t previous = buffer->groupStart;
     buffer->groupStart = buffer->readPos;
     group.realKnown = 0;  // only a replayed group comes with its real
+    if (state->groupForm != kDxfTextGroups) {
+      if (!BinaryDataLeft(*buffer)) {
+        SyncKitWithCache(state, buffer, previous);
+        return DxfFail(kDxfCannotGoOn);
+      }
+      cache->kitBehind = 0;  // the read notes its group, whole or not
+      const int32_t error = TakeBinaryGroup(state->groupForm, buffer, &group);
+      if (error != kDxfOk) return DxfFail(error);
+      continue;
+    }
     if (!GetNumberToRtn(buffer, &group.code)) {
       // The data ended: the kit's last line must be that of the group taken before, which
       // it may not have read when that group was replayed.
@@ -27,6 +37,16 @@ constexpr int32_t kDxfCommentCode = 999;
     cache->kitBehind = 0;
     if (!GetStringToRtn(buffer, group.value, kDxfValueSize)) return DxfFail(kDxfCannotGoOn);
   } while (group.code == kDxfCommentCode);
+  return CountGroupForProgress(state);
+}
+
+// ReadGroup of a binary file without a block cache.
+[[nodiscard]] int ReadBinaryGroup(DxfReadState* state, FileBuff* buffer) {
+  do {
+    buffer->groupStart = buffer->readPos;
+    const int32_t error = TakeBinaryGroup(state->groupForm, buffer, &state->group);
+    if (error != kDxfOk) return DxfFail(error);
+  } while (state->group.code == kDxfCommentCode);
   return CountGroupForProgress(state);
 }
 
@@ -48,9 +68,20 @@ int ReportReadProgress(DxfReadState* state) {
   return 1;
 }
 
+void SelectGroupReader(DxfReadState* state) {
+  const int binary = state->groupForm != kDxfTextGroups;
+  if (state->countNeeds != nullptr) {
+    state->groupReader = binary ? ScanBinaryGroup : ScanGroup;
+  } else if (state->blockCache != nullptr) {
+    state->groupReader = ReadGroupWithCache;
+  } else {
+    state->groupReader = binary ? ReadBinaryGroup : nullptr;
+  }
+}
+
 int ReadGroup(DxfReadState* state, FileBuff* buffer) {
-  if (state->countNeeds != nullptr) return ScanGroup(state, buffer);
-  if (state->blockCache != nullptr) return ReadGroupWithCache(state, buffer);
+  // The one test of the plain reading of text lines: any other reading was chosen once.
+  if (state->groupReader != nullptr) return state->groupReader(state, buffer);
   DxfGroup& group = state->group;
   // Comments may stand anywhere; they are passed over, so that a comment between a
   // "0"/"SECTION" and its name group cannot hide the section.

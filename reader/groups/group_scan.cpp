@@ -197,6 +197,10 @@ int ScanGroup(DxfReadState* copy, FileBuff* buffer) {
 
 void SyncKitWithScan(const DxfReadState* copy, FileBuff* buffer) {
   if (copy->scanLastLine == kDxfNoLineScanned) return;
+  if (copy->groupForm != kDxfTextGroups) {
+    NoteDataRead(buffer, copy->scanLastLine);  // the start of the last binary group taken
+    return;
+  }
   const uint32_t readPos = buffer->readPos;
   buffer->readPos = copy->scanLastLine;
   // The line was taken whole before, so the read succeeds; the kit notes it as its last.

@@ -8,7 +8,7 @@
 #include "reader/walk/EntityPlace.h"
 #include "reader/walk/EntityWalk.h"
 
-// The count rules note the entity's own groups 8 and 67 as the reading pass's attribute
+// The count rules note the entity's own groups 8, 60 and 67 as the reading pass's attribute
 // rules apply them: every group up to the next of code 0.
 int CountOneEntity(DxfReadState* copy, FileBuff* buffer, int32_t* records) {
   static constexpr DxfEntityNeeds kNeeds{};
@@ -27,6 +27,7 @@ int CountEntities(DxfReadState* state, FileBuff buffer, int32_t* count, DxfCount
   std::memcpy(copy, state, sizeof *copy);
   copy->entityCount = 0;
   copy->countNeeds = reading == kDxfCountByScan ? &kDxfNamesOnly : nullptr;
+  SelectGroupReader(copy);
   copy->scanLastLine = kDxfNoLineScanned;
   copy->group.realKnown = 0;
   copy->expansionGroups = 0;

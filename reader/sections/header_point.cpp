@@ -9,9 +9,9 @@ int ReadHeaderPoint(DxfReadState* state, Pnt3d* point, FileBuff* buffer) {
     if (!ReadGroup(state, buffer)) return 0;
     if (group.code < 0) return DxfFail(kDxfBadFile);
     switch (group.code) {
-      case 10: point->x = DxfToReal(group.value); break;
-      case 20: point->y = DxfToReal(group.value); break;
-      case 30: point->z = DxfToReal(group.value); break;
+      case 10: point->x = DxfGroupReal(group); break;
+      case 20: point->y = DxfGroupReal(group); break;
+      case 30: point->z = DxfGroupReal(group); break;
       default:
         // The group after the point belongs to the caller: push it back.
         buffer->readPos = buffer->groupStart;

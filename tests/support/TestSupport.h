@@ -51,7 +51,8 @@ FileBuff MemoryBuff(const std::string& text);
 
 // `text` read into a FileBuff by the kit from a file, as a load reads its drawing, so that
 // the kit follows the lines read: StopLine() frees the buffer and gives the line where
-// reading stopped (GetLastLineNumber).
+// reading stopped (GetLastLineNumber); StopOffset() the byte offset in a binary drawing
+// (GetLastDataOffset).
 class KitBuff {
  public:
   explicit KitBuff(const std::string& text);
@@ -60,6 +61,7 @@ class KitBuff {
   KitBuff& operator=(const KitBuff&) = delete;
   FileBuff* get() { return &buff_; }
   int32_t StopLine();
+  int32_t StopOffset();
 
  private:
   TempFile file_;
@@ -84,8 +86,9 @@ class StateHolder {
 };
 
 // Reads a whole drawing into the state as a load does, without building an image: the
-// HEADER, TABLES and BLOCKS sections that are there, then ENTITIES. 1, or 0 after a code;
-// *stopLine (when given) is the line where reading stopped.
+// HEADER, TABLES and BLOCKS sections that are there, then ENTITIES, in the drawing's form
+// (text or binary). 1, or 0 after a code; *stopLine (when given) is the line where
+// reading stopped.
 int ReadDrawing(DxfReadState* state, const std::string& text, int32_t* stopLine = nullptr);
 
 // A progress object that records its calls and stops (returns 0) at call `stopAt`

@@ -21,7 +21,7 @@ struct CountResult {
   int32_t count = 0;
   int32_t slack = 0;  // the table's room for the records of a dropped entity
   int32_t error = 0;
-  uint32_t lastLine = 0;  // where the kit's last line begins
+  uint32_t lastPlace = 0;  // where the kit's last line begins, or its last binary group
 };
 
 CountResult Count(DxfReadState* state, const FileBuff& buffer, DxfCountReading reading) {
@@ -37,14 +37,15 @@ CountResult Count(DxfReadState* state, const FileBuff& buffer, DxfCountReading r
   r.ok = CountEntities(state, buffer, &r.count, reading);
   r.slack = state->recordSlack;
   r.error = GetErrorStatus();
-  r.lastLine =
-      reinterpret_cast<const KitLineTrack*>(static_cast<uintptr_t>(buffer.kitWord5))->lastLineStart;
+  const auto* track =
+      reinterpret_cast<const KitLineTrack*>(static_cast<uintptr_t>(buffer.kitWord5));
+  r.lastPlace = state->groupForm != kDxfTextGroups ? track->lastDataOffset : track->lastLineStart;
   return r;
 }
 
 std::string Describe(const CountResult& r) {
   return r.ok ? "count " + std::to_string(r.count) + " and room " + std::to_string(r.slack)
-              : "error " + std::to_string(r.error) + " at byte " + std::to_string(r.lastLine);
+              : "error " + std::to_string(r.error) + " at byte " + std::to_string(r.lastPlace);
 }
 
 // Both ways of counting, compared; false with the difference in *why.
@@ -53,7 +54,7 @@ bool CountsAgree(DxfReadState* state, const FileBuff& buffer, CountResult* scan,
   *scan = Count(state, buffer, kDxfCountByScan);
   const bool same =
       kit.ok == scan->ok && (kit.ok ? kit.count == scan->count && kit.slack == scan->slack
-                                    : kit.error == scan->error && kit.lastLine == scan->lastLine);
+                                    : kit.error == scan->error && kit.lastPlace == scan->lastPlace);
   if (!same) *why = "the scan gives " + Describe(*scan) + ", the kit's readers " + Describe(kit);
   return same;
 }
@@ -118,7 +119,14 @@ bool CountPassAgrees(const char* path, std::string* why) {
   if (size > 0 && ReadDataFile(handle, &buffer, size)) {
     auto* state = static_cast<DxfReadState*>(DxfAllocLocked(sizeof(DxfReadState)));
     if (state != nullptr) {
-      agrees = Check(state, &buffer, why);
+      // In the form the load reads (a binary file without its whole sentinel it reads not
+      // at all).
+      const bool binary = GetVectFileType(handle) == kVectFileBinaryDxf;
+      if (binary) {
+        state->groupForm = TellBinaryForm(&buffer);
+        SelectGroupReader(state);
+      }
+      if (!binary || state->groupForm != kDxfTextGroups) agrees = Check(state, &buffer, why);
       ReleaseReadState(state, 0);
     }
   }

@@ -76,6 +76,11 @@ int32_t KitBuff::StopLine() {
   return GetLastLineNumber();
 }
 
+int32_t KitBuff::StopOffset() {
+  FreeFileBuff(&buff_);
+  return GetLastDataOffset();
+}
+
 StateHolder::StateHolder()
     : state_(static_cast<DxfReadState*>(DxfAllocLocked(sizeof(DxfReadState)))) {
   state_->extMax.x = state_->extMax.y = -2147483648.0;
@@ -121,6 +126,10 @@ int ReadSections(DxfReadState* state, FileBuff* b) {
 
 int ReadDrawing(DxfReadState* state, const std::string& text, int32_t* stopLine) {
   KitBuff b(text);
+  if (text.compare(0, 18, "AutoCAD Binary DXF") == 0) {
+    state->groupForm = TellBinaryForm(b.get());
+    SelectGroupReader(state);
+  }
   int result = ReadSections(state, b.get());
   int32_t line = b.StopLine();
   if (stopLine != nullptr) *stopLine = line;

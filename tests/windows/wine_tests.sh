@@ -33,9 +33,13 @@ runs=("linux-x87-24:$lhost --x87 24" "wine:wine $whost" "wine-x87-53:wine $whost
 
 cd "$src"
 # Every drawing of the repository, and generated ones with arcs and texts under turned,
-# scaled and mirrored INSERTs in nested blocks, in every spelling of numbers.
+# scaled and mirrored INSERTs in nested blocks, in every spelling of numbers, and each of
+# those in binary form too.
 mkdir "$work/generated"
 python3 tests/windows/make_drawings.py "$work/generated"
+for f in "$work"/generated/placed_*.dxf; do
+  python3 tests/tools/binary_dxf.py groups "$f" "$work/generated/binary_$(basename "$f")"
+done
 drawings=()
 while IFS= read -r f; do drawings+=("$f"); done < <(
   { ls examples/*.dxf; find tests/data -name '*.dxf'; ls "$work"/generated/*.dxf; } | sort)

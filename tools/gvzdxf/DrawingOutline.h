@@ -14,6 +14,7 @@
 struct OutlineEntity {
   std::string kind;
   int32_t line = 0;      // the line of its "0" group
+  int32_t offset = -1;   // in a binary file the byte offset of its "0" group
   int32_t lastLine = 0;  // the line of its last value
   int block = -1;        // the block that holds it, -1 in ENTITIES
   std::string layer;     // group 8

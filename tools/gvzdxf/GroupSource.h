@@ -1,7 +1,8 @@
 // The groups of a DXF file as the plug-in reads them, for the parts of gvzdxf that look at
 // a drawing themselves (the entities passed over, the limits a failed load met, the code
-// page of its texts). A source hands out one group at a time, whatever the file's form;
-// 999 comments are passed over wherever they stand.
+// page of its texts). A source hands out one group at a time, whatever the file's form
+// (text, or binary: binary_group_source.cpp); 999 comments are passed over wherever they
+// stand.
 #pragma once
 
 #include <atomic>
@@ -14,7 +15,10 @@
 struct ScannedGroup {
   int32_t code = 0;        // read as the kit reads a number line
   std::string_view value;  // at most the 4095 bytes the plug-in keeps; valid until the next group
-  int32_t line = 0;        // the line of the code (1-based)
+  int32_t line = 0;        // the line of the code (1-based); of a binary file's group, the
+                           // line it would stand at in the file's text form (2k + 1 for
+                           // the k-th group from 0)
+  int32_t offset = -1;     // in a binary file its byte offset (a text source leaves -1)
 };
 
 // The group codes a scan asks for: a source passes the others over without looking at
@@ -62,8 +66,20 @@ class GroupSource {
   bool Next(ScannedGroup* group) { return Next(group, GroupCodes::All()); }
 };
 
-// The groups of the regular file `fileName`, or null when it cannot be read.
+// The groups of the regular file `fileName` in its form, or null when it cannot be read.
 std::unique_ptr<GroupSource> OpenGroupSource(const std::string& fileName);
 
 // The groups of DXF text held in memory (the bytes must outlive the source).
 std::unique_ptr<GroupSource> TextGroupSource(std::string_view text);
+
+// The groups of a binary DXF file held in memory (the bytes must outlive the source): none
+// without the whole sentinel, and none beyond the end of the data or a code of no value
+// type. Integers, chunks and reals come as text (a real as the shortest digits that read
+// back to it), each valid until the next group.
+std::unique_ptr<GroupSource> BinaryGroupSource(std::string_view bytes);
+// The same of a file, read in chunks (OpenGroupSource's for a binary file), or null.
+std::unique_ptr<GroupSource> OpenBinaryGroupSource(const std::string& fileName);
+// Where a load of the binary file `fileName` stopped, told by the kit as the offset of the
+// group it read last, as the line the kit tells of the same stop in the file's text form:
+// the value line of the last group that begins at or before `offset`; 0 for none.
+int32_t BinaryStopLine(const std::string& fileName, int32_t offset);

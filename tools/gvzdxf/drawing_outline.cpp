@@ -233,6 +233,7 @@ class OutlineReader {
     OutlineEntity e;
     e.kind = std::string(name);
     e.line = g.line;
+    e.offset = g.offset;
     e.lastLine = g.line + 1;
     e.block = section_ == "BLOCKS" ? block_ : -1;
     const int kind = RecordKind(name);

@@ -16,6 +16,7 @@
 #endif
 
 #include "platform/LineRules.h"
+#include "plugin/DxfBinaryForm.h"
 #include "plugin/DxfReadRecords.h"
 #include "tools/gvzdxf/GroupSource.h"
 
@@ -235,12 +236,22 @@ class TextSource final : public GroupSource {
   ShortCodes shortCodes_;
 };
 
+// Whether the file begins with the binary sentinel.
+bool IsBinaryFile(const std::string& fileName) {
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(fileName.c_str(), "rb"),
+                                                       &std::fclose);
+  char start[kDxfBinarySentinelSize];
+  return file != nullptr && std::fread(start, 1, sizeof start, file.get()) == sizeof start &&
+         std::memcmp(start, kDxfBinarySentinel, sizeof start) == 0;
+}
+
 }  // namespace
 
 std::unique_ptr<GroupSource> OpenGroupSource(const std::string& fileName) {
   // Only a regular file: a FIFO or a device could block or never end.
   std::error_code error;
   if (!std::filesystem::is_regular_file(fileName, error)) return nullptr;
+  if (IsBinaryFile(fileName)) return OpenBinaryGroupSource(fileName);
   auto source = std::make_unique<TextSource>(std::string_view());
   if (!source->Open(fileName)) return nullptr;
   return source;

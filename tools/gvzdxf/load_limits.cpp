@@ -194,11 +194,13 @@ struct Stop {
     return nullptr;
   }
 
-  // The entity and the line it stands at, for a reason: "the MINSERT of 'B' at line 12".
+  // The entity and where it stands, for a reason: "the MINSERT of 'B' at line 12" (in a
+  // binary file "at byte 2040").
   static std::string Named(const OutlineEntity& e) {
     std::string what = "the " + e.kind;
     if (IsExpanding(e)) what += " of " + Quoted(e.blockName);
-    return what + " at line " + std::to_string(e.line);
+    return what + (e.offset >= 0 ? " at byte " + std::to_string(e.offset)
+                                 : " at line " + std::to_string(e.line));
   }
 };
 

@@ -13,6 +13,7 @@
 #include "kit/GvzKitHost.h"
 #include "platform/TextFile.h"
 #include "plugin/GvzCom.h"
+#include "tools/gvzdxf/GroupSource.h"
 #include "tools/gvzdxf/LoadLimits.h"
 #include "tools/gvzdxf/Messages.h"
 
@@ -23,6 +24,15 @@ namespace {
 // GetVectFileType's numbers for an ASCII and for a binary DXF file.
 constexpr int32_t kAsciiDxfType = 4;
 constexpr int32_t kBinaryDxfType = 5;
+
+// Where the reader stopped, as the kit kept it: "line N: " in a text file, "at byte N: "
+// in a binary one (which has no lines), or "" when it noted nothing.
+std::string StopPlace() {
+  const int32_t offset = GetLastDataOffset();
+  if (offset >= 0) return "at byte " + std::to_string(offset) + ": ";
+  const int32_t line = GetLastLineNumber();
+  return line > 0 ? "line " + std::to_string(line) + ": " : "";
+}
 
 // What a path names when it is there but is not a regular file, or "".
 std::string NotARegularFile(const std::string& file) {
@@ -49,11 +59,7 @@ std::string WhyNotReadable(const std::string& file) {
     reason = "the file is empty";
   } else {
     int32_t type = GetVectFileType(handle);
-    if (type == kBinaryDxfType) {
-      reason = "binary DXF is not supported";
-    } else if (type != kAsciiDxfType) {
-      reason = "not a DXF file";
-    }
+    if (type != kAsciiDxfType && type != kBinaryDxfType) reason = "not a DXF file";
   }
   DataFileClose(handle);
   return reason;
@@ -97,18 +103,19 @@ std::string DescribeFailure(const std::string& file, const char* what) {
   bool reading = std::strcmp(what, "save") != 0;
   if (code == 6) reason = reading ? WhyNotReadable(file) : WhyNotReplaceable(file);
   bool fileLevel = !reason.empty();  // the file itself is the trouble, not a line of it
-  int32_t line = GetLastLineNumber();
-  bool atLimit = false;  // one of the plug-in's limits, met at the line
+  // Where reading stopped: a line of a text file; in a binary one the offset of a group,
+  // which the limits report takes as the line of that group in the text form.
+  const int32_t offset = GetLastDataOffset();
+  const int32_t line = offset >= 0 ? BinaryStopLine(file, offset) : GetLastLineNumber();
+  bool atLimit = false;  // one of the plug-in's limits, met where reading stopped
   if (reason.empty() && reading && (code == 6 || code == 3)) {
     reason = ExplainStoppedLoad(file, code, line);
     atLimit = !reason.empty();
   }
   if (reason.empty()) reason = DescribeError(code);
   std::string message = "gvzdxf: " + file + ": ";
-  // The line counts only when the reader stopped on the file's content.
-  if (reading && !fileLevel && (code == 2 || code == 6 || atLimit) && line > 0) {
-    message += "line " + std::to_string(line) + ": ";
-  }
+  // The place counts only when the reader stopped on the file's content.
+  if (reading && !fileLevel && (code == 2 || code == 6 || atLimit)) message += StopPlace();
   message += std::string(what) + " failed: " + reason + " (error " + std::to_string(code) + ")";
   return message;
 }
