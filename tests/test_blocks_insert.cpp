@@ -838,4 +838,24 @@ TEST(BlockCache, BlocksAroundTheCachesCapacityGiveTheSameRecords) {
   }
 }
 
+// Comments are passed over in replayed groups as in read ones: inside a HATCH's boundary,
+// whose groups are taken in order, a comment handed on would end the path early.
+TEST(BlockCache, CommentsInAReplayedBlockArePassedOver) {
+  const std::string hatch =
+      "0\nHATCH\n8\n0\n70\n0\n91\n1\n92\n2\n72\n0\n73\n1\n93\n4\n10\n0\n20\n0\n"
+      "999\nnoted\n10\n4\n20\n0\n10\n4\n20\n4\n10\n0\n20\n4\n97\n0\n78\n0\n";
+  StateHolder state;
+  ASSERT_EQ(ReadDrawing(state.get(), Drawing(Block("H", 0, 0, hatch), ThreeInserts("H"))), 1);
+  ASSERT_NE(state->blockCache, nullptr);
+  EXPECT_EQ(CachedBlock(state.get(), 0).fill, kDxfBlockCached);
+  Entities e(state.get());
+  ASSERT_EQ(e.count(), 3);
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    const auto* head = static_cast<const DxfPolylineHead*>(e.at(i).attachData);
+    ASSERT_EQ(head->vertexCount, 4);
+    ExpectXY(head->vertices[1].position, 10.0 * (i + 1) + 4, 0);
+  }
+}
+
 }  // namespace

@@ -61,7 +61,7 @@ TEST(MtextScanner, FormatCodesAreDropped) {
       {"\\S1\\;2/3;", {"1;2/3"}},  // an escaped ';' inside a fraction
       {"\\S{a}/b;", {"{a}/b"}},
       {"tab^Iend^M ^ caret x^2", {"tab end ^caret x^2"}},
-      {"5%d x^", {"5%d x^"}},  // a single '%', a '^' at the end
+      {"5%dd x^", {"5%dd x^"}},  // a single '%', a '^' at the end
       {"above\\Xbelow^Jnext\\Ncolumn", {"above", "below", "next", "column"}},
       // clang-format off
       {"\\E \\", {"\\E \\"}},                       // not codes: they stand
@@ -100,7 +100,7 @@ TEST(MtextScanner, CharacterEscapesInTheDrawingsEncoding) {
       {"\\U+D83Dx \\U+DE00", kDxfCodePageUtf8, "?x ?"},      // halves alone
       {"\\U+0000 \\U+0009", 1252, "? ?"},                   // not characters of a text
       {"\\U+12G \\U+ \\Ux", kDxfCodePageUtf8, "\\U+12G \\U+ \\Ux"},  // broken: they stand
-      {"\\U00C4", kDxfCodePageUtf8, "\\U00C4"},                     // no '+'
+      {"\\U000C4", kDxfCodePageUtf8, "\\U000C4"},                   // no '+'
       {"\\U+00E9CAFE", kDxfCodePageUtf8, "\xC3\xA9" "CAFE"},    // four digits, then text
       {"\\U+0001F6x", kDxfCodePageUtf8, "?F6x"},            // no long form after all
       {"%%c %%d %%p", 1252, "\xD8 \xB0 \xB1"},              // no diameter sign in 1252
