@@ -83,10 +83,8 @@ void SelectGroupReader(DxfReadState* state) {
 
 namespace {
 
-// ReadGroup beyond the replay of a short cached group.
-[[gnu::noinline]] int ReadGroupOtherwise(DxfReadState* state, FileBuff* buffer) {
-  // The one test of the plain reading of text lines: any other reading was chosen once.
-  if (state->groupReader != nullptr) return state->groupReader(state, buffer);
+// ReadGroup of text lines straight from the file data.
+[[gnu::noinline]] int ReadPlainGroup(DxfReadState* state, FileBuff* buffer) {
   DxfGroup& group = state->group;
   // Comments may stand anywhere; they are passed over, so that a comment between a
   // "0"/"SECTION" and its name group cannot hide the section.
@@ -98,18 +96,20 @@ namespace {
   return CountGroupForProgress(state);
 }
 
-// Within an expansion, while there is a block cache: most groups of a load with many
-// INSERTs are replayed, the usual one here without a further call (a long value, a comment
-// or a group the cache does not hold go on in the reader).
+// ReadGroup within an expansion while there is a block cache: most groups of a load with
+// many INSERTs are replayed, the usual one here without a further call (a long value, a
+// comment or a group the cache does not hold go on in the reader).
 [[gnu::noinline]] int ReadGroupInExpansion(DxfReadState* state, FileBuff* buffer) {
   if (ReplayCachedGroup(state, buffer, true)) return CountGroupForProgress(state);
-  return ReadGroupOtherwise(state, buffer);
+  return state->groupReader(state, buffer);
 }
 
 }  // namespace
 
 int ReadGroup(DxfReadState* state, FileBuff* buffer) {
-  // Two tests and a jump: the plain reading of text lines pays for no registers it does not use.
+  // Tests and a jump, so that no reading pays for the registers of another: the plain
+  // reading of text lines, the replay of a cached group, or the reading chosen once.
+  if (state->groupReader == nullptr) return ReadPlainGroup(state, buffer);
   if (state->replaysCache && state->insertDepth > 0) return ReadGroupInExpansion(state, buffer);
-  return ReadGroupOtherwise(state, buffer);
+  return state->groupReader(state, buffer);
 }
