@@ -217,7 +217,10 @@ proof() {  # NAME COMMAND...: runs a proof under Wine; its last line is its summ
   if wine "$@" >"$work/$name.txt" 2>&1; then
     ok
   else
-    bad "$name under Wine:"; grep -a FAILED "$work/$name.txt" | head -20
+    # A proof that ended without naming a failure (a crash of the host, Wine giving up)
+    # shows its last lines instead, and the other proofs still run.
+    bad "$name under Wine:"
+    grep -a FAILED "$work/$name.txt" | head -20 || tail -n 20 "$work/$name.txt"
   fi
   echo "wine $name ($((SECONDS - start)) s): $(tail -n 1 "$work/$name.txt" | tr -d '\r')"
 }
