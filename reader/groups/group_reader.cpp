@@ -72,15 +72,16 @@ void SelectGroupReader(DxfReadState* state) {
   const int binary = state->groupForm != kDxfTextGroups;
   if (state->countNeeds != nullptr) {
     state->groupReader = binary ? ScanBinaryGroup : ScanGroup;
-  } else if (state->blockCache != nullptr) {
-    state->groupReader = ReadGroupWithCache;
   } else {
     state->groupReader = binary ? ReadBinaryGroup : nullptr;
   }
 }
 
 int ReadGroup(DxfReadState* state, FileBuff* buffer) {
-  // The one test of the plain reading of text lines: any other reading was chosen once.
+  // The reading of expansions through the block cache is tested first and inlined (it is
+  // the hottest reading but the plain one); the form's and the count pass's readings were
+  // chosen once.
+  if (state->blockCache != nullptr) return ReadGroupWithCache(state, buffer);
   if (state->groupReader != nullptr) return state->groupReader(state, buffer);
   DxfGroup& group = state->group;
   // Comments may stand anywhere; they are passed over, so that a comment between a
