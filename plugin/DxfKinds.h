@@ -27,7 +27,7 @@
 //              `read` will make (the records of a nested walk, as an INSERT's block, are
 //              added by that walk). CountOneEntity (one record up to the next group
 //              of code 0) is the common rule.
-//   Whether an entity is drawn (its layer, group 8, and its space, group 67) is decided by
+//   Whether an entity is drawn (its layer, group 8, visibility, 60, and space, 67) is decided by
 //   the walk from what both passes note of the entity's own groups: `read` hands them to
 //   the attribute rules (ApplyAttributeGroup), `count` to NoteEntityPlace, the same groups
 //   in both; the walk drops the records of an entity that is not drawn. A row that expands

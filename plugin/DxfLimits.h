@@ -16,8 +16,8 @@ constexpr int32_t kDxfMaxInsertDepth = 64;       // INSERTs nested in the blocks
 // records counting none, since its expansions are passed over. The count pass applies it
 // before the reading pass starts, so a small drawing cannot make a load work for minutes.
 constexpr int64_t kDxfMaxExpansionGroups = 100000000;
-// Characters of a block's name, and of the layer an INSERT names.
-constexpr int32_t kDxfMaxBlockName = 32;
+// Characters of a block's name, and of the layer an INSERT names (AutoCAD's bound).
+constexpr int32_t kDxfMaxBlockName = 255;
 // Vertex records of one polyline block: (n + 1) * 92 bytes stay within 32-bit sizes.
 constexpr uint32_t kDxfMaxPolyVertices = 0x7FFFFFFFu / kDxfPolyRecordSize - 1;
 // Vertices of all the polyline records of one load: curves become polylines of many

@@ -69,12 +69,12 @@ struct DxfLayer {
   int32_t colourNumber;          // group 62 as read, not mapped; negative when switched off
   int32_t lineType;              // line-type number 0..24 of group 6
   int32_t flags;                 // group 70: bit 1 frozen
+  int32_t trueColourGiven;       // 1 when group 420 gave trueColour
+  uint32_t trueColour;           // RGB, red in the low byte
 };
-static_assert(sizeof(DxfLayer) == 268, "DxfLayer");
+static_assert(sizeof(DxfLayer) == 276, "DxfLayer");
 
 constexpr int32_t kDxfLayerFrozen = 1;  // DxfLayer flags
-
-constexpr int kDxfBlockNameSize = kDxfMaxBlockName + 1;  // and a NUL
 
 struct Pnt2d {
   double x;
@@ -83,9 +83,9 @@ struct Pnt2d {
 
 // One BLOCK of the BLOCKS section.
 struct DxfBlock {
-  char name[kDxfBlockNameSize];  // first group 2 of the block
-  Pnt2d basePoint;               // first groups 10 and 20 of the block
-  int32_t entityPos;             // readPos just after the "0"/"BLOCK" group
+  const char* name;   // first group 2 of the block, in the table's block
+  Pnt2d basePoint;    // first groups 10 and 20 of the block
+  int32_t entityPos;  // readPos just after the "0"/"BLOCK" group
   // What the count pass found when it first walked the block, so that later INSERTs of
   // it are counted without walking it again (zero until then).
   int32_t counted;     // 1 when the three fields below are the block's
@@ -112,7 +112,7 @@ struct DxfPlacement {
 // INSERT's own values; `place` is the map they make (composed with every enclosing INSERT),
 // and `isIdentity` is 1 when nothing moves, so identity placements leave values bit-exact.
 struct DxfInsert {
-  char blockName[kDxfBlockNameSize];
+  int32_t block;  // index of the block that group 2 names; -1 when the table has none
   Pnt2d basePoint;
   Pnt2d insertPoint;
   double xScale;
@@ -181,6 +181,7 @@ struct DxfBox {
 struct DxfEntityPlace {
   int32_t hiddenLayer;  // 1 when its layer (group 8, or what layer 0 stands for) is off or frozen
   int32_t paperSpace;   // 1 for group 67 = 1
+  int32_t invisible;    // 1 for group 60 = 1 (as a block's visibility states set it)
 };
 
 // The extents before the first point: empty, so that the first point sets both corners.
@@ -194,9 +195,12 @@ struct DxfReadState {
   Pnt3d extMin;            // minimum corner of the extents
   // With header extents, what the entities cover (finite points only), to check them
   // against after the ENTITIES section (SettleExtents): the points that the records are
-  // drawn from in `shapes`, the estimated spaces of the texts in `texts`.
+  // drawn from in `shapes`, the estimated spaces of the texts in `texts`, and in
+  // `textsOuter` those spaces twice as far from the points the texts are drawn from (what
+  // a text may take at the most, whatever its font).
   DxfBox shapes;
   DxfBox texts;
+  DxfBox textsOuter;
   int32_t layerCount;     // records in layers
   DxfLayer* layers;       // locked layer table, or null
   int32_t dxfBlockCount;  // records in dxfBlocks

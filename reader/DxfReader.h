@@ -95,8 +95,15 @@ void MakePlacement(DxfInsert* insert);
 void ComposePlacement(DxfInsert* inner, const DxfInsert* outer);
 
 // --- attributes (attributes.cpp)
+// The RGB value (red in the low byte) of a colour number of the standard palette, 1 to
+// 255 (palette_table.cpp); 0 for every other number.
+extern const uint32_t kDxfPalette[256];
 uint32_t GetDxfColor(int32_t colourNumber);
-uint32_t GetDxfShadeColor(int32_t colourNumber);
+// The RGB value of a true colour (group 420: 0x00RRGGBB, the top byte left out).
+inline uint32_t DxfTrueColour(int32_t value) {
+  const uint32_t v = static_cast<uint32_t>(value);
+  return (v >> 16 & 0xFF) | (v & 0xFF00) | (v & 0xFF) << 16;
+}
 int32_t GetDxfLineTypeNo(const char* name);
 // The first layer whose name is the current group's value, or null: one search serves an
 // entity's colour and line type alike.
@@ -146,12 +153,12 @@ inline constexpr DxfCodeSet kDxfNamesOnly{};
 inline constexpr DxfCodeSet kDxfEveryCode = DxfCodeSet::Every();
 
 // The codes a count rule of an entity looks at, with those its place is noted from
-// (NoteEntityPlace: 67, and 8 while some layer is hidden).
+// (NoteEntityPlace: 60 and 67, and 8 while some layer is hidden).
 struct DxfEntityNeeds {
   DxfCodeSet plain;
   DxfCodeSet layered;
   constexpr DxfEntityNeeds(std::initializer_list<int32_t> codes)
-      : plain(DxfCodeSet(codes).With({67})), layered(DxfCodeSet(codes).With({8, 67})) {}
+      : plain(DxfCodeSet(codes).With({60, 67})), layered(DxfCodeSet(codes).With({8, 60, 67})) {}
 };
 
 // The count pass scans the groups from the file data: it finds where each begins and ends

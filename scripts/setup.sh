@@ -17,6 +17,7 @@ TEST_PACKAGES=(
   clang libclang-rt-14-dev                        # the libFuzzer targets
   clang-format                                    # the format check (.clang-format)
   librsvg2-bin python3-ezdxf librecad             # other programs that check our output
+  python3-matplotlib python3-numpy                # ezdxf's drawing add-on: the picture check
   librecad-data openscad-testing-data             # real drawings for the corpus check
   fonts-wqy-zenhei                                # CJK glyphs, to look at rendered texts
 )

@@ -13,57 +13,40 @@ namespace {
 
 uint32_t Rgb(uint32_t r, uint32_t g, uint32_t b) { return r | g << 8 | b << 16; }
 
-// The palette built from its rules, independently of the reader's tables.
-uint32_t ExpectedColour(int32_t n) {
-  // Basic colours as red, green and blue switched on or off.
-  const uint32_t on[7][3] = {{1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 1, 1},
-                             {0, 0, 1}, {1, 0, 1}, {1, 1, 1}};
-  if (n >= 1 && n <= 7) return Rgb(on[n - 1][0] * 255, on[n - 1][1] * 255, on[n - 1][2] * 255);
-  if (n == 8) return 0;
-  if (n >= 9 && n <= 14) {
-    return Rgb(on[n - 9][0] * 128, on[n - 9][1] * 128, on[n - 9][2] * 128);
-  }
-  if (n == 15) return Rgb(128, 128, 128);
-  if (n >= 16 && n <= 249) {
-    // Six legs of the colour circle, each in four quarter steps.
-    const uint32_t level[5] = {0x00, 0x40, 0x80, 0xC0, 0xFF};
-    int entry = n / 10 - 1;
-    int leg = entry / 4;
-    int s = entry % 4;
-    uint32_t up = level[s];
-    uint32_t down = level[4 - s];
-    uint32_t rgb[6][3] = {{255, up, 0},   {down, 255, 0}, {0, 255, up},
-                          {0, down, 255}, {up, 0, 255},   {255, 0, down}};
-    int shade = n % 10 > 8 ? 8 : n % 10;
-    uint32_t f = static_cast<uint32_t>(8 - shade);
-    return Rgb(rgb[leg][0] * f / 8, rgb[leg][1] * f / 8, rgb[leg][2] * f / 8);
-  }
-  if (n >= 250 && n <= 255) {
-    uint32_t g = static_cast<uint32_t>(n - 250) * 0x33;
-    return Rgb(g, g, g);
-  }
-  return 0;
-}
-
-TEST(DxfColor, WholePaletteAndOutside) {
-  for (int32_t n = -300; n <= 1000; ++n) {
-    SCOPED_TRACE(n);
-    ASSERT_EQ(GetDxfColor(n), ExpectedColour(n));
-  }
-  EXPECT_EQ(GetDxfColor(INT_MIN), 0u);
-  EXPECT_EQ(GetDxfColor(INT_MAX), 0u);
-}
-
-TEST(DxfColor, KnownValues) {
+// The standard palette of DXF drawings, as CAD programs draw it: the basic colours 1 to 7,
+// then the greys 8 and 9, the shades of 10 to 249 (a hue full, pale, darker and pale, ...)
+// and the greys 250 to 255.
+TEST(DxfColor, StandardPalette) {
   const struct {
     int32_t n;
     uint32_t rgb;
-    // clang-format off
-  } cases[] = {{1, 0x0000FF},  {5, 0xFF0000},  {7, 0xFFFFFF},   {9, 0x000080}, {15, 0x808080},
-               {16, 0x00003F}, {17, 0x00001F}, {18, 0},         {20, 0x0040FF}, {25, 0x00185F},
-               {28, 0},        {29, 0},        {247, 0x08001F}, {249, 0},      {250, 0},
-               {251, 0x333333}, {255, 0xFFFFFF}, {256, 0},      {0, 0},        {-3, 0}};
-  // clang-format on
+  } cases[] = {
+      {1, Rgb(255, 0, 0)},
+      {2, Rgb(255, 255, 0)},
+      {3, Rgb(0, 255, 0)},
+      {4, Rgb(0, 255, 255)},
+      {5, Rgb(0, 0, 255)},
+      {6, Rgb(255, 0, 255)},
+      {7, Rgb(255, 255, 255)},
+      {8, Rgb(128, 128, 128)},
+      {9, Rgb(192, 192, 192)},
+      {12, Rgb(165, 0, 0)},
+      {30, Rgb(255, 127, 0)},
+      {31, Rgb(255, 191, 127)},
+      {250, Rgb(0, 0, 0)},
+      {251, Rgb(101, 101, 101)},
+      {252, Rgb(102, 102, 102)},
+      {253, Rgb(153, 153, 153)},
+      {254, Rgb(204, 204, 204)},
+      {255, Rgb(255, 255, 255)},
+      // BYBLOCK, off, BYLAYER and beyond have none.
+      {0, 0},
+      {-3, 0},
+      {256, 0},
+      {1000, 0},
+      {INT_MIN, 0},
+      {INT_MAX, 0},
+  };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.n);
     EXPECT_EQ(GetDxfColor(c.n), c.rgb);

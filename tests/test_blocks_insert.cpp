@@ -61,12 +61,19 @@ TEST(BlocksSection, NoBlockMakesNoTable) {
   EXPECT_EQ(state->dxfBlocks, nullptr);
 }
 
-TEST(BlocksSection, NamesOfThirtyTwoCharactersFit) {
-  std::string name32(32, 'b');
-  std::string body = Dxf({"0", "BLOCK", "2"}) + name32 + "\n" + Dxf({"0", "ENDBLK", "0", "ENDSEC"});
+TEST(BlocksSection, NamesOfUpTo255CharactersFit) {
+  const std::string names[] = {std::string(32, 'b'), std::string(33, 'b'), std::string(255, 'b'),
+                               ""};
+  std::string body;
+  for (const std::string& name : names) {
+    body += Dxf({"0", "BLOCK", "2"}) + name + "\n" + Dxf({"0", "ENDBLK"});
+  }
+  body += Dxf({"0", "BLOCK", "0", "ENDBLK", "0", "ENDSEC"});  // one without a group 2
   StateHolder state;
   ASSERT_EQ(ReadBlocks(state.get(), body), 1);
-  EXPECT_EQ(state->dxfBlocks[0].name, name32);
+  ASSERT_EQ(state->dxfBlockCount, 5);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(state->dxfBlocks[i].name, names[i]);
+  EXPECT_STREQ(state->dxfBlocks[4].name, "");
 }
 
 struct FailureCase {
@@ -78,8 +85,8 @@ struct FailureCase {
 
 TEST(BlocksSection, FailuresLeaveNoTable) {
   const FailureCase cases[] = {
-      {"a name of 33 characters",
-       Dxf({"0", "BLOCK", "2", "A", "0", "ENDBLK", "0", "BLOCK", "2"}) + std::string(33, 'b') +
+      {"a name of 256 characters",
+       Dxf({"0", "BLOCK", "2", "A", "0", "ENDBLK", "0", "BLOCK", "2"}) + std::string(256, 'b') +
            "\n" + Dxf({"0", "ENDBLK", "0", "ENDSEC"}),
        6, 10},
       {"no ENDSEC", Dxf({"0", "BLOCK", "2", "A", "0", "ENDBLK"}), 2, 6},
@@ -368,7 +375,7 @@ struct InsertFailure {
 
 TEST(InsertExpansion, BadInsertsFailTheLoad) {
   std::string a = Block("A", 0, 0, Line(0, 0, 1, 1));
-  std::string name33(33, 'n');
+  std::string name256(256, 'n');
   const InsertFailure cases[] = {
       {"a missing block", Drawing(a, Insert("B")), 6, 60},
       {"a name in another case", Drawing(Block("DOOR", 0, 0, ""), Insert("door")), 6, 48},
@@ -377,8 +384,9 @@ TEST(InsertExpansion, BadInsertsFailTheLoad) {
                                Dxf({"0", "ENDSEC"}), 6, 24},
       // clang-format on
       {"no block name", Drawing(a, Dxf({"0", "INSERT", "10", "0", "0", "ENDSEC"})), 6, 46},
-      {"a block name of 33 characters", Drawing(a, Insert(name33)), 6, 46},
-      {"a layer name of 33 characters", Drawing(a, "0\nINSERT\n2\nA\n8\n" + name33 + "\n"), 6, 46},
+      {"a block name of 256 characters", Drawing(a, Insert(name256)), 6, 46},
+      {"a layer name of 256 characters", Drawing(a, "0\nINSERT\n2\nA\n8\n" + name256 + "\n"), 6,
+       46},
       {"a nested INSERT of a missing block",
        Drawing(a + Block("C", 0, 0, Insert("B")), Insert("C")), 6, 68},
       {"the data ends inside the INSERT",
@@ -397,16 +405,30 @@ TEST(InsertExpansion, BadInsertsFailTheLoad) {
   }
 }
 
-TEST(InsertExpansion, NamesOfThirtyTwoCharactersAndTheEmptyNameAreAccepted) {
-  std::string name32(32, 'n');
-  std::string insertWithoutName = Dxf({"0", "INSERT", "10", "0", "20", "0", "8"}) + name32 + "\n";
+TEST(InsertExpansion, LongNamesAndTheEmptyNameAreAccepted) {
+  // Names of 32, 33 and 255 characters, two of 255 that differ in the last one only, and
+  // INSERTs on a layer of 255 characters; an INSERT without a name takes the block of the
+  // empty name.
+  const std::string long1 = std::string(254, 'n') + "a";
+  const std::string long2 = std::string(254, 'n') + "b";
+  const std::string layer255(255, 'l');
+  std::string blocks = Block(std::string(32, 'n'), 0, 0, Line(0, 0, 1, 1)) +
+                       Block(std::string(33, 'n'), 0, 0, Line(0, 0, 2, 2)) +
+                       Block(long1, 0, 0, Dxf({"0", "CIRCLE", "40", "1"})) +
+                       Block(long2, 0, 0, Dxf({"0", "ARC", "40", "1"})) +
+                       "0\nBLOCK\n2\n\n0\nPOINT\n0\nENDBLK\n";
+  std::string entities = Insert(std::string(33, 'n')) + Insert(std::string(32, 'n')) +
+                         Insert(long2) + Insert(long1) +
+                         Dxf({"0", "INSERT", "10", "0", "20", "0", "8"}) + layer255 + "\n";
+  std::string tables = Dxf({"0", "SECTION", "2", "TABLES", "0", "TABLE", "2", "LAYER", "70", "1",
+                            "0", "LAYER", "2"}) +
+                       layer255 + "\n" + Dxf({"62", "1", "0", "ENDTAB", "0", "ENDSEC"});
   StateHolder state;
-  ASSERT_EQ(ReadDrawing(state.get(), Drawing(Block(name32, 0, 0, Line(0, 0, 1, 1)) +
-                                                 "0\nBLOCK\n2\n\n0\nPOINT\n0\nENDBLK\n",
-                                             Insert(name32) + insertWithoutName)),
-            1);
+  ASSERT_EQ(ReadDrawing(state.get(), tables + Drawing(blocks, entities)), 1);
   Entities e(state.get());
-  EXPECT_EQ(e.kinds(), (std::vector<int>{kDxfLine, kDxfPoint}));
+  EXPECT_EQ(e.kinds(), (std::vector<int>{kDxfLine, kDxfLine, kDxfArc, kDxfCircle, kDxfPoint}));
+  ExpectXY(e.lineEnd(0), 2, 2);
+  EXPECT_EQ(+e.at(4).payload.point.colour, 0x0000FFu);  // the long layer's red
 }
 
 // ---------------------------------------------------------------------------------------

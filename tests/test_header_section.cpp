@@ -192,9 +192,6 @@ TEST(HeaderSection, Failures) {
   }
 }
 
-// The header and then the entities, as a load reads them. Header extents hold while the
-// points of the records lie within them, give or take rounding; a text's estimated space
-// does not count against them, its anchor does.
 // Reads the HEADER and ENTITIES sections of `data` as a load does.
 void ReadHeaderAndEntities(DxfReadState* state, const std::string& data) {
   FileBuff b = MemoryBuff(data);
@@ -205,38 +202,53 @@ void ReadHeaderAndEntities(DxfReadState* state, const std::string& data) {
   ASSERT_EQ(ReadEntitiesSection(state, &b, progress.handle()), 1);
 }
 
+// The header and then the entities, as a load reads them. Header extents hold while the
+// points of the records lie within them, give or take rounding (a text's estimated space
+// does not count against them, its anchor does), and while none of their edges lies
+// beyond what the records may draw by more than 1/100 of the records' box.
 struct ExtentsCase {
   const char* name;
-  const char *minX, *maxX;  // the header's corners, the same in x and y
+  const char *minX, *minY, *maxX, *maxY;  // the header's corners
   const char* entity;
   int fixed;
-  double wantMinX, wantMaxX;  // the extents after the entities, the same in x and y
+  double wantMinX, wantMinY, wantMaxX, wantMaxY;  // the extents after the entities
 };
 
-TEST(HeaderSection, HeaderExtentsHoldOnlyWhenUsableAndHoldingTheEntities) {
+TEST(HeaderSection, HeaderExtentsHoldOnlyWhenUsableAndAgreeingWithTheEntities) {
   const char* line = "0\nLINE\n10\n-5\n20\n-5\n11\n500\n21\n500\n";
   // Left-aligned at (400, 400): its estimated space reaches to (537.5, 425).
   const char* text = "0\nTEXT\n10\n400\n20\n400\n40\n25\n1\nEleven char\n";
-  // Right-aligned from (400, 400) to (600, 600): drawn from the second point.
-  const char* rightText = "0\nTEXT\n10\n400\n20\n400\n11\n600\n21\n600\n72\n2\n40\n25\n1\nRight\n";
+  // Right-aligned at (600, 600), its first point far away: drawn from the second point.
+  const char* rightText = "0\nTEXT\n10\n0\n20\n0\n11\n600\n21\n600\n72\n2\n40\n25\n1\nRight\n";
   // A text so high that its estimated space is not finite: it says nothing of the extents.
   const std::string lineAndHugeText =
       std::string(line) + "0\nTEXT\n10\n1\n20\n1\n40\n1e308\n1\nabc\n";
+  const std::string lineAndText = std::string(line) + text;
   const ExtentsCase cases[] = {
-      {"given, holding the line", "-10", "600", line, 1, -10, 600},
-      {"given, the line beyond by rounding", "-4.9999999", "500", line, 1, -4.9999999, 500},
-      {"given, a text's estimate beyond", "0", "500", text, 1, 0, 500},
-      {"stale: the line beyond", "0", "100", line, 0, -5, 500},
-      {"stale: a text's anchor beyond", "0", "500", rightText, 0, 400, 600},
-      {"stale, a text's space not finite", "0", "100", lineAndHugeText.c_str(), 0, -5, 500},
-      {"not computed", "1e+20", "-1e+20", line, 0, -5, 500},
-      {"both corners (0, 0)", "0", "0", line, 0, -5, 500},
+      {"given, within 1/100 of the line", "-8", "-8", "503", "503", line, 1, -8, -8, 503, 503},
+      // A font may draw a text shorter than its estimate.
+      {"given, taking in less of a text than its estimate", "-5", "-5", "500", "500",
+       lineAndText.c_str(), 1, -5, -5, 500, 500},
+      {"given, the line beyond by rounding", "-4.9999999", "-4.9999999", "500", "500", line, 1,
+       -4.9999999, -4.9999999, 500, 500},
+      {"twice the drawing's size", "-5", "-5", "1005", "1005", line, 0, -5, -5, 500, 500},
+      {"given, a text's estimate beyond, within 1/100 of it", "400", "400", "537", "424.9", text, 1,
+       400, 400, 537, 424.9},
+      {"beyond twice a text's estimate from its anchor", "400", "400", "700", "450", text, 0, 400,
+       400, 537.5, 425},
+      {"stale: the line beyond", "0", "0", "100", "100", line, 0, -5, -5, 500, 500},
+      {"stale: a text's anchor beyond", "0", "0", "500", "500", rightText, 0, 600 - 5 * 12.5, 600,
+       600, 625},
+      {"stale, a text's space not finite", "0", "0", "100", "100", lineAndHugeText.c_str(), 0, -5,
+       -5, 500, 500},
+      {"not computed", "1e+20", "1e+20", "-1e+20", "-1e+20", line, 0, -5, -5, 500, 500},
+      {"both corners (0, 0)", "0", "0", "0", "0", line, 0, -5, -5, 500, 500},
   };
   for (const ExtentsCase& c : cases) {
     SCOPED_TRACE(c.name);
     // clang-format off
     std::string data = Dxf({"0", "SECTION", "2", "HEADER", "9", "$EXTMIN", "10", c.minX, "20",
-                            c.minX, "9", "$EXTMAX", "10", c.maxX, "20", c.maxX, "0", "ENDSEC",
+                            c.minY, "9", "$EXTMAX", "10", c.maxX, "20", c.maxY, "0", "ENDSEC",
                             "0", "SECTION", "2", "ENTITIES"}) +
                        c.entity + Dxf({"0", "ENDSEC", "0", "EOF"});
     // clang-format on
@@ -244,14 +256,12 @@ TEST(HeaderSection, HeaderExtentsHoldOnlyWhenUsableAndHoldingTheEntities) {
     ReadHeaderAndEntities(state.get(), data);
     EXPECT_EQ(state->extentsFromHeader, c.fixed != 0);
     EXPECT_DOUBLE_EQ(state->extMin.x, c.wantMinX);
-    EXPECT_DOUBLE_EQ(state->extMin.y, c.wantMinX);
+    EXPECT_DOUBLE_EQ(state->extMin.y, c.wantMinY);
     EXPECT_DOUBLE_EQ(state->extMax.x, c.wantMaxX);
-    EXPECT_DOUBLE_EQ(state->extMax.y, c.wantMaxX);
+    EXPECT_DOUBLE_EQ(state->extMax.y, c.wantMaxY);
   }
 }
 
-// Header extents hold a point beyond them by up to 1/10000 of their longer side plus
-// 0.00001: a wide drawing's rounding is measured by its width, a tiny one's by the floor.
 TEST(HeaderSection, StaleExtentsMarginFollowsTheLongerSide) {
   const struct {
     const char* name;

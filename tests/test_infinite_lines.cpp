@@ -49,10 +49,10 @@ TEST(InfiniteLines, CutAtTheExtentsOfTheRest) {
 }
 
 TEST(InfiniteLines, PlacedByTheirBlockAndCutAtTheHeaderExtents) {
-  // A ray along x in a block turned by 90 at (5, 0) points up; the header's extents are
-  // the view and cut it.
-  std::string header = Dxf({"0", "SECTION", "2", "HEADER", "9", "$EXTMIN", "10", "-20", "20", "-20",
-                            "9", "$EXTMAX", "10", "20", "20", "20", "0", "ENDSEC"});
+  // A ray along x in a block turned by 90 at (5, 0) points up; the header's extents (the
+  // box's, give or take 1/100 of it) are the view and cut it.
+  std::string header = Dxf({"0", "SECTION", "2", "HEADER", "9", "$EXTMIN", "10", "-0.05", "20",
+                            "-0.05", "9", "$EXTMAX", "10", "10.05", "20", "10.05", "0", "ENDSEC"});
   StateHolder state;
   ASSERT_EQ(
       ReadDrawing(state.get(),
@@ -61,8 +61,8 @@ TEST(InfiniteLines, PlacedByTheirBlockAndCutAtTheHeaderExtents) {
       1);
   Entities e(state.get());
   ExpectXY(e.lineStart(1), 5, 0);
-  ExpectXY(e.lineEnd(1), 5, 20);
-  EXPECT_EQ(state->extMax.y, 20.0);
+  ExpectXY(e.lineEnd(1), 5, 10.05);
+  EXPECT_EQ(state->extMax.y, 10.05);
 }
 
 TEST(InfiniteLines, AloneTheyStandOneDirectionLong) {

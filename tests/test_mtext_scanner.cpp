@@ -206,11 +206,16 @@ TEST(MtextScanner, WrapsBetweenWordsAtTheWidth) {
       {{"\xE6\x97\xA5\xE6\x97\xA5 \xE6\x97\xA5"},
        2.5,
        {"\xE6\x97\xA5\xE6\x97\xA5", "\xE6\x97\xA5"}},
+      // Long lines: the last character that fits and the first that does not.
+      {{"aaaa bbbb cccc dddd"}, 9.5, {"aaaa bbbb cccc dddd"}},
+      {{"aaaa bbbb cccc ddddd eeee ffff gggg"}, 9.5, {"aaaa bbbb cccc", "ddddd eeee ffff", "gggg"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pieces[0]);
     EXPECT_EQ(Lines(c.pieces, kDxfCodePageUtf8, c.wrap), c.lines);
   }
+  // A wide character that the page has not got is one byte as wide as a height.
+  EXPECT_EQ(Lines({"\\U+65E5 \\U+65E5\\U+65E5"}, 1252, 3.0), (Strings{"?", "??"}));
   // A column break is told apart from other line ends.
   DxfMtextScanner s;
   DxfInitMtextScanner(&s, kDxfCodePageUtf8);

@@ -51,7 +51,7 @@ TEST(PlacePoints, IdentityLeavesEveryBitAsRead) {
   EXPECT_EQ(identity.isIdentity, 1);
   EXPECT_EQ(identity.xScale, 1.0);
   EXPECT_EQ(identity.yScale, 1.0);
-  EXPECT_STREQ(identity.blockName, "");
+  EXPECT_EQ(identity.block, -1);
   // A full turn with unit scales and no move is the identity too; a quarter turn is not.
   EXPECT_EQ(MakeInsert(3, 4, 3, 4, 1, 1, 360).isIdentity, 1);
   EXPECT_EQ(MakeInsert(0, 0, 0, 0, 1, 1, 90).isIdentity, 0);

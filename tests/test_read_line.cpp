@@ -28,14 +28,14 @@ TEST(ReadLine, ColourAndLineTypePrecedence) {
       {"BYLAYER colour after the layer", {"8", "WALLS", "62", "256"}, 0x00FF00, 10},
       {"BYLAYER colour before the layer", {"62", "256", "8", "WALLS"}, 0x00FF00, 10},
       {"BYLAYER after an own colour", {"62", "1", "62", "256", "8", "WALLS"}, 0x00FF00, 10},
-      {"BYBLOCK colour at top level is the layer's", {"62", "0", "8", "WALLS"}, 0x00FF00, 10},
+      {"BYBLOCK colour at top level is colour 7", {"62", "0", "8", "WALLS"}, 0xFFFFFF, 10},
       {"BYLAYER line type", {"6", "BYLAYER", "8", "WALLS"}, 0x00FF00, 10},
-      {"BYBLOCK line type at top level", {"8", "WALLS", "6", "BYBLOCK"}, 0x00FF00, 10},
+      {"BYBLOCK line type at top level is continuous", {"8", "WALLS", "6", "BYBLOCK"}, 0x00FF00, 0},
       {"a layer that is off keeps its colour", {"8", "DOORS"}, 0x00FFFF, 19},
       {"an unknown layer", {"8", "ROOF"}, 0, 0},
       {"an unknown layer with own values", {"8", "ROOF", "62", "5", "6", "HIDDEN"}, 0xFF0000, 19},
       {"nothing", {}, 0, 0},
-      {"a bad colour number", {"62", "red"}, 0, 0},
+      {"a bad colour number reads as 0, BYBLOCK", {"62", "red"}, 0xFFFFFF, 0},
       {"a colour beyond int32", {"62", "99999999999"}, 0, 0},
   };
   for (const AttributeCase& c : cases) {

@@ -67,29 +67,61 @@ TEST(ReadText, StartValues) {
 }
 
 TEST(ReadText, ExtentsEstimate) {
+  // A justified text lies around its second point, whatever its first says.
   const struct {
     const char* name;
     std::initializer_list<std::string> groups;
     double minX, minY, maxX, maxY;
   } cases[] = {
       {"left: half the height per byte", {"40", "2.5", "1", "WALL"}, 0, 0, 5, 2.5},
-      {"centre", {"72", "1", "10", "4", "11", "5"}, 4, 0, 6, 1},
-      {"middle", {"72", "4", "10", "4", "11", "5", "73", "1"}, 4, 0, 6, 1},
+      {"centre, its first point far away",
+       {"72", "1", "10", "-1000", "20", "-1000", "11", "10", "21", "3", "40", "2", "1", "ABCD"},
+       8,
+       3,
+       12,
+       5},
+      {"middle, bottom",
+       {"72", "4", "73", "1", "10", "-1000", "11", "10", "21", "3", "40", "2", "1", "ABCD"},
+       8,
+       3,
+       12,
+       5},
       {"right and top",
-       {"72", "2", "73", "3", "10", "1", "20", "1", "11", "9", "21", "3"},
-       1,
-       1,
+       {"72", "2", "73", "3", "10", "-1000", "20", "-1000", "11", "9", "21", "3", "1", "AB"},
+       8,
+       2,
        9,
        3},
-      {"aligned", {"72", "3", "10", "1", "11", "7", "21", "-2", "40", "2"}, 1, 0, 7, 2},
-      {"fit, vertical middle", {"72", "5", "73", "2", "11", "7", "21", "4", "40", "2"}, 0, 0, 7, 5},
-      {"top without second point", {"72", "0", "73", "3", "10", "2", "20", "2"}, 2, 0, 2, 2},
-      {"unknown horizontal: x is 0", {"72", "7", "10", "3", "20", "1"}, 0, 1, 3, 2},
-      {"negative horizontal", {"72", "-1", "10", "3", "20", "1"}, 0, 1, 3, 2},
-      {"horizontal beyond int32", {"72", "-99999999999", "10", "3", "20", "1"}, 0, 1, 3, 2},
+      {"left, vertical middle",
+       {"73", "2", "11", "9", "21", "3", "40", "2", "1", "AB"},
+       9,
+       2,
+       11,
+       4},
+      {"aligned: between its points",
+       {"72", "3", "10", "1", "11", "7", "21", "-2", "40", "2"},
+       1,
+       -2,
+       7,
+       2},
+      {"fit, vertical middle", {"72", "5", "73", "2", "11", "7", "21", "4", "40", "2"}, 0, 0, 7, 6},
+      {"top without second point", {"72", "0", "73", "3", "10", "2", "20", "2"}, 0, -1, 0, 0},
+      {"unknown horizontal: as left",
+       {"72", "7", "10", "3", "20", "1", "11", "4", "21", "5", "1", "AB"},
+       4,
+       5,
+       5,
+       6},
+      {"negative horizontal", {"72", "-1", "10", "3", "20", "1"}, 0, 0, 0, 1},
+      {"horizontal beyond int32", {"72", "-99999999999", "10", "3", "20", "1"}, 0, 0, 0, 1},
       // Its far corner is not finite: it says nothing of where the drawing lies.
       {"height beyond a double", {"40", "1e400", "1", "A"}, 0, 0, 0, 0},
-      {"unknown vertical: y is 0", {"73", "9", "10", "3", "20", "1"}, 3, 0, 3, 1},
+      {"unknown vertical: as top",
+       {"73", "9", "10", "3", "20", "1", "11", "4", "21", "5"},
+       4,
+       4,
+       4,
+       5},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -76,13 +76,13 @@ std::string PolylineAndText() {
   return dxf;
 }
 
-// Extents from the HEADER, colours and line types from the LAYER table, and an INSERT of a
-// block, scaled and turned.
+// Extents from the HEADER (a margin of 0.1 around the drawing's (0, 0) to (20, 14)), colours
+// and line types from the LAYER table, and an INSERT of a block, scaled and turned.
 // clang-format off
 const std::string kLayersAndBlocks = Dxf({
     "0", "SECTION", "2", "HEADER",
-    "9", "$EXTMIN", "10", "-10", "20", "-5", "30", "0",
-    "9", "$EXTMAX", "10", "40", "20", "30", "30", "0",
+    "9", "$EXTMIN", "10", "-0.1", "20", "-0.1", "30", "0",
+    "9", "$EXTMAX", "10", "20.1", "20", "14.1", "30", "0",
     "0", "ENDSEC",
     "0", "SECTION", "2", "TABLES", "0", "TABLE", "2", "LAYER", "70", "2",
     "0", "LAYER", "2", "WALLS", "70", "0", "62", "5", "6", "DASHED",
@@ -290,9 +290,9 @@ TEST(SaveGolden, DrawingsSaveToTheirExpectedGroupsAndLoadBackTheSame) {
       {"simple", kSimple, SavedHeader("-3.000000", "-2.000000", "11.732051", "22.000000"),
        SimpleEntities()},
       {"polyline and text", PolylineAndText(),
-       SavedHeader("0.000000", "0.000000", "29.000000", "8.410000"), PolylineAndTextEntities()},
+       SavedHeader("0.000000", "0.000000", "29.000000", "9.000000"), PolylineAndTextEntities()},
       {"layers and blocks", kLayersAndBlocks,
-       SavedHeader("-10.000000", "-5.000000", "40.000000", "30.000000"), LayersAndBlocksEntities()},
+       SavedHeader("-0.100000", "-0.100000", "20.100000", "14.100000"), LayersAndBlocksEntities()},
   };
   // The TABLES section is the same in every saved file: as the whole-file check of the
   // writer's tests has it.

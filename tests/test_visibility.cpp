@@ -1,5 +1,5 @@
-// What a load draws: entities of layers that are off or frozen, layer 0 inside blocks, and
-// paper space, through both passes of the ENTITIES reader.
+// What a load draws and in which colour: entities of layers that are off or frozen, layer 0
+// inside blocks, paper space, through both passes of the ENTITIES reader; true colours.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -16,6 +16,7 @@ struct LayerEntry {
   int colour;  // negative: off
   int flags;   // 1: frozen
   const char* lineType;
+  const char* trueColour = nullptr;  // group 420
 };
 
 // A TABLES section with a LAYER table of `layers`, then BLOCKS and ENTITIES.
@@ -26,6 +27,7 @@ std::string Drawing(const std::vector<LayerEntry>& layers, const std::string& bl
   for (const LayerEntry& l : layers) {
     tables += std::string("0\nLAYER\n2\n") + l.name + "\n70\n" + std::to_string(l.flags) +
               "\n62\n" + std::to_string(l.colour) + "\n6\n" + l.lineType + "\n";
+    if (l.trueColour != nullptr) tables += std::string("420\n") + l.trueColour + "\n";
   }
   tables += Dxf({"0", "ENDTAB", "0", "ENDSEC"});
   return tables + ::Drawing(blocks, entities);
@@ -122,6 +124,11 @@ TEST(Visibility, HiddenLayersAndLayerZeroInBlocks) {
        Block("*D1", 0, 0, LineOn("0", 6)),
        "0\nDIMENSION\n8\nWALLS\n2\n*D1\n",
        {{6, kRed, kDashed}}},
+      {"invisible entities (60 = 1), as a block's visibility states leave them, are hidden",
+       Block("STATES", 0, 0, LineOn("0", 1, "60\n1\n") + LineOn("0", 2, "60\n0\n")),
+       InsertOn("STATES", "WALLS") + LineOn("DOORS", 3, "60\n1\n") +
+           InsertOn("STATES", "0", "60\n1\n"),
+       {{2, kRed, kDashed}}},
   };
   for (const VisibilityCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -175,6 +182,38 @@ TEST(Visibility, PaperSpaceIsDrawnOnlyWithoutModelSpace) {
     SCOPED_TRACE(c.name);
     StateHolder state;
     ASSERT_EQ(ReadDrawing(state.get(), Drawing(kLayers, c.blocks, c.entities)), 1);
+    EXPECT_EQ(LinesOf(state.get()), c.lines);
+  }
+}
+
+TEST(Colours, TrueColourOnTheEntityItsLayerAndItsInsert) {
+  // TINTED: colour number 5 and the true colour 0x102030 (red 0x10, green 0x20, blue 0x30).
+  std::vector<LayerEntry> layers = kLayers;
+  layers.push_back({"TINTED", 5, 0, "CONTINUOUS", "1056816"});
+  const uint32_t tinted = 0x302010;
+  const uint32_t own = 0x563412;  // 420 = 0x123456, given by the entity
+  const std::string blocks =
+      Block("B", 0, 0, LineOn("0", 1) + LineOn("WALLS", 2, "62\n0\n") + LineOn("WALLS", 3));
+  const VisibilityCase cases[] = {
+      {"a layer's true colour is its colour", "", LineOn("TINTED", 1), {{1, tinted, 0}}},
+      {"an own colour number wins over the layer's true colour",
+       "",
+       LineOn("TINTED", 1, "62\n1\n"),
+       {{1, kRed, 0}}},
+      {"the true colour wins over the colour number, before it or after it",
+       "",
+       LineOn("WALLS", 1, "62\n3\n420\n1193046\n") + LineOn("WALLS", 2, "420\n1193046\n62\n3\n") +
+           LineOn("WALLS", 3, "420\n1193046\n62\n256\n"),
+       {{1, own, kDashed}, {2, own, kDashed}, {3, own, kDashed}}},
+      {"in a block, layer 0 and BYBLOCK take the INSERT's true colours",
+       blocks,
+       InsertOn("B", "TINTED", "420\n1193046\n"),
+       {{1, tinted, 0}, {2, own, kDashed}, {3, kRed, kDashed}}},
+  };
+  for (const VisibilityCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    StateHolder state;
+    ASSERT_EQ(ReadDrawing(state.get(), Drawing(layers, c.blocks, c.entities)), 1);
     EXPECT_EQ(LinesOf(state.get()), c.lines);
   }
 }

@@ -11,12 +11,13 @@
 struct DxfEntityAttributes;
 
 // Reads the INSERT's groups up to the group of code 0 that ends it, into `insert` (set
-// up with InitInsert by the caller): group 2 the block name, 10, 20 and 30 the insertion
+// up with InitInsert by the caller): group 2 the block (the index of the block it names,
+// the last one given; without one the block of the empty name), 10, 20 and 30 the insertion
 // point, 41 and 42 the scales, 50 the rotation, 210, 220 and 230 the extrusion, 70 and 71
 // the column and row counts (a count below 1 taken as 1), 44 and 45 their spacings. A
-// block or layer name (group 8) of more than 32 characters fails with error 6. On entry
+// block or layer name (group 8) of more than 255 characters fails with error 6. On entry
 // the "0"/"INSERT" group is current. `attributes`, when given, takes the INSERT's colour,
-// line type and layer (groups 62, 6, 8, 67); without them (the count pass) groups 8 and 67
+// line type and layer (groups 62, 6, 8, 60, 67); without them (the count pass) 8, 60, 67
 // are noted (NoteEntityPlace). Either way state->place tells afterwards whether the INSERT
 // is drawn.
 [[nodiscard]] int ReadInsertGroups(DxfReadState* state, FileBuff* buffer, DxfInsert* insert,

@@ -11,6 +11,7 @@
 int ReadInsertGroups(DxfReadState* state, FileBuff* buffer, DxfInsert* insert,
                      DxfEntityAttributes* attributes) {
   const DxfGroup& group = state->group;
+  int named = 0;
   for (;;) {
     if (!ReadGroup(state, buffer)) return 0;
     if (attributes != nullptr) {
@@ -22,13 +23,17 @@ int ReadInsertGroups(DxfReadState* state, FileBuff* buffer, DxfInsert* insert,
       case 0:
         if (insert->columns < 1) insert->columns = 1;
         if (insert->rows < 1) insert->rows = 1;
+        if (!named) insert->block = FindDxfBlock(state, "");
         return 1;
       case 2:
-        if (std::strlen(group.value) > kDxfMaxBlockName) return DxfFail(kDxfBadFile);
-        std::strcpy(insert->blockName, group.value);
+        if (strnlen(group.value, kDxfMaxBlockName + 1) > kDxfMaxBlockName)
+          return DxfFail(kDxfBadFile);
+        insert->block = FindDxfBlock(state, group.value);
+        named = 1;
         break;
       case 8:
-        if (std::strlen(group.value) > kDxfMaxBlockName) return DxfFail(kDxfBadFile);
+        if (strnlen(group.value, kDxfMaxBlockName + 1) > kDxfMaxBlockName)
+          return DxfFail(kDxfBadFile);
         break;
       case 10: insert->insertPoint.x = DxfGroupReal(group); break;
       case 20: insert->insertPoint.y = DxfGroupReal(group); break;

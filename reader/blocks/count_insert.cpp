@@ -113,7 +113,7 @@ int CountInsert(DxfReadState* copy, FileBuff* buffer) {
   if (!ReadInsertGroups(copy, buffer, &insert, nullptr)) return 0;
   const uint32_t resume = buffer->groupStart;
 
-  const int32_t index = FindDxfBlock(copy, insert.blockName);
+  const int32_t index = insert.block;
   if (index < 0) return DxfFail(kDxfBadFile);
   if (EntityDropped(copy)) {  // not drawn: nothing of its block either
     buffer->readPos = resume;

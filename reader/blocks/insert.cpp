@@ -44,7 +44,7 @@ int ReadInsert(DxfReadState* state, FileBuff* buffer, const DxfInsert* outer) {
   insert.layer = attributes.layer;
   const uint32_t resume = buffer->groupStart;  // the group that ended the INSERT
 
-  const int32_t index = FindDxfBlock(state, insert.blockName);
+  const int32_t index = insert.block;
   if (index < 0) return DxfFail(kDxfBadFile);
   insert.basePoint = state->dxfBlocks[index].basePoint;
   // Not drawn, or a block that makes no records: nothing to read.

@@ -183,17 +183,28 @@ void PlacePolylineVertices(DxfReadState* state, DxfEntity* e, const DxfInsert* p
   }
 }
 
-int StorePolylinePoints(DxfReadState* state, DxfEntity* e, const Pnt2d* points, int32_t count,
-                        double z, int closed, const DxfEntityAttributes& attributes,
-                        const DxfInsert* placement, const Pnt3d& extrusion) {
-  if (count < 0) count = 0;
-  if (!NewPolylineData(state, e, static_cast<uint32_t>(count))) return 0;
+namespace {
+
+// The polyline block of `count` vertices, its head in the attributes' colour and line
+// type, closed or not; its vertices, or null when there is no memory.
+DxfVertex* NewPolylineOf(DxfReadState* state, DxfEntity* e, int32_t count, int closed,
+                         const DxfEntityAttributes& attributes) {
+  if (!NewPolylineData(state, e, static_cast<uint32_t>(count < 0 ? 0 : count))) return nullptr;
   DxfPolylineHead* head = PolylineHeadOf(e);
   head->colour = static_cast<int32_t>(attributes.colour);
   head->lineType = attributes.lineType;
   head->flags = closed ? 1 : 0;
-  head->elevation.z = z;
-  DxfVertex* v = PolylineVerticesOf(e);
+  return PolylineVerticesOf(e);
+}
+
+}  // namespace
+
+int StorePolylinePoints(DxfReadState* state, DxfEntity* e, const Pnt2d* points, int32_t count,
+                        double z, int closed, const DxfEntityAttributes& attributes,
+                        const DxfInsert* placement, const Pnt3d& extrusion) {
+  DxfVertex* v = NewPolylineOf(state, e, count, closed, attributes);
+  if (v == nullptr) return 0;
+  PolylineHeadOf(e)->elevation.z = z;
   for (int32_t i = 0; i < count; ++i) {
     v[i].position = Pnt3d{points[i].x, points[i].y, z};
   }
@@ -204,13 +215,8 @@ int StorePolylinePoints(DxfReadState* state, DxfEntity* e, const Pnt2d* points, 
 int StoreWorldPolyline(DxfReadState* state, DxfEntity* e, const Pnt3d* points, int32_t count,
                        int closed, const DxfEntityAttributes& attributes,
                        const DxfInsert* placement) {
-  if (count < 0) count = 0;
-  if (!NewPolylineData(state, e, static_cast<uint32_t>(count))) return 0;
-  DxfPolylineHead* head = PolylineHeadOf(e);
-  head->colour = static_cast<int32_t>(attributes.colour);
-  head->lineType = attributes.lineType;
-  head->flags = closed ? 1 : 0;
-  DxfVertex* v = PolylineVerticesOf(e);
+  DxfVertex* v = NewPolylineOf(state, e, count, closed, attributes);
+  if (v == nullptr) return 0;
   for (int32_t i = 0; i < count; ++i) v[i].position = points[i];
   PlacePolylineVertices(state, e, placement, kDxfDefaultExtrusion);
   return 1;

@@ -16,15 +16,15 @@
 namespace {
 
 struct TableGroups {
-  char blockName[kDxfBlockNameSize] = "";
+  int32_t block = -1;  // the block its first group 2 names, when the table has it
   int named = 0;
   Pnt3d insert = {0.0, 0.0, 0.0};
   Pnt3d direction = {1.0, 0.0, 0.0};
 };
 
 // Reads the table's groups up to the group of code 0 that ends it; `attributes`, when
-// given, takes its colour, line type and layer; without them (the count pass) groups 8 and
-// 67 are noted.
+// given, takes its colour, line type and layer; without them (the count pass) groups 8, 60
+// and 67 are noted.
 int ReadTableGroups(DxfReadState* state, FileBuff* buffer, DxfEntityAttributes* attributes,
                     TableGroups* t) {
   int cells = 0;  // after the AcDbTable marker
@@ -37,8 +37,8 @@ int ReadTableGroups(DxfReadState* state, FileBuff* buffer, DxfEntityAttributes* 
     if (group.code == 100 && std::strcmp(group.value, "AcDbTable") == 0) cells = 1;
     if (!cells) {
       if (group.code == 2 && !t->named) {
-        t->named = std::strlen(group.value) <= kDxfMaxBlockName;
-        if (t->named) std::strcpy(t->blockName, group.value);
+        t->named = strnlen(group.value, kDxfMaxBlockName + 1) <= kDxfMaxBlockName;
+        if (t->named) t->block = FindDxfBlock(state, group.value);
       }
       ApplyPointGroup(group, &t->insert, 1, kPointsXYZ);
     } else if (group.code == 11) {
@@ -61,7 +61,7 @@ int ReadAcadTable(DxfReadState* state, FileBuff* buffer, const DxfInsert* placem
   DxfEntityAttributes attributes(placement);
   TableGroups t;
   if (!ReadTableGroups(state, buffer, &attributes, &t)) return 0;
-  const int32_t index = t.named ? FindDxfBlock(state, t.blockName) : -1;
+  const int32_t index = t.block;
   if (index < 0 || EntityDropped(state)) return 1;
   const uint32_t resume = buffer->groupStart;
 
@@ -91,7 +91,7 @@ int CountAcadTable(DxfReadState* copy, FileBuff* buffer, int32_t* records) {
   *records = 0;  // the block's records are added by its walk
   TableGroups t;
   if (!ReadTableGroups(copy, buffer, nullptr, &t)) return 0;
-  const int32_t index = t.named ? FindDxfBlock(copy, t.blockName) : -1;
+  const int32_t index = t.block;
   if (index < 0 || EntityDropped(copy)) return 1;
   const uint32_t resume = buffer->groupStart;
   return CountDxfBlock(copy, buffer, index, 1) && Resume(copy, buffer, resume);

@@ -10,7 +10,7 @@ namespace {
 constexpr int32_t kInvisible = 1;
 
 // Reads the ATTRIB's groups up to the next group of code 0 and tells whether it is
-// visible (in the count pass, noting its groups 8 and 67 as well). Its embedded object's
+// visible (in the count pass, noting its groups 8, 60 and 67 as well). Its embedded object's
 // groups (from 101 on) are not its own.
 int ReadAttribVisibility(DxfReadState* state, FileBuff* buffer, int notePlace, int* visible) {
   int32_t flags = 0;

@@ -15,12 +15,11 @@ namespace {
 
 // Reads the DIMENSION's groups up to the group of code 0 that ends it; the index of the
 // block that its group 2 names, or -1 when none has that name. `attributes`, when given,
-// takes its colour, line type and layer; without them (the count pass) groups 8 and 67 are
+// takes its colour, line type and layer; without them (the count pass) groups 8, 60, 67 are
 // noted.
 int ReadDimensionBlock(DxfReadState* state, FileBuff* buffer, DxfEntityAttributes* attributes,
                        int32_t* index) {
-  char name[kDxfBlockNameSize] = "";
-  int named = 0;
+  *index = -1;
   do {
     if (!ReadGroup(state, buffer)) return 0;
     if (attributes != nullptr) {
@@ -29,11 +28,10 @@ int ReadDimensionBlock(DxfReadState* state, FileBuff* buffer, DxfEntityAttribute
       NoteEntityPlace(state);
     }
     if (state->group.code == 2) {
-      named = std::strlen(state->group.value) <= kDxfMaxBlockName;
-      if (named) std::strcpy(name, state->group.value);
+      const int named = strnlen(state->group.value, kDxfMaxBlockName + 1) <= kDxfMaxBlockName;
+      *index = named ? FindDxfBlock(state, state->group.value) : -1;
     }
   } while (state->group.code != 0);
-  *index = named ? FindDxfBlock(state, name) : -1;
   return 1;
 }
 

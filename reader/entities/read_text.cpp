@@ -1,5 +1,6 @@
 // TEXT into a text data block. A text's drawn size is only known once a font draws it,
 // so the extents take an estimate from its height, length and justification.
+#include <cmath>
 #include <cstring>
 
 #include "plugin/DxfErrors.h"
@@ -70,44 +71,35 @@ void ApplyTextGroup(const DxfGroup& group, DxfTextData* text, Pnt3d points[2], D
   }
 }
 
-// The far corner of the space the text takes, from its placed points and height. Every
-// character is taken as half as wide as the text is high; the turn, the width factor and
-// the oblique angle are left out.
-Pnt3d EstimateFarCorner(const DxfTextData& text) {
+// The point a text is drawn from: the first when it has no justification, else the
+// second (its alignment point).
+const Pnt3d& TextAnchor(const DxfTextData& text) {
+  return text.hJustify == 0 && text.vJustify == 0 ? text.firstPoint : text.secondPoint;
+}
+
+// The box of the space the text takes, from its placed points and height: around the
+// point it is drawn from, by its justification, except that an aligned or fitted text
+// lies between its two points. Every character is taken as half as wide as the text is
+// high; the turn, the width factor and the oblique angle are left out.
+void EstimateTextBox(const DxfTextData& text, Pnt3d box[2]) {
+  const double height = text.height;
+  const double width = static_cast<double>(strnlen(text.text, sizeof text.text)) * height * 0.5;
   const Pnt3d& first = text.firstPoint;
   const Pnt3d& second = text.secondPoint;
-  Pnt3d corner = {0.0, 0.0, 0.0};
-  switch (text.hJustify) {
-    case 0: {  // left
-      double length = static_cast<double>(strnlen(text.text, sizeof text.text));
-      corner.x = first.x + length * text.height * 0.5;
-      break;
-    }
-    case 1:  // centre
-    case 4:  // middle
-      corner.x = first.x + 2.0 * (second.x - first.x);
-      break;
-    case 2:  // right
-    case 3:  // aligned
-    case 5:  // fit
-      corner.x = second.x;
-      break;
-    default: break;
+  if (text.hJustify == 3 || text.hJustify == 5) {  // aligned, fit: along the baseline
+    box[0] = {std::fmin(first.x, second.x), std::fmin(first.y, second.y), 0.0};
+    box[1] = {std::fmax(first.x, second.x), std::fmax(first.y, second.y) + height, 0.0};
+    return;
   }
-  switch (text.vJustify) {
-    case 0:  // baseline
-    case 1:  // bottom
-      corner.y = first.y + text.height;
-      break;
-    case 2:  // middle
-      corner.y = second.y + text.height * 0.5;
-      break;
-    case 3:  // top
-      corner.y = second.y;
-      break;
-    default: break;
-  }
-  return corner;
+  const Pnt3d& p = TextAnchor(text);
+  double left = p.x;  // left, and what the image draws as left
+  if (text.hJustify == 1 || text.hJustify == 4) left = p.x - 0.5 * width;  // centre, middle
+  if (text.hJustify == 2) left = p.x - width;                              // right
+  double bottom = p.y - height;  // top, and what the image draws as top
+  if (text.vJustify == 0 || text.vJustify == 1) bottom = p.y;  // baseline, bottom
+  if (text.vJustify == 2) bottom = p.y - 0.5 * height;         // middle
+  box[0] = {left, bottom, 0.0};
+  box[1] = {left + width, bottom + height, 0.0};
 }
 
 int ReadTextBlock(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement,
@@ -141,11 +133,10 @@ int ReadTextBlock(DxfReadState* state, FileBuff* buffer, const DxfInsert* placem
   text->secondPoint = points[1];
   if (!result) return 0;
 
-  // The record is drawn from the first point when the text has no justification, else from
-  // the second.
-  const Pnt3d& anchor = text->hJustify == 0 && text->vJustify == 0 ? points[0] : points[1];
-  Pnt3d extent[2] = {{points[0].x, points[0].y, 0.0}, EstimateFarCorner(*text)};
-  ExtendTextExtents(state, anchor, extent, 2);
+  // The record is drawn from the anchor; a justified text's first point plays no part.
+  Pnt3d extent[2];
+  EstimateTextBox(*text, extent);
+  ExtendTextExtents(state, TextAnchor(*text), extent, 2);
   return 1;
 }
 

@@ -47,6 +47,7 @@ double PlacedDirection(const DxfPlacement& p, double degrees) {
 
 void InitInsert(DxfInsert* insert) {
   std::memset(insert, 0, sizeof *insert);
+  insert->block = -1;
   insert->xScale = 1.0;
   insert->yScale = 1.0;
   SetIdentity(&insert->place);

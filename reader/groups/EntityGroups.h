@@ -9,8 +9,10 @@
 // Colour and line type of one entity as its groups give them. An explicit group 62 or 6
 // wins over the layer (group 8) in either order. BYLAYER (colour 256, line type "BYLAYER")
 // is the layer's, as if the group were absent; BYBLOCK (colour 0, line type "BYBLOCK") is
-// the INSERT's that places the entity, and at top level as if absent too. Inside a block,
-// layer 0 (and an entity that names no layer) is the layer of the INSERT (placement).
+// the INSERT's that places the entity, and at top level colour 7 and the continuous line.
+// A true colour (group 420) wins over every colour number; a layer's true colour is its
+// colour. Inside a block, layer 0 (and an entity that names no layer) is the layer of the
+// INSERT (placement).
 struct DxfEntityAttributes {
   explicit DxfEntityAttributes(const DxfInsert* placement) : block(placement) {
     if (placement != nullptr && placement->layerGiven) TakeBlockLayer();
@@ -18,7 +20,7 @@ struct DxfEntityAttributes {
   void TakeBlockLayer();  // the INSERT's layer, as if a group 8 had named it
   uint32_t colour = 0;
   int32_t lineType = 0;
-  int colourGiven = 0;
+  int colourGiven = 0;  // 2 for a true colour
   int lineTypeGiven = 0;
   uint32_t layerColour = 0;  // of the entity's layer; 0 before a group 8 at top level
   int32_t layerLineType = 0;
@@ -35,17 +37,23 @@ enum DxfLineTypeUse : int { kNoLineType = 0, kWithLineType = 1 };
 // Whether an entity's points take z (groups 3k).
 enum DxfPointAxes : int { kPointsXY = 0, kPointsXYZ = 1 };
 
-// Applies the current group when it is 62, 6 (only kWithLineType), 8 or 67; returns 1
-// then. Groups 8 and 67 also note where the entity lies (state->place, EntityPlace.h), so
-// every reader hands its entity's own groups 8 and 67 here. Every group of an entity comes
-// here first: the test of its code is inline, the rules are not.
+// Applies the current group when it is 62, 420, 6 (only kWithLineType), 8, 60 or 67;
+// returns 1 then. Groups 8, 60 and 67 also note whether the entity is drawn (state->place,
+// EntityPlace.h), so every reader hands its entity's own groups here. Every group of an
+// entity comes here first: the test of its code is inline, the rules are not.
 int ApplyAttributeRules(DxfReadState* state, DxfEntityAttributes* attributes,
                         DxfLineTypeUse lineType);
 inline int ApplyAttributeGroup(DxfReadState* state, DxfEntityAttributes* attributes,
                                DxfLineTypeUse lineType) {
-  const int32_t code = state->group.code;
-  if (code != 8 && code != 62 && code != 6 && code != 67) return 0;
-  return ApplyAttributeRules(state, attributes, lineType);
+  switch (state->group.code) {
+    case 6:
+    case 8:
+    case 60:
+    case 62:
+    case 67:
+    case 420: return ApplyAttributeRules(state, attributes, lineType);
+    default: return 0;
+  }
 }
 
 // Applies group 10 + k, 20 + k or 30 + k (z only kPointsXYZ), k < count, to points[k];

@@ -8,7 +8,7 @@
 #include "reader/walk/EntityPlace.h"
 #include "reader/walk/EntityWalk.h"
 
-// The count rules note the entity's own groups 8 and 67 as the reading pass's attribute
+// The count rules note the entity's own groups 8, 60 and 67 as the reading pass's attribute
 // rules apply them: every group up to the next of code 0.
 int CountOneEntity(DxfReadState* copy, FileBuff* buffer, int32_t* records) {
   static constexpr DxfEntityNeeds kNeeds{};

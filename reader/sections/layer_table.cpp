@@ -65,6 +65,10 @@ TableMark MarkOf(const DxfGroup& group) {
         break;
       case 62: entry->colourNumber = DxfToInt(group.value); break;
       case 70: entry->flags = DxfToInt(group.value); break;
+      case 420:
+        entry->trueColour = DxfTrueColour(DxfToInt(group.value));
+        entry->trueColourGiven = 1;
+        break;
       case 6: entry->lineType = GetDxfLineTypeNo(group.value); break;
       default: break;
     }

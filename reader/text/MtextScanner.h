@@ -48,7 +48,7 @@ struct DxfMtextScanner {
   char line[kDxfMtextLineSize];
   int32_t lineLength;
   int32_t lineFull;
-  int32_t room;         // bytes a character may end at with a copy alone (see PutBytes)
+  int32_t room;         // the byte a character may end at with a copy alone (see SetRoom)
   double lineWidth;     // estimated width in text heights: 1 for a wide character
   int32_t lineEnded;    // 1 when line holds a whole line for the caller to take
   int32_t columnBreak;  // 1 when the line ended at \N, where the next column begins

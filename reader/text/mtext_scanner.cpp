@@ -56,6 +56,8 @@ void Carry(DxfMtextScanner* s, const char* bytes, int32_t len, double width) {
   s->carryWidth += width;
 }
 
+void SetRoom(DxfMtextScanner* s);
+
 // Ends the line before the spaces after its last whole word, and carries the word that
 // began after them on to the next line.
 void Wrap(DxfMtextScanner* s) {
@@ -67,7 +69,25 @@ void Wrap(DxfMtextScanner* s) {
   s->lineWidth = s->breakWidth;
   s->lineEnded = 1;
   s->wrapped = 1;
+  SetRoom(s);
 }
+
+// Notes where the line may break before a character goes in that cannot run beyond the
+// wrap width.
+void NoteBreak(DxfMtextScanner* s, int space) {
+  if (space) {
+    if (!s->afterSpace && s->lineLength > 0) {
+      s->breakAt = s->lineLength;
+      s->breakWidth = s->lineWidth;
+    }
+  } else if (s->afterSpace) {
+    s->wordAt = s->lineLength;
+    s->wordWidth = s->lineWidth;
+  }
+  s->afterSpace = space;
+}
+
+int IsSpace(const char* bytes, int32_t len) { return len == 1 && bytes[0] == ' '; }
 
 // Notes where the line may break before the character goes in; 1 when the line wrapped
 // instead and the character went on to the next.
@@ -77,44 +97,57 @@ int WrapBefore(DxfMtextScanner* s, const char* bytes, int32_t len, double width)
     if (s->wrapped) Carry(s, bytes, len, width);
     return 1;
   }
-  const int space = len == 1 && bytes[0] == ' ';
-  if (space) {
-    if (!s->afterSpace && s->lineLength > 0) {
-      s->breakAt = s->lineLength;
-      s->breakWidth = s->lineWidth;
-    }
-  } else {
-    if (s->afterSpace) {
-      s->wordAt = s->lineLength;
-      s->wordWidth = s->lineWidth;
-    }
-    if (s->breakAt > 0 && s->lineWidth + width > s->wrapWidth) {
-      Wrap(s);
-      Carry(s, bytes, len, width);
-      return 1;
-    }
+  const int space = IsSpace(bytes, len);
+  NoteBreak(s, space);
+  if (!space && s->breakAt > 0 && s->lineWidth + width > s->wrapWidth) {
+    Wrap(s);
+    Carry(s, bytes, len, width);
+    return 1;
   }
-  s->afterSpace = space;
   return 0;
 }
 
 void Append(DxfMtextScanner* s, const char* bytes, int32_t len, double width) {
-  std::memcpy(s->line + s->lineLength, bytes, static_cast<size_t>(len));
+  if (len == 1) {
+    s->line[s->lineLength] = bytes[0];
+  } else {
+    std::memcpy(s->line + s->lineLength, bytes, static_cast<size_t>(len));
+  }
   s->lineLength += len;
   s->line[s->lineLength] = '\0';
   s->lineWidth += width;
 }
 
-// The room of a line while no character takes more than a copy into it; none while the
-// line is full or wraps, so that PutBytes tests one bound for all of them.
+// The byte a character may end at with a copy alone (and, while wrapping, a note of where
+// the line may break), so that PutBytes tests one bound for all of them: the end of the
+// line's room; while wrapping, no further than the width left allows, since no character
+// is wider than one text height a byte; none while the line is full or, wrapping, ended.
 constexpr int32_t kLineRoom = kDxfMtextLineSize - 1;
 constexpr int32_t kNoRoom = -1;
 
-void SetRoom(DxfMtextScanner* s) { s->room = s->lineFull || s->wrapping ? kNoRoom : kLineRoom; }
+void SetRoom(DxfMtextScanner* s) {
+  if (s->lineFull || (s->wrapping && s->lineEnded)) {
+    s->room = kNoRoom;
+    return;
+  }
+  s->room = kLineRoom;
+  if (!s->wrapping) return;
+  const double left = std::floor(s->wrapWidth - s->lineWidth);
+  if (!(left >= 0.0)) {
+    s->room = kNoRoom;
+  } else if (left < kLineRoom) {
+    int32_t n = static_cast<int32_t>(left);
+    if (s->lineWidth + n > s->wrapWidth) --n;  // the subtraction rounded up
+    if (s->lineLength + n < kLineRoom) s->room = s->lineLength + n;
+  }
+}
 
 __attribute__((noinline)) void PutCarefully(DxfMtextScanner* s, const char* bytes, int32_t len,
                                             double width) {
-  if (s->wrapping && WrapBefore(s, bytes, len, width)) return;
+  if (s->wrapping) {
+    if (WrapBefore(s, bytes, len, width)) return;
+    SetRoom(s);
+  }
   if (s->lineFull) return;
   if (s->lineLength + len > kLineRoom) {
     s->lineFull = 1;  // the line keeps a whole prefix
@@ -130,6 +163,7 @@ void PutBytes(DxfMtextScanner* s, const char* bytes, int32_t len, double width) 
     PutCarefully(s, bytes, len, width);
     return;
   }
+  if (s->wrapping) NoteBreak(s, IsSpace(bytes, len));
   Append(s, bytes, len, width);
 }
 
@@ -182,6 +216,7 @@ void EndLine(DxfMtextScanner* s) {
   FlushSurrogate(s);
   s->line[s->lineLength] = '\0';
   s->lineEnded = 1;
+  SetRoom(s);
 }
 
 void EndColumn(DxfMtextScanner* s) {
@@ -437,7 +472,6 @@ void StartLineIfTaken(DxfMtextScanner* s) {
   s->lineEnded = 0;
   s->columnBreak = 0;
   s->lineFull = 0;
-  SetRoom(s);
   s->breakAt = 0;
   s->afterSpace = 0;
   s->wordAt = 0;
@@ -449,6 +483,7 @@ void StartLineIfTaken(DxfMtextScanner* s) {
   s->line[s->lineLength] = '\0';
   s->wrapped = 0;
   s->carryLength = 0;
+  SetRoom(s);
 }
 
 }  // namespace

@@ -61,7 +61,7 @@ struct DxfReadVisitor {
 
 // The count pass: each entity's records by its row's count rule, added to the copy's
 // entityCount under the limit of one load, unless the entity is not drawn. The count rule
-// notes the entity's groups 8 and 67 (NoteEntityPlace); one that expands a block (INSERT,
+// notes the entity's groups 8, 60 and 67 (NoteEntityPlace); one that expands a block (INSERT,
 // DIMENSION) decides itself, before it walks the block.
 struct DxfCountVisitor {
   DxfReadState* copy;

@@ -1,4 +1,4 @@
-// Which entities are drawn: the layer named 0, the count pass's notes of groups 8 and 67,
+// Which entities are drawn: the layer named 0, the count pass's notes of groups 8, 60, 67,
 // and the taking back of a dropped entity's records.
 #include <cstring>
 
@@ -18,6 +18,8 @@ void NoteEntityPlaceGroup(DxfReadState* state) {
   const DxfGroup& group = state->group;
   if (group.code == 67) {
     state->place.paperSpace = DxfToInt(group.value) == 1;
+  } else if (group.code == 60) {
+    state->place.invisible = DxfToInt(group.value) == 1;
   } else if (IsLayerZeroName(group.value)) {
     state->place.hiddenLayer = ZeroHidden(state);
   } else {
@@ -26,15 +28,12 @@ void NoteEntityPlaceGroup(DxfReadState* state) {
 }
 
 void DropRecords(DxfReadState* state, int32_t first) {
-  if (state->entityCount <= first) return;
-  DxfLockGuard lock(state->entityRecords == nullptr ? state->entityTable : nullptr);
-  auto* table = state->entityRecords != nullptr ? state->entityRecords
-                                                : static_cast<unsigned char*>(lock.get());
-  if (table == nullptr) return;  // no record was handed out without the table
-  for (int32_t i = first; i < state->entityCount; ++i) {
+  // A load's records stay locked from the table's making to its release.
+  unsigned char* table = state->entityRecords;
+  for (int32_t i = first; table != nullptr && i < state->entityCount; ++i) {
     auto* entity = reinterpret_cast<DxfEntity*>(table + kDxfEntitySize * static_cast<uint32_t>(i));
     DxfFreeLocked(entity->attachData);
     std::memset(entity, 0, sizeof *entity);
   }
-  state->entityCount = first;
+  if (state->entityCount > first) state->entityCount = first;
 }

@@ -45,7 +45,7 @@ grep -qF 'フランジ板 (鋼)' "$TMP/mechanical.svg" || fail "the Shift-JIS ti
 grep -qF '120±0.1' "$TMP/mechanical.svg" || fail "%%p is not a plus-minus sign"
 grep -qF '⌀40 H7' "$TMP/mechanical.svg" || fail "%%c is not a diameter sign"
 # White walls on a dark page.
-grep -qF '<rect width="800" height="577" fill="#000000"/>' "$TMP/floorplan.svg" ||
+grep -qF '<rect width="800" height="552" fill="#000000"/>' "$TMP/floorplan.svg" ||
   fail "the floor plan's white walls are not on a dark page"
 # The dump keeps the text's bytes as read, only decoded.
 grep -qF '"value":"Stairs 35%%d"' "$TMP/floorplan.json" || fail "the dump changed a text"
@@ -58,7 +58,7 @@ done
 
 # --size fits the drawing into that many pixels.
 expect 0 "$GVZ" render --size 400x400 "$EXAMPLES/floorplan.dxf" "$TMP/small.svg"
-grep -qF 'width="400" height="288"' "$TMP/small.svg" || fail "--size is not used"
+grep -qF 'width="400" height="276"' "$TMP/small.svg" || fail "--size is not used"
 
 # Help and version.
 expect 0 "$GVZ" --version
@@ -164,6 +164,17 @@ grep -qE '^    REGION +2$' "$TMP/out" || fail "REGION is not counted twice: $(ca
 grep -qE '^    SHAPE +2$' "$TMP/out" || fail "SHAPE is not counted twice: $(cat "$TMP/out")"
 expect 0 "$GVZ" info "$EXAMPLES/mechanical.dxf"
 grep -q 'passed over' "$TMP/out" && fail "a drawing of read entities lists some as passed over"
+# Entities of paper space and of layers that are off or frozen are not drawn: info counts
+# them (in a block, an entity on layer 0 takes the INSERT's layer and is not counted).
+printf '0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n0\nLAYER\n2\nOFF\n70\n0\n62\n-1\n0\nLAYER\n2\nICE\n70\n1\n62\n5\n0\nENDTAB\n0\nENDSEC\n0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nB\n0\nLINE\n8\nICE\n0\nLINE\n8\n0\n0\nENDBLK\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nLINE\n8\nOFF\n0\nLINE\n11\n1\n0\nCIRCLE\n67\n1\n40\n1\n0\nINSERT\n8\nICE\n2\nB\n0\nLINE\n67\n1\n8\nOFF\n0\nENDSEC\n0\nEOF\n' >"$TMP/hidden.dxf"
+expect 0 "$GVZ" info "$TMP/hidden.dxf"
+expect_in out "passed over in paper space: 1 entities"
+expect_in out "passed over on layers that are off or frozen: 4 entities"
+# A sheet alone: its paper space is drawn.
+printf '0\nSECTION\n2\nENTITIES\n0\nLINE\n67\n1\n11\n1\n0\nENDSEC\n0\nEOF\n' >"$TMP/sheet.dxf"
+expect 0 "$GVZ" info "$TMP/sheet.dxf"
+grep -q 'paper space' "$TMP/out" && fail "a sheet's paper space is counted as passed over"
+expect_in out "LINE      1"
 # An entity without a reader that carries proxy graphics is drawn from them, not passed over.
 printf '0\nSECTION\n2\nENTITIES\n0\nNEWTHING\n8\n0\n92\n20\n310\n14000000010000000C0000000E00000001000000\n100\nAcDbNewThing\n0\nREGION\n8\n0\n0\nENDSEC\n0\nEOF\n' >"$TMP/proxy.dxf"
 expect 0 "$GVZ" info "$TMP/proxy.dxf"

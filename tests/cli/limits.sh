@@ -46,9 +46,9 @@ drawing("grid-groups", block("W", line + ["0", "REGION", "8", "0"] * 200),
 # An MTEXT of one line more than a load's records.
 pieces = ["3", "a\\P" * 80] * 16000 + ["1", "a"]
 drawing("mtext-lines", [], ["0", "MTEXT", "8", "0", "10", "0", "20", "0", "40", "1"] + pieces)
-drawing("long-block", block("B" * 40, line), [])
-drawing("long-insert", block("A", line), insert("N" * 33))
-drawing("long-layer", block("A", line), ["0", "INSERT", "8", "L" * 33, "2", "A", "10", "0", "20", "0"])
+drawing("long-block", block("B" * 256, line), [])
+drawing("long-insert", block("A", line), insert("N" * 256))
+drawing("long-layer", block("A", line), ["0", "INSERT", "8", "L" * 256, "2", "A", "10", "0", "20", "0"])
 drawing("header-point", [], [], ["9", "$EXTMIN", "10", "0", "-5", "0"])
 drawing("overflow", block("H", ["0", "LINE", "8", "0", "10", "1e308", "20", "0", "11", "0", "21", "0"]),
         insert("H", "41", "10"))
@@ -59,6 +59,10 @@ drawing("polyline-points", [], lwpolyline(390000, "1e9"))
 drawing("load-points", block("P", lwpolyline(1000, "1e9")), insert("P") * 140)
 PY
 
+# Names of 256 characters, one more than a name may have.
+long_b=$(printf 'B%.0s' {1..256})
+long_n=$(printf 'N%.0s' {1..256})
+long_l=$(printf 'L%.0s' {1..256})
 for c in "missing|6|an INSERT names the block 'NOPE', which the drawing does not define" \
          "nested-missing|6|an INSERT names the block 'GONE', which the drawing does not define" \
          "self|6|the block 'A' inserts itself" \
@@ -71,9 +75,9 @@ for c in "missing|6|an INSERT names the block 'NOPE', which the drawing does not
          "grid-records|6|the drawing makes more than 1,280,000 records (2000001; the INSERT of 'G' at line 67 makes 2,000,000)" \
          "grid-groups|6|the INSERTs of the drawing make the reading walk more than 100,000,000 groups of their blocks (407000000; the INSERT of 'W' at line 855 walks 407,000,000)" \
          "mtext-lines|6|the drawing makes more than 1,280,000 records (1280002; the MTEXT at line 29 makes 1,280,001)" \
-         "long-block|6|the block name 'BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB' is longer than the 32 characters a block's name may have" \
-         "long-insert|6|an INSERT names the block 'NNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNN', longer than the 32 characters a block's name may have" \
-         "long-layer|6|an INSERT names the layer 'LLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLL', longer than the 32 characters the layer of an INSERT may have" \
+         "long-block|6|the block name '$long_b' is longer than the 255 characters a block's name may have" \
+         "long-insert|6|an INSERT names the block '$long_n', longer than the 255 characters a block's name may have" \
+         "long-layer|6|an INSERT names the layer '$long_l', longer than the 255 characters the layer of an INSERT may have" \
          "header-point|6|a point of the HEADER section holds a negative group code" \
          "overflow|6|the geometry of the INSERT of 'H' at line 55 overflows" \
          "infinite|6|the geometry of the LINE at line 29 overflows" \

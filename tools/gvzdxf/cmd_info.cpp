@@ -58,13 +58,22 @@ void PrintSummary(const LockedImage& image) {
 
 // What the drawing holds that the image cannot show.
 void PrintPassedOver(const std::string& file) {
-  std::vector<std::pair<std::string, int>> passed = FindPassedOverEntities(file);
+  HiddenEntities hidden;
+  std::vector<std::pair<std::string, int>> passed = FindPassedOverEntities(file, &hidden);
   int total = 0;
   for (const auto& entry : passed) total += entry.second;
-  if (total == 0) return;
-  std::printf("  passed over: %d entities\n", total);
-  for (const auto& entry : passed) {
-    std::printf("    %-9s %d\n", entry.first.c_str(), entry.second);
+  if (total != 0) {
+    std::printf("  passed over: %d entities\n", total);
+    for (const auto& entry : passed) {
+      std::printf("    %-9s %d\n", entry.first.c_str(), entry.second);
+    }
+  }
+  if (hidden.paperSpace != 0) {
+    std::printf("  passed over in paper space: %d entities\n", hidden.paperSpace);
+  }
+  if (hidden.hiddenLayers != 0) {
+    std::printf("  passed over on layers that are off or frozen: %d entities\n",
+                hidden.hiddenLayers);
   }
 }
 

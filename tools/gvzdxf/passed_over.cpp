@@ -4,8 +4,10 @@
 #include "tools/gvzdxf/PassedOver.h"
 
 #include <memory>
+#include <string>
 #include <string_view>
 #include <unordered_set>
+#include <vector>
 
 #include "plugin/DxfKinds.h"
 #include "tools/gvzdxf/GroupSource.h"
@@ -81,6 +83,100 @@ class ProxyGraphics {
   size_t bytes_ = 0;
 };
 
+// The layers that hide their entities, from the LAYER entries of the TABLES section, and
+// the entity being scanned: whether it is drawn.
+class HiddenScan {
+ public:
+  // A group inside the TABLES section.
+  void TableGroup(const ScannedGroup& group) {
+    if (group.code == 0) {
+      EndLayer();
+      inLayer_ = group.value == "LAYER";
+      name_.clear();
+      colour_ = 0;
+      flags_ = 0;
+    } else if (inLayer_ && group.code == 2) {
+      name_.assign(group.value.data(), group.value.size());
+    } else if (inLayer_ && group.code == 62) {
+      colour_ = Number(group.value);
+    } else if (inLayer_ && group.code == 70) {
+      flags_ = Number(group.value);
+    }
+  }
+  void EndTables() {
+    EndLayer();
+    inLayer_ = false;
+  }
+
+  // The start of an entity of ENTITIES or of a block; `read` when the plug-in reads it.
+  void StartEntity(bool read, bool inBlock) {
+    EndEntity();
+    open_ = read;
+    inBlock_ = inBlock;
+    hiddenLayer_ = !inBlock && IsHidden("0");
+    paper_ = false;
+  }
+  void EntityGroup(const ScannedGroup& group) {
+    if (!open_) return;
+    if (group.code == 8) hiddenLayer_ = (!inBlock_ || group.value != "0") && IsHidden(group.value);
+    if (group.code == 67) paper_ = Number(group.value) == 1;
+  }
+  // Whether any layer hides its entities: without one, the layers of entities are not
+  // looked at.
+  bool AnyHidden() const { return !hiddenLayers_.empty(); }
+  void EndEntity() {
+    if (!open_) return;
+    open_ = false;
+    if (hiddenLayer_) {
+      ++hidden_.hiddenLayers;
+    } else if (!inBlock_ && paper_) {
+      ++hidden_.paperSpace;
+    } else if (!inBlock_) {
+      modelDrawn_ = true;
+    }
+  }
+  HiddenEntities Result() {
+    EndEntity();
+    HiddenEntities result = hidden_;
+    if (!modelDrawn_) result.paperSpace = 0;  // a sheet: its paper space is drawn
+    return result;
+  }
+
+ private:
+  static int Number(std::string_view text) {
+    size_t i = text.find_first_not_of(" \t");
+    if (i == std::string_view::npos) return 0;
+    bool negative = text[i] == '-';
+    if (text[i] == '-' || text[i] == '+') ++i;
+    long value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9' && value < 100000; ++i) {
+      value = value * 10 + (text[i] - '0');
+    }
+    return static_cast<int>(negative ? -value : value);
+  }
+  void EndLayer() {
+    if (inLayer_ && (colour_ < 0 || (flags_ & 1) != 0)) hiddenLayers_.push_back(name_);
+  }
+  bool IsHidden(std::string_view layer) const {
+    for (const std::string& name : hiddenLayers_) {
+      if (name == layer) return true;
+    }
+    return false;
+  }
+
+  std::vector<std::string> hiddenLayers_;
+  bool inLayer_ = false;
+  std::string name_;
+  int colour_ = 0;
+  int flags_ = 0;
+  bool open_ = false;
+  bool inBlock_ = false;
+  bool hiddenLayer_ = false;
+  bool paper_ = false;
+  bool modelDrawn_ = false;
+  HiddenEntities hidden_;
+};
+
 void Count(std::vector<std::pair<std::string, int>>* found, std::string_view name, int n) {
   for (auto& entry : *found) {
     if (entry.first == name) {
@@ -93,16 +189,22 @@ void Count(std::vector<std::pair<std::string, int>>* found, std::string_view nam
 
 }  // namespace
 
-std::vector<std::pair<std::string, int>> FindPassedOverEntities(const std::string& fileName) {
+std::vector<std::pair<std::string, int>> FindPassedOverEntities(const std::string& fileName,
+                                                                HiddenEntities* hidden) {
   std::vector<std::pair<std::string, int>> found;
   std::unique_ptr<GroupSource> source = OpenGroupSource(fileName);
   if (source == nullptr) return found;
   NameKinds names;
+  HiddenScan drawn;
   ScannedGroup group;
   // What the scan looks at: entity names, and the names of sections and blocks; within an
-  // entity passed over, its proxy graphics. The group after "SECTION" is read whatever its
-  // code: it names the section only when it is a 2.
+  // entity passed over, its proxy graphics; when `hidden` is asked for, the layers and
+  // spaces of the entities read and the LAYER entries. The group after "SECTION" is read
+  // whatever its code: it names the section only when it is a 2.
   const GroupCodes namesOnly{0, 2};
+  const GroupCodes spaces{0, 2, 67};
+  const GroupCodes places{0, 2, 8, 67};
+  const GroupCodes layers{0, 2, 62, 70};
   const GroupCodes any = GroupCodes::All();
   GroupCodes withGraphics = namesOnly;
   for (int32_t code : {92, 93, 100, 160, 161, 162, 310, 311}) withGraphics.Add(code);
@@ -110,13 +212,33 @@ std::vector<std::pair<std::string, int>> FindPassedOverEntities(const std::strin
   std::string pending;  // the entity passed over unless its proxy graphics are drawn
   bool inPending = false;
   bool inSection = false;  // ENTITIES or BLOCKS
+  bool inTables = false;
+  bool inBlocks = false;
   bool sectionName = false;
   // The BLOCK or DIMENSION whose first group 2 is still to come, if any.
   enum { kNoName, kBlockName, kDimensionName } wanted = kNoName;
   std::vector<std::string> blocks;      // the names of the BLOCKs
   std::vector<std::string> dimensions;  // the block each DIMENSION names ("" for none)
-  while (source->Next(&group, sectionName ? any : inPending ? withGraphics : namesOnly)) {
+  for (;;) {
+    const GroupCodes& codes = sectionName                      ? any
+                              : inPending                      ? withGraphics
+                              : hidden == nullptr              ? namesOnly
+                              : inTables                       ? layers
+                              : inSection && drawn.AnyHidden() ? places
+                              : inSection                      ? spaces
+                                                               : namesOnly;
+    if (!source->Next(&group, codes)) break;
     const std::string_view value = group.value;
+    if (inTables && !sectionName) {
+      if (group.code == 0 && (value == "ENDSEC" || value == "SECTION")) {
+        drawn.EndTables();
+        inTables = false;
+      } else {
+        drawn.TableGroup(group);
+        continue;
+      }
+    }
+    if (inSection) drawn.EntityGroup(group);
     if (inPending && group.code != 0) {
       if (ProxyGraphics::Codes().Has(group.code)) graphics.Take(group.code, value);
       if (group.code != 2) continue;
@@ -129,6 +251,8 @@ std::vector<std::pair<std::string, int>> FindPassedOverEntities(const std::strin
       // The group after "SECTION" names the section when its code is 2.
       sectionName = false;
       inSection = group.code == 2 && (value == "ENTITIES" || value == "BLOCKS");
+      inBlocks = group.code == 2 && value == "BLOCKS";
+      inTables = group.code == 2 && value == "TABLES";
       continue;
     }
     if (group.code != 0) {
@@ -149,12 +273,15 @@ std::vector<std::pair<std::string, int>> FindPassedOverEntities(const std::strin
     }
     if (value == "ENDSEC") inSection = false;
     if (inSection && value == "DIMENSION") dimensions.emplace_back();
-    if (!inSection || !names.IsPassedOver(value)) continue;
+    const bool passedOver = inSection && names.IsPassedOver(value);
+    drawn.StartEntity(inSection && !passedOver && IsReadName(value), inBlocks);
+    if (!passedOver) continue;
     pending.assign(value.data(), value.size());
     inPending = true;
     graphics.Start();
   }
   if (inPending && !graphics.Drawn()) Count(&found, pending, 1);
+  if (hidden != nullptr) *hidden = drawn.Result();
   int unblocked = 0;
   for (const std::string& name : dimensions) {
     bool held = false;
