@@ -265,8 +265,8 @@ struct DxfReadState {
   // set once by the load driver.
   int32_t groupForm;
   // How ReadGroup reads when it does not read text lines straight from the file data (a
-  // binary file, the count pass's scan) and no block cache replays, or null: whoever sets
-  // groupForm or countNeeds (in a copy of the state too) calls SelectGroupReader.
+  // binary file, the count pass's scan, a block cache), or null: whoever sets groupForm,
+  // countNeeds or blockCache (a copy of the state among them) calls SelectGroupReader.
   int (*groupReader)(DxfReadState* state, FileBuff* buffer);
 };
 

@@ -27,9 +27,8 @@ inline int CountGroupForProgress(DxfReadState* state) {
 inline int64_t DxfGroupsRead(const DxfReadState* state) {
   return state->groupsReported + (kDxfGroupsPerReport - state->groupsToReport);
 }
-// Chooses how ReadGroup reads (state->groupReader) from the file's form and the count
-// pass's scan (countNeeds): call it when either changes. (The block cache, while there is
-// one, comes first whatever the choice.)
+// Chooses how ReadGroup reads (state->groupReader) from the file's form, the count pass's
+// scan (countNeeds) and the block cache: call it when one of them changes.
 void SelectGroupReader(DxfReadState* state);
 // The binary form of the data of a binary file, told by the group after the sentinel, or
 // kDxfTextGroups when the sentinel is not whole (the file is then not readable). Notes

@@ -110,6 +110,7 @@ void PrepareBlockCache(DxfReadState* state, FileBuff* buffer, int32_t index) {
     state->blockCacheTried = 1;
     state->blockCache = MakeCache(state->dxfBlockCount, buffer->size, state->groupForm);
     if (state->blockCache == nullptr) return;
+    SelectGroupReader(state);
   }
   DxfBlockCache* cache = state->blockCache;
   DxfCachedBlock& block = CachedBlocks(cache)[index];
@@ -154,6 +155,7 @@ void SyncKitWithCache(DxfReadState* state, FileBuff* buffer, uint32_t last) {
 void ReleaseBlockCache(DxfReadState* state) {
   DxfFreeLocked(state->blockCache);
   state->blockCache = nullptr;
+  SelectGroupReader(state);
   // Without a cache no group of a text file comes with its real.
   if (state->groupForm == kDxfTextGroups) state->group.realKnown = 0;
 }

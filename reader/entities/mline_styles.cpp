@@ -38,6 +38,7 @@ int ReadStyles(DxfReadState* state, const FileBuff* buffer, DxfMlineStyles** tab
   std::memcpy(copy, state, sizeof *copy);
   copy->blockCache = nullptr;  // the section is read from the file data
   copy->insertDepth = 0;
+  SelectGroupReader(copy);
   FileBuff b = *buffer;
   int result = 1;
   if (FindSection(copy, "OBJECTS", &b)) {

@@ -9,8 +9,9 @@ constexpr int32_t kDxfCommentCode = 999;
 
 // ReadGroup while the load has a block cache: within an expansion the block's groups come
 // from the cache when it holds them, and the kit is kept where it would stand had it read
-// them.
-[[nodiscard]] int ReadGroupWithCache(DxfReadState* state, FileBuff* buffer) {
+// them. Inlined where ReadGroup calls it (it is the hottest reading but the plain one).
+[[nodiscard]] __attribute__((always_inline)) inline int ReadGroupWithCache(DxfReadState* state,
+                                                                           FileBuff* buffer) {
   DxfGroup& group = state->group;
   DxfBlockCache* cache = state->blockCache;
   do {
@@ -72,17 +73,22 @@ void SelectGroupReader(DxfReadState* state) {
   const int binary = state->groupForm != kDxfTextGroups;
   if (state->countNeeds != nullptr) {
     state->groupReader = binary ? ScanBinaryGroup : ScanGroup;
+  } else if (state->blockCache != nullptr) {
+    state->groupReader = ReadGroupWithCache;
   } else {
     state->groupReader = binary ? ReadBinaryGroup : nullptr;
   }
 }
 
 int ReadGroup(DxfReadState* state, FileBuff* buffer) {
-  // The reading of expansions through the block cache is tested first and inlined (it is
-  // the hottest reading but the plain one); the form's and the count pass's readings were
-  // chosen once.
-  if (state->blockCache != nullptr) return ReadGroupWithCache(state, buffer);
-  if (state->groupReader != nullptr) return state->groupReader(state, buffer);
+  // The one test of the plain reading of text lines: any other reading was chosen once.
+  // The block cache's reading is called directly, not through the pointer, which costs an
+  // INSERT drawing 5 %.
+  const auto reader = state->groupReader;
+  if (reader != nullptr) {
+    if (reader == ReadGroupWithCache) return ReadGroupWithCache(state, buffer);
+    return reader(state, buffer);
+  }
   DxfGroup& group = state->group;
   // Comments may stand anywhere; they are passed over, so that a comment between a
   // "0"/"SECTION" and its name group cannot hide the section.
