@@ -236,6 +236,26 @@ TEST(BinaryDxf, LoadsToTheImageOfItsTextForm) {
   }
 }
 
+// A binary drawing holds in an MTEXT the line feed and tab that its text form writes as
+// ^J and ^I: the two load to one image.
+TEST(BinaryDxf, ControlBytesOfAnMtextReadAsTheirCaretForms) {
+  const std::string text =
+      "0\nSECTION\n2\nENTITIES\n0\nMTEXT\n10\n0\n20\n0\n40\n1\n"
+      "1\none^Jtwo^Ithree\n0\nENDSEC\n0\nEOF\n";
+  TempFile textFile(text);
+  std::string binary = BinaryFormOf(text, kDxfBinaryByteCodes);
+  const std::string carets = "one^Jtwo^Ithree";
+  binary.replace(binary.find(carets), carets.size(), "one\ntwo\tthree");
+  TempFile binaryFile(binary);
+  int32_t textError = 0;
+  int32_t binaryError = 0;
+  const std::string image = LoadJson(textFile.path(), &textError);
+  ASSERT_EQ(textError, 0);
+  ASSERT_NE(image.find("\"two three\""), std::string::npos) << image;
+  EXPECT_EQ(LoadJson(binaryFile.path(), &binaryError), image);
+  EXPECT_EQ(binaryError, 0);
+}
+
 TEST(BinaryDxf, IsIdentifiedAsADrawingThePlugInReads) {
   TempFile file(ReadFileBytes(DataPath("binary/nested_r12")));
   FileInfo info{};

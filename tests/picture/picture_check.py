@@ -133,6 +133,7 @@ def ezdxf_picture(drawing, window, pixels, work):
 
     matplotlib.use("Agg")
     import matplotlib.pyplot as plt
+    import ezdxf
     from ezdxf import recover
     from ezdxf.addons.drawing import Frontend, RenderContext
     from ezdxf.addons.drawing.config import Configuration, LinePolicy
@@ -160,7 +161,10 @@ def ezdxf_picture(drawing, window, pixels, work):
                 self.boxes.append(placed.get_extents())
 
     try:
-        doc, _ = recover.readfile(drawing)
+        # ezdxf's recover mode reads text drawings alone; a binary one is read plainly.
+        with open(drawing, "rb") as f:
+            binary = f.read(22) == b"AutoCAD Binary DXF\r\n\x1a\x00"
+        doc = ezdxf.readfile(drawing) if binary else recover.readfile(drawing)[0]
     except Exception as e:  # whatever ezdxf cannot read
         return "ezdxf: %s" % (str(e).splitlines() or [type(e).__name__])[0]
     logging.getLogger("matplotlib.font_manager").setLevel(logging.ERROR)
