@@ -61,11 +61,12 @@ TEST(MtextScanner, FormatCodesAreDropped) {
       {"\\S{a}/b;", {"{a}/b"}},
       {"tab^Iend^M ^ caret x^2", {"tab end ^caret x^2"}},
       {"above\\Xbelow^Jnext\\Ncolumn", {"above", "below", "next", "column"}},
-      {"tab\tend\r\nnext", {"tab end", "next"}},  // the bytes of a binary drawing
-                                                  // clang-format off
+      // The bytes of a binary drawing.
+      {"tab\tend\r\nnext", {"tab end", "next"}},
+      // clang-format off
       {"\\E \\", {"\\E \\"}},                       // not codes: they stand
       {"%%c10 %%d %%p %%% %%uU%%o %%x 5%", {"\xE2\x8C\x80" "10 \xC2\xB0 \xC2\xB1 % U %%x 5%"}},
-                                                  // clang-format on
+      // clang-format on
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.content);
