@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "plugin/Pnt3d.h"
 
@@ -139,3 +140,26 @@ static_assert(offsetof(DxfTextData, firstPoint) == 0x038, "text firstPoint");
 static_assert(offsetof(DxfTextData, secondPoint) == 0x050, "text secondPoint");
 static_assert(offsetof(DxfTextData, styleName) == 0x068, "text styleName");
 static_assert(offsetof(DxfTextData, text) == 0x088, "text text");
+
+// Whether a 2D polyline is drawn as the band of its widths: some segment of some length
+// (from a vertex to the next, and from the last back to the first when closed) has a
+// width at one of its ends, its first vertex's start or end width. `vertices` holds the
+// `count` vertex records that follow the head.
+inline bool DxfPolylineDrawsBand(const DxfPolylineHead& head, const unsigned char* vertices,
+                                 uint32_t count) {
+  if ((head.flags & kPolylineWorldPoints) != 0 || count < 2) return false;
+  const uint32_t segments = (head.flags & kPolylineClosed) != 0 ? count : count - 1;
+  for (uint32_t i = 0; i < segments; ++i) {
+    const unsigned char* a = vertices + kDxfPolyRecordSize * i;
+    double widths[2];
+    std::memcpy(widths, a + offsetof(DxfVertex, startWidth), sizeof widths);
+    if (widths[0] == 0.0 && widths[1] == 0.0) continue;
+    const unsigned char* b = vertices + kDxfPolyRecordSize * ((i + 1) % count);
+    double p[2];
+    double q[2];
+    std::memcpy(p, a + offsetof(DxfVertex, position), sizeof p);
+    std::memcpy(q, b + offsetof(DxfVertex, position), sizeof q);
+    if (p[0] != q[0] || p[1] != q[1]) return true;
+  }
+  return false;
+}

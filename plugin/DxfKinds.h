@@ -63,7 +63,7 @@
   NAME("ELLIPSE", kDxfPolyline, ReadEllipse, CountOneEntity)                      \
   NAME("SPLINE", kDxfPolyline, ReadSpline, CountOneEntity)                        \
   NAME("HATCH", kDxfPolyline, ReadHatch, CountHatch)                              \
-  NAME("LEADER", kDxfPolyline, ReadLeader, CountOneEntity)                        \
+  NAME("LEADER", kDxfPolyline, ReadLeader, CountLeader)                           \
   KIND(kDxfSolid, kMetaSolid, "SOLID", CnvDxfSolid, WriteDxfSolid)                \
   NAME("SOLID", kDxfSolid, ReadSolid, CountOneEntity)                             \
   KIND(kDxfText, kMetaText, "TEXT", CnvDxfText, WriteDxfText)                     \

@@ -76,6 +76,13 @@ static_assert(sizeof(DxfLayer) == 276, "DxfLayer");
 
 constexpr int32_t kDxfLayerFrozen = 1;  // DxfLayer flags
 
+// One DIMSTYLE entry of the TABLES section: the sizes that a LEADER's arrow takes from it.
+struct DxfDimStyle {
+  char name[kDxfLayerNameSize];  // group 2, at most 255 characters
+  double arrowSize;              // group 41 (DIMASZ); negative when the entry gives none
+  double scale;                  // group 40 (DIMSCALE); negative when the entry gives none
+};
+
 struct Pnt2d {
   double x;
   double y;
@@ -201,12 +208,18 @@ struct DxfReadState {
   DxfBox shapes;
   DxfBox texts;
   DxfBox textsOuter;
-  int32_t layerCount;     // records in layers
-  DxfLayer* layers;       // locked layer table, or null
-  int32_t dxfBlockCount;  // records in dxfBlocks
-  DxfBlock* dxfBlocks;    // locked block table, or null
-  int32_t entityCount;    // records handed out
-  HGLOBAL entityTable;    // movable block of entityCapacity DxfEntity records, or null
+  int32_t layerCount;      // records in layers
+  DxfLayer* layers;        // locked layer table, or null
+  int32_t dxfBlockCount;   // records in dxfBlocks
+  DxfBlock* dxfBlocks;     // locked block table, or null
+  int32_t dimStyleCount;   // records in dimStyles
+  DxfDimStyle* dimStyles;  // locked table of the DIMSTYLE entries, or null
+  // The header's $DIMASZ and $DIMSCALE, each when dimGiven has its bit (1 and 2).
+  double dimArrowSize;
+  double dimScale;
+  int32_t dimGiven;
+  int32_t entityCount;  // records handed out
+  HGLOBAL entityTable;  // movable block of entityCapacity DxfEntity records, or null
   int32_t entityCapacity;
   DxfGroup group;  // the current group
   // The table's records, locked once when the table is made and unlocked by the release:

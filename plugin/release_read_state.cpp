@@ -8,6 +8,7 @@ void ReleaseReadState(DxfReadState* state, int built) {
   if (state == nullptr) return;
   DxfFreeLocked(state->layers);
   DxfFreeLocked(state->dxfBlocks);
+  DxfFreeLocked(state->dimStyles);
   ReleaseBlockCache(state);
   ReleaseMlineStyles(state);
   if (state->entityTable != nullptr) {

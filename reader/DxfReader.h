@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 
 #include "plugin/DxfKinds.h"
@@ -114,6 +115,15 @@ const DxfLayer* FindDxfLayer(const DxfReadState* state, const char* name);
 [[nodiscard]] int ReadHeaderPoint(DxfReadState* state, Pnt3d* point, FileBuff* buffer);
 [[nodiscard]] int ReadTablesSection(DxfReadState* state, FileBuff* buffer);
 [[nodiscard]] int ReadLayerTable(DxfReadState* state, FileBuff* buffer);
+[[nodiscard]] int ReadDimStyleTable(DxfReadState* state, FileBuff* buffer);
+// Copies at most the first 255 characters of a table entry's name, and a NUL.
+inline void CopyDxfName(char (&to)[kDxfLayerNameSize], const char* from) {
+  const size_t n = strnlen(from, kDxfLayerNameSize - 1);
+  std::memcpy(to, from, n);
+  to[n] = '\0';
+}
+// The first DIMSTYLE entry of the name (compared over its first 255 characters), or null.
+const DxfDimStyle* FindDimStyle(const DxfReadState* state, const char* name);
 [[nodiscard]] int ReadBlocksSection(DxfReadState* state, FileBuff* buffer);
 [[nodiscard]] int ReadEntitiesSection(DxfReadState* state, FileBuff* buffer, uint32_t progress);
 

@@ -30,7 +30,7 @@ const NameFixture kFixtures[] = {
      "0\nPOLYLINE\n8\nA\n66\n1\n0\nVERTEX\n10\n0\n20\n0\n0\nVERTEX\n10\n3\n20\n1\n0\nSEQEND\n"},
     {"SOLID", "0\nSOLID\n8\nA\n10\n0\n20\n0\n11\n2\n21\n0\n12\n0\n22\n2\n"},
     {"TEXT", "0\nTEXT\n8\nA\n10\n1\n20\n1\n40\n2\n1\nHi\n"},
-    {"LEADER", "0\nLEADER\n8\nA\n76\n2\n10\n0\n20\n0\n10\n3\n20\n2\n"},
+    {"LEADER", "0\nLEADER\n8\nA\n71\n0\n76\n2\n10\n0\n20\n0\n10\n3\n20\n2\n"},
     {"ATTRIB", "0\nATTRIB\n8\nA\n10\n1\n20\n1\n40\n2\n1\nHi\n2\nTAG\n70\n0\n"},
     {"MTEXT", "0\nMTEXT\n8\nA\n10\n1\n20\n1\n40\n2\n3\n{\\C1;H\n1\ni}\\P\n"},  // one line
     {"LWPOLYLINE", "0\nLWPOLYLINE\n8\nA\n90\n2\n10\n0\n20\n0\n42\n0.5\n10\n3\n20\n1\n"},

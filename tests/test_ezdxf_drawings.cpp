@@ -182,7 +182,7 @@ TEST_P(EzdxfDrawing, EveryFailedAllocationIsOutOfMemory) {
     if (!fired) {
       EXPECT_EQ(result, 1);
       // Allocations and locks of the whole read, which depend on the drawing.
-      const int32_t operations = std::string(GetParam()) == "planes_r2000" ? 81 : 69;
+      const int32_t operations = std::string(GetParam()) == "planes_r2000" ? 83 : 71;
       EXPECT_EQ(n - 1, operations) << "every operation of the read failed once";
       break;
     }

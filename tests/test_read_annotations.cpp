@@ -2,6 +2,7 @@
 // the kinds the image has.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -76,8 +77,10 @@ TEST(Attributes, EmbeddedObjectsAndAttributesInsideBlocks) {
   ExpectXY(TextOf(e, 1).firstPoint, 101, 1);
 }
 
-TEST(Leaders, APolylineThroughTheVertices) {
-  // Three vertices, in a block moved by (100, 0); the arrow head and hook are not drawn.
+TEST(Leaders, APolylineThroughTheVerticesAndItsArrow) {
+  // Three vertices, in a block moved by (100, 0); the hook is not drawn. The arrow head
+  // (group 71 = 1) follows each polyline with vertices, of the default size (STANDARD is
+  // not in the drawing, nor $DIMASZ in its header).
   // clang-format off
   std::string leader = Dxf({"0", "LEADER", "8", "0", "62", "3", "3", "STANDARD", "71", "1",
                             "72", "0", "76", "3", "10", "0", "20", "0", "30", "0", "10", "5",
@@ -92,7 +95,9 @@ TEST(Leaders, APolylineThroughTheVertices) {
                           leader + bare + Dxf({"0", "INSERT", "2", "L", "10", "100", "20", "0"}))),
       1);
   Entities e(state.get());
-  EXPECT_EQ(e.kinds(), (std::vector<int>{kDxfPolyline, kDxfPolyline, kDxfPolyline}));
+  ASSERT_EQ(e.kinds(),
+            (std::vector<int>{kDxfPolyline, kDxfSolid, kDxfPolyline, kDxfPolyline, kDxfSolid}));
+  EXPECT_EQ(state->entityCapacity, 5);
   const DxfPolylineHead& head = HeadOf(e, 0);
   EXPECT_EQ(head.vertexCount, 3);
   EXPECT_EQ(head.flags, 0);  // open
@@ -100,8 +105,71 @@ TEST(Leaders, APolylineThroughTheVertices) {
   EXPECT_EQ(+e.at(0).attachSize, 4 * 92);
   ExpectXY(VertexAt(e, 0, 1), 5, 5);
   EXPECT_EQ(VertexAt(e, 0, 2).z, 1.0);
-  EXPECT_EQ(HeadOf(e, 1).vertexCount, 0);
-  ExpectXY(VertexAt(e, 2, 2), 109, 5);
+  EXPECT_EQ(HeadOf(e, 2).vertexCount, 0);
+  ExpectXY(VertexAt(e, 3, 2), 109, 5);
+  // The arrow: its tip on the first vertex, 0.18 long towards (5, 5), a third as wide.
+  const double s = 0.18 / std::sqrt(2.0);
+  const size_t corners = offsetof(DxfSolidPayload, corners);
+  EXPECT_EQ(+e.at(1).payload.solid.pointCount, 3);
+  EXPECT_EQ(+e.at(1).payload.solid.colour, 0x00FF00u);
+  ExpectXY(e.point(1, corners), 0, 0);
+  ExpectXY(e.point(1, corners + sizeof(Pnt3d)), s - s / 6, s + s / 6);
+  ExpectXY(e.point(1, corners + 2 * sizeof(Pnt3d)), s + s / 6, s - s / 6);
+  ExpectXY(e.point(4, corners), 100, 0);
+}
+
+// The arrow's length: the LEADER's own DSTYLE override, else its dimension style's DIMASZ
+// times DIMSCALE, else the header's; none when group 71 says so or no second vertex
+// stands apart from the first. The count pass knows each.
+TEST(Leaders, TheArrowSizeFromOverrideStyleOrHeader) {
+  const std::string tables =
+      Dxf({"0",  "SECTION", "2",  "HEADER", "9", "$DIMASZ",  "40", "1.5",      "0",  "ENDSEC",
+           "0",  "SECTION", "2",  "TABLES", "0", "TABLE",    "2",  "DIMSTYLE", "0",  "DIMSTYLE",
+           "2",  "BIG",     "41", "2.5",    "0", "DIMSTYLE", "2",  "SCALED",   "40", "2",
+           "41", "0.5",     "0",  "ENDTAB", "0", "ENDSEC"});
+  auto leader = [](const std::vector<const char*>& extra) {
+    std::string s =
+        Dxf({"0", "LEADER", "10", "0", "20", "0", "10", "0", "20", "0", "10", "10", "20", "0"});
+    for (const char* line : extra) s += std::string(line) + "\n";
+    return s;
+  };
+  struct Case {
+    const char* name;
+    std::string entity;
+    double length;  // 0: no arrow
+  } cases[] = {
+      {"the style's DIMASZ", leader({"3", "BIG"}), 2.5},
+      {"the style's DIMASZ times its DIMSCALE", leader({"3", "SCALED"}), 1.0},
+      {"the header's $DIMASZ for a style not in the table", leader({"3", "NONE"}), 1.5},
+      {"the LEADER's own override",
+       leader({"3", "BIG", "1001", "ACAD", "1000", "DSTYLE", "1002", "{", "1070", "41", "1040", "4",
+               "1070", "40", "1040", "0.5", "1002", "}"}),
+       2.0},
+      {"another application's data is not an override",
+       leader({"3", "BIG", "1001", "OTHER", "1000", "DSTYLE", "1002", "{", "1070", "41", "1040",
+               "4", "1002", "}"}),
+       2.5},
+      {"group 71 = 0: no arrow", leader({"3", "BIG", "71", "0"}), 0},
+      {"one vertex: no arrow", Dxf({"0", "LEADER", "10", "3", "20", "4"}), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StateHolder state;
+    ASSERT_EQ(ReadDrawing(state.get(), tables + Dxf({"0", "SECTION", "2", "ENTITIES"}) + c.entity +
+                                           Dxf({"0", "ENDSEC", "0", "EOF"})),
+              1);
+    Entities e(state.get());
+    EXPECT_EQ(state->entityCapacity, e.count());
+    ASSERT_EQ(e.count(), c.length > 0 ? 2 : 1);
+    if (c.length == 0) continue;
+    const size_t corners = offsetof(DxfSolidPayload, corners);
+    const Pnt3d tip = e.point(1, corners);
+    const Pnt3d a = e.point(1, corners + sizeof(Pnt3d));
+    const Pnt3d b = e.point(1, corners + 2 * sizeof(Pnt3d));
+    ExpectXY(tip, 0, 0);
+    EXPECT_NEAR((a.x + b.x) / 2, c.length, 1e-12) << "towards the third vertex";
+    EXPECT_NEAR(a.y - b.y, c.length / 3, 1e-12);
+  }
 }
 
 TEST(Dimensions, TheBlockIsDrawnWhereItStands) {

@@ -197,19 +197,6 @@ TEST(ReadHatch, PathsRunOnAlongTheirEdges) {
   }
 }
 
-// Whether p lies inside the polygon by the even-odd rule.
-bool InsideEvenOdd(const std::vector<Pnt2d>& polygon, Pnt2d p) {
-  bool inside = false;
-  for (size_t k = 0, j = polygon.size() - 1; k < polygon.size(); j = k++) {
-    const Pnt2d& a = polygon[k];
-    const Pnt2d& b = polygon[j];
-    if ((a.y > p.y) != (b.y > p.y) && p.x < a.x + (p.y - a.y) / (b.y - a.y) * (b.x - a.x)) {
-      inside = !inside;
-    }
-  }
-  return inside;
-}
-
 // A solid fill whose one edge path holds several contours (a letter with its counter
 // beside another letter) fills each contour, not the gaps between them.
 TEST(ReadHatch, SolidFillSplitsAnEdgePathIntoItsContours) {

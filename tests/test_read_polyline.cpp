@@ -138,10 +138,11 @@ TEST(ReadPolyline, BulgesAreDrawnAsArcsInTheBlock) {
   // direction); (2, 0) to (2, 2) with bulge -0.5: an arc left of the chord, to x = 1.5;
   // then closed back to (0, 0) with bulge 0: a chord. Each arc point takes the other
   // fields of the vertex it belongs to.
-  EntityReading r(Dxf({"0",  "POLYLINE", "70", "1",     "0",  "VERTEX", "10", "0",      "20", "0",
-                       "30", "5",        "42", "1",     "40", "0.25",   "0",  "VERTEX", "10", "2",
-                       "20", "0",        "42", "-0.5",  "0",  "VERTEX", "10", "2",      "20", "2",
-                       "0",  "SEQEND",   "0",  "ENDSEC"}));
+  EntityReading r(
+      Dxf({"0",      "POLYLINE", "70", "1",  "0",  "VERTEX", "10",     "0",    "20",
+           "0",      "30",       "5",  "42", "1",  "40",     "0.25",   "41",   "0.25",
+           "0",      "VERTEX",   "10", "2",  "20", "0",      "42",     "-0.5", "0",
+           "VERTEX", "10",       "2",  "20", "2",  "0",      "SEQEND", "0",    "ENDSEC"}));
   ASSERT_EQ(r.Read(ReadPolyline), 1);
   DxfEntity e = r.Record(0);
   const auto* head = static_cast<const DxfPolylineHead*>(e.attachData);

@@ -1,7 +1,9 @@
 // The SVG renderer and the text decoding of gvzdxf, on images built by hand.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,11 @@
 #include "tools/gvzdxf/TextDecode.h"
 
 namespace {
+
+struct DevicePointForTest {
+  double x;
+  double y;
+};
 
 // An image of W x H = 200 x 100 pixels over the drawing rectangle (0, 0) to (20, 10):
 // a drawing unit is 10 pixels and device y grows downwards.
@@ -132,6 +139,7 @@ TEST(SvgRenderer, DrawsEachKindInDevicePixels) {
             "stroke=\"#ffff00\"/>");
   // Counter-clockwise on the page: from (170, 50) up to (150, 30), the short way round.
   ExpectHas(svg, "<path d=\"M170,50 A 20 20 0 0 0 150,30\" fill=\"none\" stroke=\"#000000\"/>");
+  ExpectHas(svg, "fill-rule=\"evenodd\"");
   ExpectHas(svg,
             "<polyline points=\"0,50 20,40 40,50\" fill=\"none\" stroke=\"#808080\" "
             "stroke-dasharray=\"8 3 2 3\"/>");
@@ -148,22 +156,107 @@ TEST(SvgRenderer, ArcsTurnCounterClockwiseWhateverTheirAngles) {
     Pnt3d start, end;
     const char* path;
   };
-  // Circle of radius 2 about (10, 5), device centre (100, 50), radius 20 pixels.
+  // Circle of radius 2 about (10, 5), device centre (100, 50), radius 20 pixels; drawn in
+  // pieces of a quarter turn at the most.
   const Case cases[] = {
       // North to east: three quarters, the long way.
-      {{10, 7, 0}, {12, 5, 0}, "M100,30 A 20 20 0 1 0 120,50"},
+      {{10, 7, 0},
+       {12, 5, 0},
+       "M100,30 A 20 20 0 0 0 80,50 A 20 20 0 0 0 100,70 A 20 20 0 0 0 120,50"},
       // West to east through the south: a half.
-      {{8, 5, 0}, {12, 5, 0}, "M80,50 A 20 20 0 0 0 120,50"},
+      {{8, 5, 0}, {12, 5, 0}, "M80,50 A 20 20 0 0 0 100,70 A 20 20 0 0 0 120,50"},
       // Radial points off the circle still give the points on it.
       {{10, 100, 0}, {-50, 5, 0}, "M100,30 A 20 20 0 0 0 80,50"},
       // The same ray twice: the whole circle.
-      {{12, 5, 0}, {14, 5, 0}, "M120,50 A 20 20 0 0 0 80,50 A 20 20 0 0 0 120,50"},
+      {{12, 5, 0},
+       {14, 5, 0},
+       "M120,50 A 20 20 0 0 0 100,30 A 20 20 0 0 0 80,50 A 20 20 0 0 0 100,70 A 20 20 0 0 0 "
+       "120,50"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
     HandImage image(1);
     image.Record(0, kMetaArc, kEmrArc, 0, {{8, 3, 0}, {12, 7, 0}, c.start, c.end});
     ExpectHas(Render(&image), std::string("<path d=\"") + c.path + "\"");
+  }
+}
+
+// The centre that an SVG renderer finds for the circular arc "A r r 0 0 0" from `from` to
+// `to` (the endpoint to centre conversion of the SVG specification).
+DevicePointForTest SvgArcCentre(DevicePointForTest from, DevicePointForTest to, double r) {
+  const double x1 = (from.x - to.x) / 2;
+  const double y1 = (from.y - to.y) / 2;
+  const double d2 = x1 * x1 + y1 * y1;
+  const double coef = d2 >= r * r ? 0.0 : -std::sqrt((r * r - d2) / d2);  // flags equal
+  return {coef * y1 + (from.x + to.x) / 2, -coef * x1 + (from.y + to.y) / 2};
+}
+
+// The pieces "A rx ry 0 0 0 x,y" of the first path of the picture, after its "M x,y".
+std::vector<DevicePointForTest> ArcEnds(const std::string& svg, double* radius) {
+  std::vector<DevicePointForTest> ends;
+  size_t at = svg.find("<path d=\"M");
+  if (at == std::string::npos) return ends;
+  std::istringstream in(svg.substr(at + 10, svg.find('"', at + 10) - at - 10));
+  DevicePointForTest p;
+  char comma;
+  in >> p.x >> comma >> p.y;
+  ends.push_back(p);
+  std::string a;
+  double ry, rotation;
+  int large, sweep;
+  while (in >> a >> *radius >> ry >> rotation >> large >> sweep >> p.x >> comma >> p.y) {
+    ends.push_back(p);
+  }
+  return ends;
+}
+
+// Arcs at 2048 pixels: a half circle whose every piece has its centre where the circle's
+// is (ends rounded to 0.01 pixel move the centre of a half-turn arc by pixels), and an arc
+// a hair short of a whole turn, whose ends round onto each other, drawn whole.
+TEST(SvgRenderer, ArcsKeepTheirCentreAndTheirLastHair) {
+  const double kPixelsPerUnit = 100;  // 2000 x 1000 pixels over (0, 0) to (20, 10)
+  struct Case {
+    const char* name;
+    double startDegrees, sweepDegrees;
+  } cases[] = {{"half circle", 180.0, 180.0},
+               {"half circle, ends turned", 123.4567, 180.0},
+               {"359.99999 degrees", 30.0, 359.99999}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HandImage image(1);
+    VectImageHeader* h = image.header();
+    h->crdMap = CrdMap{kPixelsPerUnit, -kPixelsPerUnit, 0.0, 1000.0, 2000.0, 1000.0, {0, 0}};
+    h->viewMap.viewportExtX = 2000;
+    h->viewMap.viewportExtY = -1000;
+    const Pnt3d centre{10.00037, 5.00041, 0};
+    const double r = 4.0001337;
+    auto at = [&](double degrees) {
+      const double a = degrees * std::acos(-1.0) / 180;
+      return Pnt3d{centre.x + r * std::cos(a), centre.y + r * std::sin(a), 0};
+    };
+    image.Record(0, kMetaArc, kEmrArc, 0,
+                 {{centre.x - r, centre.y - r, 0},
+                  {centre.x + r, centre.y + r, 0},
+                  at(c.startDegrees),
+                  at(c.startDegrees + c.sweepDegrees)});
+    double radius = 0;
+    std::vector<DevicePointForTest> ends = ArcEnds(Render(&image), &radius);
+    ASSERT_GE(ends.size(), 3u) << "drawn in pieces";
+    const DevicePointForTest want{centre.x * kPixelsPerUnit, 1000 - centre.y * kPixelsPerUnit};
+    const double pi = std::acos(-1.0);
+    auto angle = [&](DevicePointForTest p) { return std::atan2(want.y - p.y, p.x - want.x); };
+    double turned = 0;
+    for (size_t k = 1; k < ends.size(); ++k) {
+      DevicePointForTest got = SvgArcCentre(ends[k - 1], ends[k], radius);
+      EXPECT_NEAR(got.x, want.x, 0.02) << "piece " << k;
+      EXPECT_NEAR(got.y, want.y, 0.02) << "piece " << k;
+      double step = angle(ends[k]) - angle(ends[k - 1]);
+      if (step <= -pi) step += 2 * pi;
+      if (step > pi) step -= 2 * pi;
+      EXPECT_GT(step, 0) << "piece " << k << " runs counter-clockwise";
+      turned += step;
+    }
+    EXPECT_NEAR(turned * 180 / pi, c.sweepDegrees, 0.01);
   }
 }
 

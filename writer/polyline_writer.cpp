@@ -33,6 +33,14 @@ void WriteDxfPolyline(DxfTextOut& out, const MetaBlock* record, const char* laye
   const unsigned char* points = PointsOf(record, &available);
   // There is no vertex without its point; vertex records that the block lacks read as zero.
   int32_t count = record->pointCount < available ? record->pointCount : available;
+  // A wide polyline's record draws its band: its vertices are the block's.
+  const uint32_t blockVertices =
+      head->vertexCount > 0 && static_cast<uint32_t>(head->vertexCount) < vertexRecords
+          ? static_cast<uint32_t>(head->vertexCount)
+          : static_cast<uint32_t>(vertexRecords);
+  const unsigned char* vertices = base + sizeof(DxfPolylineHead);
+  const bool band = DxfPolylineDrawsBand(*head, vertices, blockVertices);
+  if (band) count = static_cast<int32_t>(blockVertices);
 
   const Pnt3d elevation = head->elevation;
   out.Text(0, "POLYLINE");
@@ -49,13 +57,12 @@ void WriteDxfPolyline(DxfTextOut& out, const MetaBlock* record, const char* laye
   out.Integer(74, head->smoothN);
   out.Integer(75, head->curveType);
   for (int32_t k = 0; k < count; ++k) {
-    Pnt3d p;
-    std::memcpy(&p, points + static_cast<size_t>(k) * sizeof(Pnt3d), sizeof p);
     DxfVertex v{};
     if (static_cast<size_t>(k) < vertexRecords) {
-      std::memcpy(&v, base + sizeof(DxfPolylineHead) + static_cast<size_t>(k) * sizeof(DxfVertex),
-                  sizeof v);
+      std::memcpy(&v, vertices + static_cast<size_t>(k) * sizeof(DxfVertex), sizeof v);
     }
+    Pnt3d p = v.position;
+    if (!band) std::memcpy(&p, points + static_cast<size_t>(k) * sizeof(Pnt3d), sizeof p);
     out.Text(0, "VERTEX");
     out.Point(10, p);
     out.Real(40, v.startWidth);

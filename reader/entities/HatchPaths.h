@@ -45,48 +45,6 @@ struct HatchGroups {
   }
 };
 
-// A growing array in a locked block.
-template <typename T>
-class LockedArray {
- public:
-  LockedArray() = default;
-  LockedArray(const LockedArray&) = delete;
-  LockedArray& operator=(const LockedArray&) = delete;
-  ~LockedArray() { DxfFreeLocked(items_); }
-  uint32_t size() const { return size_; }
-  const T* data() const { return items_; }
-  T* data() { return items_; }
-  const T& operator[](uint32_t k) const { return items_[k]; }
-  void Truncate(uint32_t n) {
-    if (n < size_) size_ = n;
-  }
-  // 0 with error 3 when the array cannot grow.
-  int Append(const T& item) {
-    if (size_ == capacity_ && !Grow()) return 0;
-    items_[size_++] = item;
-    return 1;
-  }
-
- private:
-  int Grow() {
-    uint32_t capacity = capacity_ == 0 ? 64 : capacity_ * 2;
-    uint32_t bytes = 0;
-    if (capacity > kDxfMaxPolyVertices || !DxfCheckedMul(capacity, sizeof(T), &bytes)) {
-      return DxfFail(kDxfOutOfMemory);
-    }
-    auto* grown = static_cast<T*>(DxfAllocLocked(bytes));
-    if (grown == nullptr) return DxfFail(kDxfOutOfMemory);
-    if (size_ > 0) std::memcpy(grown, items_, size_ * sizeof(T));
-    DxfFreeLocked(items_);
-    items_ = grown;
-    capacity_ = capacity;
-    return 1;
-  }
-  T* items_ = nullptr;
-  uint32_t size_ = 0;
-  uint32_t capacity_ = 0;
-};
-
 // The points of one or more loops, each point different from the one before it within
 // its loop (the loop's first point is compared with nothing before it).
 class PointList {
@@ -115,7 +73,7 @@ class PointList {
   }
 
  private:
-  LockedArray<Pnt2d> points_;
+  DxfLockedArray<Pnt2d> points_;
   uint32_t loopStart_ = 0;
   uint32_t limit_ = kDxfMaxLoadPoints;
 };
@@ -127,8 +85,8 @@ class PointList {
 // the loops of points[LoopStart(c) .. loopEnds[c]); a path of one contour is one loop.
 struct HatchPaths {
   PointList points;
-  LockedArray<uint32_t> pathEnds;
-  LockedArray<uint32_t> loopEnds;
+  DxfLockedArray<uint32_t> pathEnds;
+  DxfLockedArray<uint32_t> loopEnds;
   int32_t count() const { return static_cast<int32_t>(pathEnds.size()); }
   uint32_t PathStart(int32_t p) const {
     return p == 0 ? 0 : pathEnds[static_cast<uint32_t>(p - 1)];

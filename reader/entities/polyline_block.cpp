@@ -7,6 +7,7 @@
 #include "plugin/DxfMemory.h"
 #include "reader/geometry/Flatten.h"
 #include "reader/geometry/Ocs.h"
+#include "reader/geometry/Placement.h"
 #include "reader/groups/EntityGroups.h"
 
 namespace {
@@ -128,14 +129,22 @@ int ExpandPolylineBulges(DxfReadState* state, DxfEntity* e) {
       const Pnt2d p = XY(vertex.position);
       const Pnt2d q = XY((i + 1 < n ? next : v[0]).position);
       const DxfBulgeArc arc = MakeBulgeArc(p, q, vertex.bulge);
+      // A width that tapers along the segment tapers along its chords.
+      const double from = vertex.startWidth;
+      const double step = (vertex.endWidth - from) / arc.chords;
       for (int32_t k = arc.chords - 1; k >= 1; --k) {
         DxfVertex inner = vertex;
         Pnt2d point = BulgeArcPoint(arc, k);
         inner.position.x = point.x;
         inner.position.y = point.y;
         inner.bulge = 0.0;
+        if (step != 0.0) {
+          inner.startWidth = from + step * k;
+          inner.endWidth = k + 1 == arc.chords ? vertex.endWidth : from + step * (k + 1);
+        }
         v[--slot] = inner;
       }
+      if (step != 0.0 && arc.chords > 1) vertex.endWidth = from + step;
     }
     next = vertex;
     vertex.bulge = 0.0;
@@ -177,9 +186,13 @@ void PlacePolylineVertices(DxfReadState* state, DxfEntity* e, const DxfInsert* p
   DxfVertex* v = PolylineVerticesOf(e);
   DxfPlanePlacement where;
   MakePlanePlacement(extrusion, head->elevation.z, placement, &where);
+  // Widths are lengths in the polyline's plane: they scale with it.
+  const DxfInsert* lengths = where.inPlane ? &where.plane : placement;
   for (int32_t i = 0; i < head->vertexCount; ++i) {
     PlaceInPlane(where, &v[i].position, 1);
     ExtendExtents(state, &v[i].position, 1);
+    if (v[i].startWidth != 0.0) v[i].startWidth = PlaceRadius(lengths, v[i].startWidth);
+    if (v[i].endWidth != 0.0) v[i].endWidth = PlaceRadius(lengths, v[i].endWidth);
   }
 }
 

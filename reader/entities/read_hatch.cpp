@@ -78,8 +78,8 @@ struct HatchHeadReader {
 // is 53 angle, 43 and 44 its base, 45 and 46 its offset, 79 the number of its dashes and
 // one 49 per dash.
 struct HatchPattern {
-  LockedArray<DxfPatternFamily> families;
-  LockedArray<double> dashes;
+  DxfLockedArray<DxfPatternFamily> families;
+  DxfLockedArray<double> dashes;
 
   int Read(HatchGroups* in) {
     in->SkipTo(78);
@@ -247,7 +247,7 @@ int StorePolygon(const HatchRecords& r, const Pnt2d* points, uint32_t count, int
   e->attachSize = 0;
   std::memset(e->payload.bytes, 0, sizeof e->payload.bytes);
   if (fill) {
-    e->payload.polyline.filled = 1;
+    e->payload.polyline.filled = kDxfPolylineFilled;
     e->payload.polyline.fillColour = r.attributes->colour;
   }
   e->payload.polyline.patternOutline = patternOutline;

@@ -98,10 +98,18 @@ int ReadPolylineBlock(DxfReadState* state, FileBuff* buffer, const DxfInsert* pl
   for (uint32_t i = 0; i < count; ++i) {
     DxfVertex* vertex = &vertices[i];
     InitPolyVertex(vertex);
-    if (!ReadEntityGroups(state, buffer,
-                          [&](const DxfGroup& group) { ApplyVertexGroup(group, vertex); })) {
+    // A vertex of a 2D polyline without widths of its own takes the POLYLINE's defaults.
+    int startGiven = (head->flags & kPolylineWorldPoints) != 0;
+    int endGiven = startGiven;
+    if (!ReadEntityGroups(state, buffer, [&](const DxfGroup& group) {
+          startGiven |= group.code == 40;
+          endGiven |= group.code == 41;
+          ApplyVertexGroup(group, vertex);
+        })) {
       return 0;
     }
+    if (!startGiven) vertex->startWidth = head->startWidth;
+    if (!endGiven) vertex->endWidth = head->endWidth;
   }
   // Pass over whatever else stands before the SEQEND, as the count pass does, so that
   // both passes leave the polyline at the same group.

@@ -43,8 +43,8 @@ constexpr int32_t kPatternTooDense = -1;
 constexpr int32_t kPatternFailed = -2;  // the sink failed, or no memory (error 3)
 
 // Hands every piece of the pattern to `sink`, family by family, each line's pieces in
-// order along it; returns their number, kPatternTooDense (having handed over none) when
-// there would be more than kPatternMaxPieces, or kPatternFailed after an error code.
-// A null sink only counts.
+// order along it; returns their number, kPatternTooDense when there would be more than
+// kPatternMaxPieces (the sink has then seen as many: count first, with a null sink, which
+// only counts), or kPatternFailed after an error code.
 int32_t ClipHatchPattern(const DxfPatternFamily* families, int32_t familyCount,
                          const DxfLoops& loops, DxfPatternSink sink, void* context);

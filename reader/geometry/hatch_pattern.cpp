@@ -177,49 +177,45 @@ int32_t ClipHatchPattern(const DxfPatternFamily* families, int32_t familyCount,
     return kPatternFailed;
   }
 
-  // Counting first: a sink sees pieces only once the whole pattern is known to fit.
   int32_t result = 0;
-  for (int pass = sink == nullptr ? 1 : 0; pass < 2 && result >= 0; ++pass) {
-    int32_t pieces = 0;
-    int failed = 0;
-    for (int32_t f = 0; f < familyCount && result >= 0; ++f) {
-      FamilyFrame frame;
-      if (!MakeFrame(families[f], loops, &frame)) continue;
-      uint32_t n = 0;
-      ForEachEdge(loops, [&](Pnt2d a, Pnt2d b) {
-        const double sa = frame.S(a);
-        const double sb = frame.S(b);
-        double first = 0.0;
-        double count = 0.0;
-        CrossedLines(sa, sb, &first, &count);
-        const double ta = frame.T(a);
-        const double tb = frame.T(b);
-        const auto lines = static_cast<uint32_t>(count);  // as counted above
-        for (uint32_t j = 0; j < lines; ++j) {
-          const double k = first + j;
-          found[n++] = Crossing{k, ta + (k - sa) / (sb - sa) * (tb - ta)};
-        }
-      });
-      std::sort(found, found + n, Before);
-      DashWalk walk{&families[f], &frame, Period(families[f]), pass == 0 ? nullptr : sink,
-                    context,      &pieces};
-      // A line's crossings pair up (closed loops cross every line an even number of
-      // times); an unpaired one is passed over.
-      uint32_t i = 0;
-      while (i + 1 < n) {
-        if (found[i + 1].k != found[i].k) {
-          ++i;
-          continue;
-        }
-        if (!walk.Interval(found[i].k, found[i].t, found[i + 1].t, &failed)) {
-          result = failed ? kPatternFailed : kPatternTooDense;
-          break;
-        }
-        i += 2;
+  int32_t pieces = 0;
+  int failed = 0;
+  for (int32_t f = 0; f < familyCount && result >= 0; ++f) {
+    FamilyFrame frame;
+    if (!MakeFrame(families[f], loops, &frame)) continue;
+    uint32_t n = 0;
+    ForEachEdge(loops, [&](Pnt2d a, Pnt2d b) {
+      const double sa = frame.S(a);
+      const double sb = frame.S(b);
+      double first = 0.0;
+      double count = 0.0;
+      CrossedLines(sa, sb, &first, &count);
+      const double ta = frame.T(a);
+      const double tb = frame.T(b);
+      const auto lines = static_cast<uint32_t>(count);  // as counted above
+      for (uint32_t j = 0; j < lines; ++j) {
+        const double k = first + j;
+        found[n++] = Crossing{k, ta + (k - sa) / (sb - sa) * (tb - ta)};
       }
+    });
+    std::sort(found, found + n, Before);
+    DashWalk walk{&families[f], &frame, Period(families[f]), sink, context, &pieces};
+    // A line's crossings pair up (closed loops cross every line an even number of times);
+    // an unpaired one is passed over.
+    uint32_t i = 0;
+    while (i + 1 < n) {
+      if (found[i + 1].k != found[i].k) {
+        ++i;
+        continue;
+      }
+      if (!walk.Interval(found[i].k, found[i].t, found[i + 1].t, &failed)) {
+        result = failed ? kPatternFailed : kPatternTooDense;
+        break;
+      }
+      i += 2;
     }
-    if (result >= 0) result = pieces;
   }
+  if (result >= 0) result = pieces;
   DxfFreeLocked(found);
   return result;
 }

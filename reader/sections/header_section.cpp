@@ -1,5 +1,6 @@
-// HEADER section reader: the drawing's extents ($EXTMIN, $EXTMAX) and what the texts are
-// encoded in ($ACADVER, $DWGCODEPAGE).
+// HEADER section reader: the drawing's extents ($EXTMIN, $EXTMAX), what the texts are
+// encoded in ($ACADVER, $DWGCODEPAGE) and the arrow size and scale of dimensions and
+// leaders ($DIMASZ, $DIMSCALE).
 #include <cmath>
 #include <cstring>
 
@@ -29,8 +30,16 @@ int ReadHeaderSection(DxfReadState* state, FileBuff* buffer) {
   // The code of the value group that the variable named last announces (0: none that is
   // read): the value is taken when the very next group has that code.
   int32_t awaitedValueCode = 0;
+  // The dimension variable whose group 40 comes next: 1 $DIMASZ, 2 $DIMSCALE (the bits
+  // of dimGiven).
+  int32_t dimVariable = 0;
   for (;;) {
     if (!ReadGroup(state, buffer)) return 0;
+    if (dimVariable != 0 && group.code == 40) {
+      (dimVariable == 1 ? state->dimArrowSize : state->dimScale) = DxfGroupReal(group);
+      state->dimGiven |= dimVariable;
+    }
+    dimVariable = 0;
     if (awaitedValueCode != 0 && group.code == awaitedValueCode) {
       if (awaitedValueCode == kVersionValueCode) {
         state->acadVersion = DxfVersionNumber(group.value);
@@ -42,6 +51,8 @@ int ReadHeaderSection(DxfReadState* state, FileBuff* buffer) {
     if (group.code == kVariableNameCode) {
       if (std::strcmp(group.value, "$ACADVER") == 0) awaitedValueCode = kVersionValueCode;
       if (std::strcmp(group.value, "$DWGCODEPAGE") == 0) awaitedValueCode = kCodePageValueCode;
+      if (std::strcmp(group.value, "$DIMASZ") == 0) dimVariable = 1;
+      if (std::strcmp(group.value, "$DIMSCALE") == 0) dimVariable = 2;
       if (std::strcmp(group.value, "$EXTMAX") == 0) {
         if (!ReadHeaderPoint(state, &state->extMax, buffer)) return 0;
         maxRead = 1;

@@ -1,4 +1,5 @@
-// TABLES section reader: finds the LAYER tables; every other table is passed over.
+// TABLES section reader: finds the LAYER and DIMSTYLE tables; every other table is passed
+// over.
 #include <cstring>
 
 #include "reader/DxfReader.h"
@@ -14,6 +15,10 @@ int ReadTablesSection(DxfReadState* state, FileBuff* buffer) {
       if (!ReadGroup(state, buffer)) return 0;
       if (group.code == 2 && std::strcmp(group.value, "LAYER") == 0 &&
           !ReadLayerTable(state, buffer)) {
+        return 0;
+      }
+      if (group.code == 2 && std::strcmp(group.value, "DIMSTYLE") == 0 &&
+          !ReadDimStyleTable(state, buffer)) {
         return 0;
       }
     } else if (std::strcmp(group.value, "ENDSEC") == 0) {

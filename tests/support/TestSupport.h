@@ -13,6 +13,20 @@
 // DXF text from lines: Dxf({"0", "SECTION", "2", "ENTITIES"}) joins them with "\n".
 std::string Dxf(std::initializer_list<const char*> lines);
 
+// Whether p lies inside the polygon (its last point joined to its first) by the even-odd
+// rule.
+inline bool InsideEvenOdd(const std::vector<Pnt2d>& polygon, Pnt2d p) {
+  bool inside = false;
+  for (size_t k = 0, j = polygon.size() - 1; k < polygon.size(); j = k++) {
+    const Pnt2d& a = polygon[k];
+    const Pnt2d& b = polygon[j];
+    if ((a.y > p.y) != (b.y > p.y) && p.x < a.x + (p.y - a.y) / (b.y - a.y) * (b.x - a.x)) {
+      inside = !inside;
+    }
+  }
+  return inside;
+}
+
 // A file in the test's temporary directory, removed when the object goes.
 class TempFile {
  public:

@@ -1,5 +1,6 @@
 // The SVG picture of a vector image. Each record is drawn by its drawKind, with the pen,
 // brush and font its DrawInfo carries, in device pixels through the header's crdMap.
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstring>
@@ -182,6 +183,10 @@ class Drawing {
 
   // An arc of the ellipse in the box of the first two points, from where the ray through
   // the third point meets it, counter-clockwise on the page, to the ray through the fourth.
+  // It is drawn in pieces of at most a quarter turn: an SVG arc finds its centre from its
+  // ends, which are rounded to 0.01 pixel, and near half a turn that rounding moves the
+  // centre by pixels; ends a whole turn apart, or rounded onto each other, would draw
+  // nothing at all.
   void Arc(const std::vector<DevicePoint>& d, const DrawInfo& info) {
     double cx = (d[0].x + d[1].x) / 2;
     double cy = (d[0].y + d[1].y) / 2;
@@ -194,24 +199,21 @@ class Drawing {
     double sweep = a1 - a0;
     while (sweep <= 0) sweep += 2 * kPi;
     while (sweep > 2 * kPi) sweep -= 2 * kPi;
+    if (sweep >= 2 * kPi - 1e-9) sweep = 2 * kPi;  // the same ray twice: the whole ellipse
     auto onEllipse = [&](double a) {
       double c = std::cos(a);
       double s = std::sin(a);
       double k = 1.0 / std::sqrt(c * c / (rx * rx) + s * s / (ry * ry));
       return DevicePoint{cx + k * c, cy - k * s};
     };
-    std::string radii = " " + Num(rx) + " " + Num(ry) + " 0 ";
+    const int pieces = std::max(1, static_cast<int>(std::ceil(sweep / (kPi / 2) - 1e-9)));
+    std::string radii = " " + Num(rx) + " " + Num(ry) + " 0 0 0 ";
     DevicePoint start = onEllipse(a0);
     std::string path = "M" + Num(start.x) + "," + Num(start.y);
-    if (sweep >= 2 * kPi - 1e-9) {
-      // The same ray twice: the whole ellipse, in two halves.
-      DevicePoint half = onEllipse(a0 + kPi);
-      path += " A" + radii + "0 0 " + Num(half.x) + "," + Num(half.y);
-      path += " A" + radii + "0 0 " + Num(start.x) + "," + Num(start.y);
-    } else {
-      DevicePoint end = onEllipse(a1);
+    for (int k = 1; k <= pieces; ++k) {
       // Counter-clockwise on a page whose y grows downwards is SVG's negative sweep.
-      path += " A" + radii + (sweep > kPi ? "1" : "0") + " 0 " + Num(end.x) + "," + Num(end.y);
+      DevicePoint end = onEllipse(a0 + sweep * k / pieces);
+      path += " A" + radii + Num(end.x) + "," + Num(end.y);
     }
     out_ += "<path d=\"" + path + "\" fill=\"none\"" + Stroke(info) + "/>\n";
   }
@@ -413,7 +415,10 @@ std::string RenderSvg(const VectImageHeader* header, int32_t recordCount,
     page = options.hasBackground ? options.background : ChooseBackground(header, recordCount);
     svg += "<rect width=\"" + w + "\" height=\"" + h + "\" fill=\"" + ColourText(page) + "\"/>\n";
   }
-  svg += "<g stroke-linecap=\"butt\" font-family=\"sans-serif\" xml:space=\"preserve\">\n";
+  // Polygons are filled as the kit fills them, by the even-odd rule.
+  svg +=
+      "<g stroke-linecap=\"butt\" fill-rule=\"evenodd\" font-family=\"sans-serif\" "
+      "xml:space=\"preserve\">\n";
   Drawing drawing(header, options, width, height, page);
   for (int32_t i = 0; i < recordCount; ++i) drawing.Record(*MetaBlockAt(header, i));
   svg += drawing.body();
