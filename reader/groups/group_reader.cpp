@@ -41,8 +41,9 @@ constexpr int32_t kDxfCommentCode = 999;
   return CountGroupForProgress(state);
 }
 
-// ReadGroup of a binary file without a block cache.
-[[nodiscard]] int ReadBinaryGroup(DxfReadState* state, FileBuff* buffer) {
+// ReadGroup of a binary file without a block cache (inlined where ReadGroup calls it).
+[[nodiscard]] __attribute__((always_inline)) inline int ReadBinaryGroup(DxfReadState* state,
+                                                                        FileBuff* buffer) {
   do {
     buffer->groupStart = buffer->readPos;
     const int32_t error = TakeBinaryGroup(state->groupForm, buffer, &state->group);
@@ -82,11 +83,12 @@ void SelectGroupReader(DxfReadState* state) {
 
 int ReadGroup(DxfReadState* state, FileBuff* buffer) {
   // The one test of the plain reading of text lines: any other reading was chosen once.
-  // The block cache's reading is called directly, not through the pointer, which costs an
-  // INSERT drawing 5 %.
+  // The block cache's and the binary file's readings are called directly and inlined:
+  // through the pointer they cost an INSERT drawing 5 % and a binary one 3 %.
   const auto reader = state->groupReader;
   if (reader != nullptr) {
     if (reader == ReadGroupWithCache) return ReadGroupWithCache(state, buffer);
+    if (reader == ReadBinaryGroup) return ReadBinaryGroup(state, buffer);
     return reader(state, buffer);
   }
   DxfGroup& group = state->group;
