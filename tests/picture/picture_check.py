@@ -14,7 +14,8 @@ the same colour (colour 7 is black or white by the page, so black and white matc
 GvzDxf's view is the box of what ezdxf draws (texts included), each edge within 5 % of
 the box's longer side; since a text's size is an estimate, an edge may lie anywhere between
 that box and the box of what ezdxf draws without its texts (25 % for a drawing of texts
-alone).
+alone). Where ezdxf 0.18 draws otherwise than a CAD program shows the model space, its
+drawing is set right (ezdxf_picture says how).
 
 One line per drawing (on stdout, and into --out), then the summary line. --keep writes
 both pictures and a picture of their differences (red: only GvzDxf's ink; blue: only
@@ -113,6 +114,9 @@ def gvzdxf_picture(gvzdxf, drawing, size, work):
                    -MARGIN, -MARGIN, int(m.group(2)) + 2 * MARGIN, int(m.group(3)) + 2 * MARGIN),
                   text, count=1)
     text = re.sub(r'\sstroke-dasharray="[^"]*"', "", text)
+    # Pixels without antialiasing, each in the colour of what was drawn last on it: lines
+    # that lie on each other keep their own colours, as in ezdxf's picture.
+    text = re.sub(r"<svg\b", '<svg shape-rendering="crispEdges"', text, count=1)
     open(svg, "w", encoding="utf-8").write(text)
     png = os.path.join(work, "gvzdxf.png")
     run = subprocess.run(["rsvg-convert", svg, "-o", png], capture_output=True, text=True,
@@ -125,21 +129,114 @@ def gvzdxf_picture(gvzdxf, drawing, size, work):
 # --- ezdxf's picture
 
 
-def ezdxf_picture(drawing, window, pixels, work):
+def clip_segment(start, end, box):
+    """The part of the segment from `start` to `end` (x, y) inside `box` (x0, y0, x1, y1),
+    or None."""
+    t0, t1 = 0.0, 1.0
+    dx, dy = end[0] - start[0], end[1] - start[1]
+    for p, q in ((-dx, start[0] - box[0]), (dx, box[2] - start[0]), (-dy, start[1] - box[1]),
+                 (dy, box[3] - start[1])):
+        if p == 0:
+            if q < 0:
+                return None
+            continue
+        t = q / p
+        if p < 0:
+            t0 = max(t0, t)
+        else:
+            t1 = min(t1, t)
+        if t0 > t1:
+            return None
+    return ((start[0] + t0 * dx, start[1] + t0 * dy), (start[0] + t1 * dx, start[1] + t1 * dy))
+
+
+def read_drawing(drawing):
+    """The drawing as ezdxf reads it: in its recover mode, which mends what it can, or, for a
+    binary drawing, which that mode does not read, as it stands."""
+    import ezdxf
+    from ezdxf import recover
+
+    with open(drawing, "rb") as f:
+        binary = f.read(18) == b"AutoCAD Binary DXF"
+    return ezdxf.readfile(drawing) if binary else recover.readfile(drawing)[0]
+
+
+def ezdxf_picture(drawing, window, pixels, extents, work):
     """ezdxf's picture of the model space in `window` (x0, y0, x1, y1) at `pixels` (width,
     height), and the box of what it draws (None when it draws nothing); or an error
-    message (a string)."""
+    message (a string).
+
+    Where ezdxf 0.18 draws otherwise than a CAD program shows the model space, its drawing
+    is set right: a RAY or XLINE runs across GvzDxf's `extents`, the box of the rest of the
+    drawing (ezdxf draws 20 units of it), and widens nothing; a DIMENSION or ACAD_TABLE
+    places its block as an INSERT does, so that BYBLOCK and layer 0 inside take its colour
+    and layer (ezdxf draws the block as if it stood alone); the points of the Defpoints layer
+    are shown, as on the screen (ezdxf leaves them out, as a plot does); a HELIX is drawn as
+    its spline and an IMAGE as its frame, ezdxf's clip boundary of it (ezdxf draws neither)."""
     import matplotlib
 
     matplotlib.use("Agg")
     import matplotlib.pyplot as plt
-    import ezdxf
-    from ezdxf import recover
+    from matplotlib.lines import Line2D
     from ezdxf.addons.drawing import Frontend, RenderContext
     from ezdxf.addons.drawing.config import Configuration, LinePolicy
     from ezdxf.addons.drawing.matplotlib import MatplotlibBackend, _transform_path
     from ezdxf.addons.drawing.backend import prepare_string_for_rendering
+    from ezdxf.entities import Dimension, factory
     from ezdxf.math import Matrix44
+    from ezdxf.path import from_vertices
+
+    class ModelFrontend(Frontend):
+        """Draws rays and lines of no end as CAD programs do, the blocks of DIMENSIONs and
+        ACAD_TABLEs as INSERTs, HELIXes and the frames of IMAGEs."""
+
+        infinite = []  # (start, end, properties) of the rays and lines of no end, uncut
+
+        def __init__(self, *args, **kwargs):
+            super().__init__(*args, **kwargs)
+            self._dispatch["HELIX"] = self.draw_helix_entity
+            self._dispatch["IMAGE"] = self.draw_image_entity
+
+        def draw_helix_entity(self, entity, properties):
+            tolerance = max(extents[2] - extents[0], extents[3] - extents[1], 1e-9) / 4000
+            self._designer.draw_path(from_vertices(entity.flattening(tolerance)), properties)
+
+        def draw_image_entity(self, entity, properties):
+            self._designer.draw_path(from_vertices(entity.boundary_path_wcs(), close=True),
+                                     properties)
+
+        def draw_line_entity(self, entity, properties):
+            if entity.dxftype() in ("XLINE", "RAY"):
+                d = entity.dxf
+                # Far enough to cross the whole box from wherever the line starts.
+                reach = 2.0 * (abs(d.start.x - extents[0]) + abs(d.start.y - extents[1]) +
+                               extents[2] - extents[0] + extents[3] - extents[1]) + 1.0
+                unit = d.unit_vector.normalize()
+                start = d.start - unit * reach if entity.dxftype() == "XLINE" else d.start
+                end = d.start + unit * reach
+                self.infinite.append(((start.x, start.y), (end.x, end.y), properties))
+                return
+            super().draw_line_entity(entity, properties)
+
+        def draw_composite_entity(self, entity, properties):
+            table = entity.dxftype() == "ACAD_TABLE"
+            if table:
+                # ezdxf keeps an ACAD_TABLE as its groups: its layer and colour as a LINE
+                # of its groups 8, 62 and 420 would have them.
+                tags = getattr(entity, "entity", entity).xtags.get_subclass("AcDbEntity")
+                attributes = {name: tags.get_first_value(code) for name, code in
+                              (("layer", 8), ("color", 62), ("true_color", 420))
+                              if tags.has_tag(code)}
+                stand_in = factory.new("LINE", dxfattribs=attributes, doc=entity.doc)
+                properties = self.ctx.resolve_all(stand_in)
+            if table or isinstance(entity, Dimension):
+                self.ctx.push_state(properties)
+                try:
+                    super().draw_composite_entity(entity, properties)
+                finally:
+                    self.ctx.pop_state()
+                return
+            super().draw_composite_entity(entity, properties)
 
     class TextBoxes(MatplotlibBackend):
         """Draws everything but texts, and keeps the box of what the texts take."""
@@ -161,29 +258,27 @@ def ezdxf_picture(drawing, window, pixels, work):
                 self.boxes.append(placed.get_extents())
 
     try:
-        # ezdxf's recover mode reads text drawings alone; a binary one is read plainly.
-        with open(drawing, "rb") as f:
-            binary = f.read(22) == b"AutoCAD Binary DXF\r\n\x1a\x00"
-        doc = ezdxf.readfile(drawing) if binary else recover.readfile(drawing)[0]
+        doc = read_drawing(drawing)
     except Exception as e:  # whatever ezdxf cannot read
         return "ezdxf: %s" % (str(e).splitlines() or [type(e).__name__])[0]
     logging.getLogger("matplotlib.font_manager").setLevel(logging.ERROR)
     fig = plt.figure()
     ax = fig.add_axes([0, 0, 1, 1])
     config = Configuration.defaults().with_changes(line_policy=LinePolicy.SOLID,
-                                                   lineweight_scaling=0)
+                                                   lineweight_scaling=0, show_defpoints=True)
     # A drawing whose model space draws nothing is a sheet: its paper space is drawn.
     for layout in (doc.modelspace(), doc.active_layout()):
         ax.clear()
         backend = TextBoxes(ax, adjust_figure=False)
         backend.boxes = []
+        frontend = ModelFrontend(RenderContext(doc), backend, config=config)
+        frontend.infinite = []
         try:
-            Frontend(RenderContext(doc), backend, config=config).draw_layout(layout,
-                                                                             finalize=False)
+            frontend.draw_layout(layout, finalize=False)
         except Exception as e:
             plt.close(fig)
             return "ezdxf drawing: %s" % (str(e).splitlines() or [type(e).__name__])[0]
-        if ax.lines or ax.collections or ax.patches or backend.boxes:
+        if ax.lines or ax.collections or ax.patches or backend.boxes or frontend.infinite:
             break
     box = ax.dataLim
     shapes = None  # what ezdxf draws but texts
@@ -196,6 +291,13 @@ def ezdxf_picture(drawing, window, pixels, work):
         xs += [shapes[0], shapes[2]]
         ys += [shapes[1], shapes[3]]
     drawn = ((min(xs), min(ys), max(xs), max(ys)) if xs else None, shapes)
+    # Rays and lines of no end, cut at the extents, once the box of the rest is known.
+    for start, end, properties in frontend.infinite:
+        piece = clip_segment(start, end, extents)
+        if piece is not None:
+            ax.add_line(Line2D((piece[0][0], piece[1][0]), (piece[0][1], piece[1][1]),
+                               linewidth=backend.get_lineweight(properties),
+                               color=properties.color))
     dpi = 100
     width, height = pixels[0] + 2 * MARGIN, pixels[1] + 2 * MARGIN
     fig.set_size_inches(width / dpi, height / dpi)
@@ -307,7 +409,7 @@ def check(drawing, gvzdxf, size, keep):
         mine = gvzdxf_picture(gvzdxf, drawing, size, work)
         if isinstance(mine, str):
             return "gvzdxf", "%s: gvzdxf: %s" % (drawing, mine)
-        theirs = ezdxf_picture(drawing, window, (width, height), work)
+        theirs = ezdxf_picture(drawing, window, (width, height), extents, work)
         if isinstance(theirs, str):
             return "ezdxf", "%s: %s" % (drawing, theirs)
         theirs, drawn = theirs
