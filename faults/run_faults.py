@@ -251,7 +251,10 @@ class Slot:
         log = self.log(f"{name}.build")
         log.unlink(missing_ok=True)
         if preset not in self.configured:
-            if self.runner.run(["cmake", "--preset", preset], self.src, log) != 0:
+            # Warnings do not stop a fault's build: the experiment asks what the tests see
+            # (a fault that leaves a variable unused is no less a fault).
+            if self.runner.run(["cmake", "--preset", preset, "-DGVZ_WERROR=OFF"], self.src,
+                               log) != 0:
                 return False
             self.configured.add(preset)
         args = ["cmake", "--build", "--preset", preset, "-j", str(self.build_jobs)]
@@ -512,6 +515,10 @@ def main():
             errors.append(f"copy {slot.index}: {e}")
             runner.stop()
 
+    # The faulted files as the copies take them: the tree may change while the run goes on
+    # (a merge), and the copies keep what they were given.
+    faulted = sorted({f.file for f in runnable})
+    given = {rel: (ROOT / rel).read_bytes() for rel in faulted if (ROOT / rel).is_file()}
     print(f"{len(runnable)} faults in {len(slots)} copies under {work} "
           f"(presets: {', '.join(presets) or 'none'})", flush=True)
     threads = [threading.Thread(target=work_on, args=(s,)) for s in slots]
@@ -521,14 +528,18 @@ def main():
         while t.is_alive():
             t.join(0.5)
 
-    # Every copy must hold the tree again, whatever happened.
+    # Every copy must hold the tree it was given again, whatever happened.
     for slot in slots:
-        for rel in {f.file for f in runnable}:
-            mine = (ROOT / rel).read_bytes()
+        for rel, mine in given.items():
             theirs = slot.src / rel
             if theirs.is_file() and theirs.read_bytes() != mine:
                 theirs.write_bytes(mine)
                 errors.append(f"copy {slot.index}: {rel} had to be put back at the end")
+    moved = [rel for rel, mine in given.items()
+             if not (ROOT / rel).is_file() or (ROOT / rel).read_bytes() != mine]
+    if moved:
+        print(f"note: the tree changed during the run ({', '.join(moved)}); the results are "
+              "those of the tree as it was at the start", flush=True)
 
     for e in errors:
         print(f"error: {e}", file=sys.stderr)

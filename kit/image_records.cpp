@@ -24,11 +24,12 @@ int32_t DevicePixel(double offset, double scale, double v) {
 
 // The number of records that fit in the block at `header`, when it is a global block.
 bool FitsInBlock(const VectImageHeader* header, int32_t index) {
-  HGLOBAL h = GlobalHandle(header);
-  if (h == nullptr) return true;  // not ours to measure: blockCount is all there is
+  SIZE_T size = 0;
+  if (!GvzBlockSizeAt(header, &size))
+    return true;  // not ours to measure: blockCount is all there is
   uint64_t end =
       kVectHeaderSize + static_cast<uint64_t>(kMetaBlockSize) * (static_cast<uint64_t>(index) + 1);
-  return GlobalSize(h) >= end;
+  return size >= end;
 }
 
 // Movable memory, or fixed when the process has no movable block left (records of large
@@ -160,19 +161,19 @@ int32_t GVAPI CnvOrglToDraw(VectImageHeader* header, int32_t reserved, uint32_t 
   const Pnt3d* points = record->points;
   if (n > kMetaInlinePoints) {
     points = static_cast<const Pnt3d*>(record->paraMem);
-    HGLOBAL h = points != nullptr ? GlobalHandle(points) : nullptr;
-    if (h == nullptr) return 0;
+    SIZE_T size = 0;
+    if (points == nullptr || !GvzBlockSizeAt(points, &size)) return 0;
     // Never read past the memory, whatever pointCount says.
-    uint32_t held = static_cast<uint32_t>(GlobalSize(h)) / sizeof(Pnt3d);
+    uint32_t held = static_cast<uint32_t>(size) / sizeof(Pnt3d);
     if (static_cast<uint32_t>(n) > held) n = static_cast<int32_t>(held);
   }
 
   const CrdMap& map = header->crdMap;
   auto* drawPoints = static_cast<int32_t*>(KitDrawPointsOf(record));
   uint32_t drawCapacity = 0;
-  if (drawPoints != nullptr) {
-    HGLOBAL h = GlobalHandle(drawPoints);
-    drawCapacity = h != nullptr ? static_cast<uint32_t>(GlobalSize(h)) / kDrawPointSize : 0;
+  SIZE_T drawSize = 0;
+  if (drawPoints != nullptr && GvzBlockSizeAt(drawPoints, &drawSize)) {
+    drawCapacity = static_cast<uint32_t>(drawSize) / kDrawPointSize;
   }
   KitDrawData data{};
   for (int32_t i = 0; i < n; ++i) {

@@ -35,6 +35,19 @@ GVZCOM_API SIZE_T GVAPI GlobalSize(HGLOBAL mem);
 }
 #endif
 
+// Whether `data` is where a block's data start, with the block's size in *size:
+// GlobalSize(GlobalHandle(data)) in one call, for the kit's checks on every record.
+#if defined(_WIN32)
+inline bool GvzBlockSizeAt(const void* data, SIZE_T* size) {
+  HGLOBAL h = GlobalHandle(data);
+  if (h == nullptr) return false;
+  *size = GlobalSize(h);
+  return true;
+}
+#else
+bool GvzBlockSizeAt(const void* data, SIZE_T* size);
+#endif
+
 // Movable and zero-filled: the flags of every block that outlives one function.
 constexpr UINT kDxfMemFlags = GMEM_MOVEABLE | GMEM_ZEROINIT;  // 0x42
 // Fixed and zero-filled: the fallback of the blocks that one drawing needs by the

@@ -21,85 +21,152 @@
 
 namespace {
 
-// The data of a block is preceded by this prefix, so GlobalHandle finds the handle.
+// The data of a block is preceded by this prefix, which says what the block is.
 struct alignas(16) DataPrefix {
-  struct Block* owner;
+  uint32_t size;   // bytes of data
+  uint32_t flags;  // as given to GlobalAlloc: GMEM_MOVEABLE tells the kind
+  uint32_t entry;  // a movable block's entry in the handle table
   uint32_t large;  // 1: from AllocLargeBlock
 };
 
-struct Block {
-  DataPrefix* prefix;  // malloc'd: prefix then `size` bytes of data
-  uint32_t size;
-  uint32_t flags;
+// Movable blocks a process may hold at once, as under Windows and Wine.
+constexpr int32_t kMovableHandleLimit = 65536;
+
+// A movable block's handle names its entry: the entry's index in bits 4 to 19 and the
+// entry's use count in bits 20 to 31, so that a handle kept after its block was freed is
+// refused even when the entry serves a new block; the low four bits are 4. A fixed
+// block's handle is its data address, which is a multiple of 8: the two never meet.
+constexpr uintptr_t kMovableTag = 4;
+constexpr uintptr_t kTagMask = 15;
+
+struct Entry {
+  DataPrefix* prefix;  // null while the entry is free
   int32_t locks;
+  uint32_t uses;      // blocks the entry has served
+  uint32_t nextFree;  // while free: the next free entry
 };
 
-// Pointers to pointers (or a set of pointers: Value unused), by open addressing with
-// linear probing in a table of a power of two. Every global memory call looks a block up:
-// the standard containers divided to hash and allocated a node per block, which with the
-// mutex made this stand-in 11% of a load.
-template <typename Key, typename Value>
-class PointerTable {
+// The data addresses of the live blocks: one bit for every 8 bytes of the address space,
+// in leaves of 256 KiB of it that exist while they hold a bit. Every global memory call
+// that takes an address looks it up here without touching the address itself, so a
+// stale or foreign address is refused; a hash table of the addresses made every look-up a
+// cache miss in a table of megabytes (a fifth of the time of loads with many TEXTs and
+// POLYLINEs), where a leaf serves the blocks allocated one after another.
+class AddressSet {
  public:
-  struct Slot {
-    Key key;  // null: empty
-    Value second;
+  bool Has(uintptr_t a) {
+    const Leaf* leaf = Find(a >> kLeafShift);
+    return leaf != nullptr && (leaf->words[Word(a)] & Bit(a)) != 0;
+  }
+  // False when the leaf for `a` cannot be had.
+  bool Add(uintptr_t a) {
+    Leaf* leaf = Find(a >> kLeafShift);
+    if (leaf == nullptr && (leaf = Make(a >> kLeafShift)) == nullptr) return false;
+    leaf->words[Word(a)] |= Bit(a);
+    ++leaf->count;
+    return true;
+  }
+  // `a` must be in the set.
+  void Remove(uintptr_t a) {
+    Leaf* leaf = Find(a >> kLeafShift);
+    leaf->words[Word(a)] &= ~Bit(a);
+    if (--leaf->count == 0) Drop(leaf);
+  }
+
+ private:
+  static constexpr unsigned kLeafShift = 18;
+  static constexpr unsigned kGrainShift = 3;
+  static constexpr size_t kWords = (size_t{1} << (kLeafShift - kGrainShift)) / 32;
+  struct Leaf {
+    uintptr_t region;  // the address >> kLeafShift
+    uint32_t count;    // bits set
+    uint32_t words[kWords];
   };
 
-  size_t size() const { return used_; }
-  Slot* end() const { return nullptr; }
-  Slot* find(Key key) {
+  static size_t Word(uintptr_t a) { return (a >> (kGrainShift + 5)) & (kWords - 1); }
+  static uint32_t Bit(uintptr_t a) { return 1u << ((a >> kGrainShift) & 31); }
+
+  size_t Home(uintptr_t region) const {
+    const uint64_t wide = region;
+    const uint32_t h = static_cast<uint32_t>(wide ^ (wide >> 32)) * 0x9E3779B1u;
+    return (h ^ (h >> 15)) & mask_;
+  }
+
+  Leaf* Find(uintptr_t region) {
+    if (last_ != nullptr && last_->region == region) return last_;
     if (used_ == 0) return nullptr;
-    for (size_t i = Home(key);; i = (i + 1) & mask_) {
-      if (slots_[i].key == key) return &slots_[i];
-      if (slots_[i].key == nullptr) return nullptr;
+    for (size_t i = Home(region);; i = (i + 1) & mask_) {
+      Leaf* leaf = slots_[i];
+      if (leaf == nullptr) return nullptr;
+      if (leaf->region == region) return last_ = leaf;
     }
   }
-  size_t count(Key key) { return find(key) != nullptr ? 1 : 0; }
-  void insert(Key key) { emplace(key, Value{}); }
-  void emplace(Key key, Value value) {
-    if ((used_ + 1) * 2 > slots_.size()) Grow();
-    size_t i = Home(key);
-    while (slots_[i].key != nullptr && slots_[i].key != key) i = (i + 1) & mask_;
-    if (slots_[i].key == nullptr) ++used_;
-    slots_[i] = Slot{key, value};
+
+  Leaf* Make(uintptr_t region) {
+    if ((used_ + 1) * 2 > slotCount_ && !Grow()) return nullptr;
+    Leaf* leaf = spare_;
+    spare_ = nullptr;
+    if (leaf == nullptr) leaf = static_cast<Leaf*>(std::calloc(1, sizeof(Leaf)));
+    if (leaf == nullptr) return nullptr;
+    leaf->region = region;
+    Insert(leaf);
+    return last_ = leaf;
   }
-  size_t erase(Key key) {
-    Slot* found = find(key);
-    if (found == nullptr) return 0;
-    // Moves back every later entry of the run that the hole would cut off from its home.
-    size_t hole = static_cast<size_t>(found - slots_.data());
-    for (size_t j = (hole + 1) & mask_; slots_[j].key != nullptr; j = (j + 1) & mask_) {
-      size_t home = Home(slots_[j].key);
-      bool between = hole <= j ? (hole < home && home <= j) : (hole < home || home <= j);
+
+  void Insert(Leaf* leaf) {
+    size_t i = Home(leaf->region);
+    while (slots_[i] != nullptr) i = (i + 1) & mask_;
+    slots_[i] = leaf;
+    ++used_;
+  }
+
+  // Takes an empty leaf out; one is kept for the next leaf needed, so that a block
+  // allocated and freed again and again alone in its part of memory costs no calloc.
+  void Drop(Leaf* leaf) {
+    size_t hole = Home(leaf->region);
+    while (slots_[hole] != leaf) hole = (hole + 1) & mask_;
+    // Moves back every later leaf of the run that the hole would cut off from its home.
+    for (size_t j = (hole + 1) & mask_; slots_[j] != nullptr; j = (j + 1) & mask_) {
+      const size_t home = Home(slots_[j]->region);
+      const bool between = hole <= j ? (hole < home && home <= j) : (hole < home || home <= j);
       if (!between) {
         slots_[hole] = slots_[j];
         hole = j;
       }
     }
-    slots_[hole].key = nullptr;
+    slots_[hole] = nullptr;
     --used_;
-    return 1;
-  }
-
- private:
-  size_t Home(Key key) const {
-    uint32_t h = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(key) >> 4) * 0x9E3779B1u;
-    return (h ^ (h >> 16)) & mask_;
-  }
-  void Grow() {
-    std::vector<Slot> old(slots_.size() < 64 ? 64 : slots_.size() * 2, Slot{nullptr, Value{}});
-    old.swap(slots_);
-    mask_ = slots_.size() - 1;
-    used_ = 0;
-    for (const Slot& slot : old) {
-      if (slot.key != nullptr) emplace(slot.key, slot.second);
+    if (last_ == leaf) last_ = nullptr;
+    if (spare_ == nullptr) {
+      spare_ = leaf;  // every bit of it is clear
+    } else {
+      std::free(leaf);
     }
   }
 
-  std::vector<Slot> slots_;
+  bool Grow() {
+    const size_t size = slotCount_ < 64 ? 64 : slotCount_ * 2;
+    Leaf** grown = static_cast<Leaf**>(std::calloc(size, sizeof(Leaf*)));
+    if (grown == nullptr) return false;
+    Leaf** old = slots_;
+    const size_t oldSize = slotCount_;
+    slots_ = grown;
+    slotCount_ = size;
+    mask_ = size - 1;
+    used_ = 0;
+    for (size_t i = 0; i < oldSize; ++i) {
+      if (old[i] != nullptr) Insert(old[i]);
+    }
+    std::free(old);
+    return true;
+  }
+
+  Leaf** slots_ = nullptr;  // calloc'd; null: empty
+  size_t slotCount_ = 0;
   size_t mask_ = 0;
   size_t used_ = 0;
+  Leaf* last_ = nullptr;  // the leaf found last
+  Leaf* spare_ = nullptr;
 };
 
 // The registry's lock: every call holds it for a few instructions only, so a waiting
@@ -117,13 +184,14 @@ class SpinLock {
   std::atomic<bool> flag_{false};
 };
 
-// Movable blocks a process may hold at once, as under Windows and Wine.
-constexpr int32_t kMovableHandleLimit = 65536;
+constexpr uint32_t kNoEntry = ~0u;
 
 struct Registry {
   SpinLock mutex;
-  PointerTable<Block*, char> live;
-  PointerTable<const DataPrefix*, Block*> byData;  // for GlobalHandle
+  AddressSet data;             // the data addresses of every live block
+  std::vector<Entry> entries;  // of movable blocks, reserved for the limit at the first
+  uint32_t firstFree = kNoEntry;
+  int32_t live = 0;
   int64_t bytes = 0;
   int64_t locks = 0;
   int32_t movable = 0;  // live movable blocks
@@ -142,23 +210,45 @@ Registry& TheRegistry() { return *gRegistry; }
 // Called with the mutex held: true when this operation is the armed fault.
 bool FaultNow(Registry& r, uint32_t op) { return r.fault.Fires(op); }
 
-unsigned char* DataOf(Block* b) { return reinterpret_cast<unsigned char*>(b->prefix + 1); }
+unsigned char* DataOf(DataPrefix* prefix) { return reinterpret_cast<unsigned char*>(prefix + 1); }
 
-bool IsMovable(const Block* b) { return (b->flags & GMEM_MOVEABLE) != 0; }
+uintptr_t AddressOf(DataPrefix* prefix) { return reinterpret_cast<uintptr_t>(prefix + 1); }
 
-// A movable block's handle is its record; a fixed block's is its data.
-HGLOBAL HandleOf(Block* b) { return IsMovable(b) ? static_cast<HGLOBAL>(b) : DataOf(b); }
+bool IsMovable(const DataPrefix* prefix) { return (prefix->flags & GMEM_MOVEABLE) != 0; }
 
-// The live block of a handle, or null. Called with the mutex held; a fixed block's
-// handle is looked up, never dereferenced.
-Block* Find(Registry& r, HGLOBAL mem) {
-  if (mem == nullptr) return nullptr;
-  Block* b = static_cast<Block*>(mem);
-  if (r.live.count(b) != 0 && IsMovable(b)) return b;
-  auto found = r.byData.find(
-      reinterpret_cast<const DataPrefix*>(reinterpret_cast<uintptr_t>(mem) - sizeof(DataPrefix)));
-  if (found == r.byData.end() || IsMovable(found->second)) return nullptr;
-  return found->second;
+HGLOBAL MovableHandle(uint32_t index, uint32_t uses) {
+  return reinterpret_cast<HGLOBAL>(static_cast<uintptr_t>(uses & 0xFFFu) << 20 |
+                                   static_cast<uintptr_t>(index) << 4 | kMovableTag);
+}
+
+HGLOBAL HandleOf(Registry& r, DataPrefix* prefix) {
+  if (!IsMovable(prefix)) return DataOf(prefix);
+  return MovableHandle(prefix->entry, r.entries[prefix->entry].uses);
+}
+
+// A live block found by its handle: its data, and its entry when it is movable.
+struct Found {
+  DataPrefix* prefix = nullptr;
+  Entry* entry = nullptr;
+};
+
+// The live block of a handle, or nothing. Called with the mutex held; a handle is looked
+// up, never dereferenced.
+Found Find(Registry& r, HGLOBAL mem) {
+  const uintptr_t v = reinterpret_cast<uintptr_t>(mem);
+  Found found;
+  if ((v & kTagMask) == kMovableTag) {
+    const uint32_t index = static_cast<uint32_t>(v >> 4) & 0xFFFFu;
+    if (index < r.entries.size() && r.entries[index].prefix != nullptr &&
+        MovableHandle(index, r.entries[index].uses) == mem) {
+      found.entry = &r.entries[index];
+      found.prefix = found.entry->prefix;
+    }
+  } else if ((v & 7) == 0 && v != 0 && r.data.Has(v)) {
+    DataPrefix* prefix = reinterpret_cast<DataPrefix*>(v) - 1;
+    if (!IsMovable(prefix)) found.prefix = prefix;  // a movable block's data is no handle
+  }
+  return found;
 }
 
 // Whether new data bytes start as zero.
@@ -166,7 +256,7 @@ enum DataStart { kDataAsIs, kDataZeroed };
 
 size_t DataBytes(uint32_t size) { return sizeof(DataPrefix) + (size == 0 ? 1 : size); }
 
-DataPrefix* NewData(Block* owner, uint32_t size, DataStart start) {
+DataPrefix* NewData(uint32_t size, uint32_t flags, DataStart start) {
   size_t total = DataBytes(size);
   bool large = total >= kLargeBlockBytes;  // zero-filled as well
   void* raw = large                  ? AllocLargeBlock(total)
@@ -174,20 +264,52 @@ DataPrefix* NewData(Block* owner, uint32_t size, DataStart start) {
                                      : std::malloc(total);
   if (raw == nullptr) return nullptr;
   DataPrefix* prefix = static_cast<DataPrefix*>(raw);
-  prefix->owner = owner;
+  prefix->size = size;
+  prefix->flags = flags;
+  prefix->entry = kNoEntry;
   prefix->large = large ? 1 : 0;
   return prefix;
 }
 
-void FreeData(DataPrefix* prefix, uint32_t size) {
+void FreeData(DataPrefix* prefix) {
   if (prefix->large != 0) {
-    FreeLargeBlock(prefix, DataBytes(size));
+    FreeLargeBlock(prefix, DataBytes(prefix->size));
   } else {
     std::free(prefix);
   }
 }
 
+// A free entry for a new movable block (there is one: the limit is checked first).
+uint32_t TakeEntry(Registry& r) {
+  if (r.firstFree != kNoEntry) {
+    const uint32_t index = r.firstFree;
+    r.firstFree = r.entries[index].nextFree;
+    return index;
+  }
+  // Reserved whole at the first, so that it never moves or fails to grow.
+  if (r.entries.empty()) r.entries.reserve(kMovableHandleLimit);
+  r.entries.push_back(Entry{nullptr, 0, 0, kNoEntry});
+  return static_cast<uint32_t>(r.entries.size() - 1);
+}
+
+void ReturnEntry(Registry& r, Entry* entry) {
+  entry->prefix = nullptr;
+  entry->locks = 0;
+  entry->nextFree = r.firstFree;
+  r.firstFree = static_cast<uint32_t>(entry - r.entries.data());
+}
+
 }  // namespace
+
+bool GvzBlockSizeAt(const void* data, SIZE_T* size) {
+  const uintptr_t v = reinterpret_cast<uintptr_t>(data);
+  if (v == 0 || (v & 7) != 0) return false;
+  Registry& r = TheRegistry();
+  std::lock_guard<SpinLock> hold(r.mutex);
+  if (!r.data.Has(v)) return false;
+  *size = (reinterpret_cast<DataPrefix*>(v) - 1)->size;
+  return true;
+}
 
 extern "C" {
 
@@ -206,115 +328,125 @@ HGLOBAL GVAPI GlobalAlloc(UINT flags, SIZE_T bytes) {
     r.refuseFixedRetry = movable;
     return nullptr;
   }
-  Block* b = new (std::nothrow) Block{nullptr, bytes, flags, 0};
-  if (b == nullptr) return nullptr;
-  b->prefix = NewData(b, bytes, (flags & GMEM_ZEROINIT) != 0 ? kDataZeroed : kDataAsIs);
-  if (b->prefix == nullptr) {
-    delete b;
+  DataPrefix* prefix =
+      NewData(bytes, flags, (flags & GMEM_ZEROINIT) != 0 ? kDataZeroed : kDataAsIs);
+  if (prefix == nullptr) return nullptr;
+  if (!r.data.Add(AddressOf(prefix))) {
+    FreeData(prefix);
     return nullptr;
   }
-  r.live.insert(b);
-  r.byData.emplace(b->prefix, b);
+  ++r.live;
   r.bytes += bytes;
-  if (movable) ++r.movable;
-  return HandleOf(b);
+  if (!movable) return DataOf(prefix);
+  const uint32_t index = TakeEntry(r);
+  Entry& entry = r.entries[index];
+  entry.prefix = prefix;
+  ++entry.uses;
+  prefix->entry = index;
+  ++r.movable;
+  return MovableHandle(index, entry.uses);
 }
 
 HGLOBAL GVAPI GlobalReAlloc(HGLOBAL mem, SIZE_T bytes, UINT flags) {
   Registry& r = TheRegistry();
   std::lock_guard<SpinLock> hold(r.mutex);
-  Block* b = Find(r, mem);
-  if (b == nullptr) return nullptr;
+  Found b = Find(r, mem);
+  if (b.prefix == nullptr) return nullptr;
   if (FaultNow(r, kGvzMemReAlloc)) return nullptr;
   // A locked or fixed block moves only when the caller allows it (GMEM_MOVEABLE); a fixed
   // block that moves gets the new address as its handle.
-  if ((b->locks > 0 || !IsMovable(b)) && (flags & GMEM_MOVEABLE) == 0 && bytes > b->size) {
+  const uint32_t size = b.prefix->size;
+  const bool locked = b.entry == nullptr || b.entry->locks > 0;
+  if (locked && (flags & GMEM_MOVEABLE) == 0 && bytes > size) return nullptr;
+  DataPrefix* fresh = NewData(bytes, b.prefix->flags, kDataAsIs);
+  if (fresh == nullptr) return nullptr;
+  if (!r.data.Add(AddressOf(fresh))) {
+    FreeData(fresh);
     return nullptr;
   }
-  DataPrefix* fresh = NewData(b, bytes, kDataAsIs);
-  if (fresh == nullptr) return nullptr;
-  uint32_t keep = bytes < b->size ? bytes : b->size;
-  std::memcpy(fresh + 1, b->prefix + 1, keep);
+  uint32_t keep = bytes < size ? bytes : size;
+  std::memcpy(fresh + 1, b.prefix + 1, keep);
   if (bytes > keep) {
-    unsigned char* tail = reinterpret_cast<unsigned char*>(fresh + 1) + keep;
+    unsigned char* tail = DataOf(fresh) + keep;
     if ((flags & GMEM_ZEROINIT) != 0) {
       std::memset(tail, 0, bytes - keep);
     } else {
       std::memset(tail, 0xCD, bytes - keep);  // not zero: shows reliance on zero-fill
     }
   }
-  r.byData.erase(b->prefix);
-  FreeData(b->prefix, b->size);
-  b->prefix = fresh;
-  r.byData.emplace(fresh, b);
-  r.bytes += static_cast<int64_t>(bytes) - b->size;
-  b->size = bytes;
-  return HandleOf(b);
+  fresh->entry = b.prefix->entry;
+  r.data.Remove(AddressOf(b.prefix));
+  FreeData(b.prefix);
+  r.bytes += static_cast<int64_t>(bytes) - size;
+  if (b.entry == nullptr) return DataOf(fresh);
+  b.entry->prefix = fresh;
+  return HandleOf(r, fresh);
 }
 
 void* GVAPI GlobalLock(HGLOBAL mem) {
   Registry& r = TheRegistry();
   std::lock_guard<SpinLock> hold(r.mutex);
-  Block* b = Find(r, mem);
-  if (b == nullptr) return nullptr;
-  if (!IsMovable(b)) return DataOf(b);  // a fixed block is never locked, never refused
+  Found b = Find(r, mem);
+  if (b.prefix == nullptr) return nullptr;
+  if (b.entry == nullptr) return DataOf(b.prefix);  // a fixed block is never locked, never refused
   if (FaultNow(r, kGvzMemLock)) return nullptr;
-  ++b->locks;
+  ++b.entry->locks;
   ++r.locks;
-  return DataOf(b);
+  return DataOf(b.prefix);
 }
 
 BOOL GVAPI GlobalUnlock(HGLOBAL mem) {
   Registry& r = TheRegistry();
   std::lock_guard<SpinLock> hold(r.mutex);
-  Block* b = Find(r, mem);
-  if (b == nullptr) return 0;
-  if (!IsMovable(b)) return 1;  // no effect, as Windows and Wine report
-  if (b->locks == 0) return 0;
-  --b->locks;
+  Found b = Find(r, mem);
+  if (b.prefix == nullptr) return 0;
+  if (b.entry == nullptr) return 1;  // no effect, as Windows and Wine report
+  if (b.entry->locks == 0) return 0;
+  --b.entry->locks;
   --r.locks;
-  return b->locks > 0;
+  return b.entry->locks > 0;
 }
 
 HGLOBAL GVAPI GlobalHandle(const void* mem) {
-  if (mem == nullptr) return nullptr;
+  const uintptr_t v = reinterpret_cast<uintptr_t>(mem);
+  if (v == 0 || (v & 7) != 0) return nullptr;
   Registry& r = TheRegistry();
   std::lock_guard<SpinLock> hold(r.mutex);
-  const DataPrefix* prefix =
-      reinterpret_cast<const DataPrefix*>(reinterpret_cast<uintptr_t>(mem) - sizeof(DataPrefix));
   // Looked up, never dereferenced: a foreign address gives null.
-  auto found = r.byData.find(prefix);
-  return found == r.byData.end() ? nullptr : HandleOf(found->second);
+  if (!r.data.Has(v)) return nullptr;
+  return HandleOf(r, reinterpret_cast<DataPrefix*>(v) - 1);
 }
 
 HGLOBAL GVAPI GlobalFree(HGLOBAL mem) {
   if (mem == nullptr) return nullptr;
   Registry& r = TheRegistry();
   std::lock_guard<SpinLock> hold(r.mutex);
-  Block* b = Find(r, mem);
-  if (b == nullptr) return mem;  // not a live handle: Windows returns it back
-  r.live.erase(b);
-  if (IsMovable(b)) --r.movable;
-  r.bytes -= b->size;
-  r.locks -= b->locks;
-  r.byData.erase(b->prefix);
-  FreeData(b->prefix, b->size);
-  delete b;
+  Found b = Find(r, mem);
+  if (b.prefix == nullptr) return mem;  // not a live handle: Windows returns it back
+  --r.live;
+  r.bytes -= b.prefix->size;
+  if (b.entry != nullptr) {
+    r.locks -= b.entry->locks;
+    --r.movable;
+    ReturnEntry(r, b.entry);
+  }
+  r.data.Remove(AddressOf(b.prefix));
+  FreeData(b.prefix);
   return nullptr;
 }
 
 SIZE_T GVAPI GlobalSize(HGLOBAL mem) {
   Registry& r = TheRegistry();
   std::lock_guard<SpinLock> hold(r.mutex);
-  Block* b = Find(r, mem);
-  return b == nullptr ? 0 : b->size;
+  Found b = Find(r, mem);
+  return b.prefix == nullptr ? 0 : b.prefix->size;
 }
 
 GvzMemStats GVAPI GvzMemGetStats(void) {
   Registry& r = TheRegistry();
   std::lock_guard<SpinLock> hold(r.mutex);
-  return GvzMemStats{static_cast<int32_t>(r.live.size()), static_cast<int32_t>(r.bytes),
-                     static_cast<int32_t>(r.locks), r.movable};
+  return GvzMemStats{r.live, static_cast<int32_t>(r.bytes), static_cast<int32_t>(r.locks),
+                     r.movable};
 }
 
 void GVAPI GvzMemFailNth(uint32_t opMask, int32_t n) {

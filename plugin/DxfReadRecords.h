@@ -281,6 +281,9 @@ struct DxfReadState {
   // binary file, the count pass's scan, a block cache), or null: whoever sets groupForm,
   // countNeeds or blockCache (a copy of the state among them) calls SelectGroupReader.
   int (*groupReader)(DxfReadState* state, FileBuff* buffer);
+  // 1 while groupReader is the reading with a block cache: ReadGroup then replays a cached
+  // group itself, without the call.
+  int32_t replaysCache;
 };
 
 #pragma pack(pop)

@@ -389,6 +389,12 @@ TEST(InsertExpansion, BadInsertsFailTheLoad) {
        46},
       {"a nested INSERT of a missing block",
        Drawing(a + Block("C", 0, 0, Insert("B")), Insert("C")), 6, 68},
+      // Refused by the count of its cells, before their product with the expansions that
+      // each cell makes is formed.
+      {"a grid of 2^31 - 1 by 2^31 - 1 cells of a block that inserts another twice",
+       Drawing(a + Block("N", 0, 0, Insert("A") + Insert("A")),
+               Grid("N", {}, 2147483647, 2147483647, 1, 1)),
+       6, 86},
       {"the data ends inside the INSERT",
        Dxf({"0", "SECTION", "2", "BLOCKS"}) + a +
            Dxf({"0", "ENDSEC", "0", "SECTION", "2", "ENTITIES", "0", "INSERT", "2", "A"}),
@@ -743,6 +749,112 @@ TEST(BlockCache, ABlockTooLargeForTheCacheIsReadFromTheFileEachTime) {
     const double x = 10.0 * (i + 1);
     ExpectXY(e.lineStart(i), x, 0);
     ExpectXY(e.lineEnd(i), i % 2 == 0 ? x + 1 : x, i % 2 == 0 ? 0 : 1);
+  }
+}
+
+// The block's record in the cache of a read drawing.
+const DxfCachedBlock& CachedBlock(const DxfReadState* state, int index) {
+  return reinterpret_cast<const DxfCachedBlock*>(reinterpret_cast<const char*>(state->blockCache) +
+                                                 sizeof(DxfBlockCache))[index];
+}
+
+std::string ThreeInserts(const std::string& name) {
+  return Insert(name, {10, 0, 1, 1, 0}) + Insert(name, {20, 0, 1, 1, 0}) +
+         Insert(name, {30, 0, 1, 1, 0});
+}
+
+// Replayed values are the values read: of 15, 16 and 17 characters, each after a longer
+// one, in every expansion.
+TEST(BlockCache, ValuesOfEveryLengthReplayAsRead) {
+  std::string body;
+  for (int length : {15, 16, 17}) {
+    body += "0\nTEXT\n5\n" + std::string(40, 'h') + "\n10\n0\n20\n0\n40\n1\n1\n" +
+            std::string(static_cast<size_t>(length), static_cast<char>('a' + length - 15)) + "\n";
+  }
+  StateHolder state;
+  ASSERT_EQ(ReadDrawing(state.get(), Drawing(Block("T", 0, 0, body), ThreeInserts("T"))), 1);
+  ASSERT_NE(state->blockCache, nullptr);
+  EXPECT_EQ(CachedBlock(state.get(), 0).fill, kDxfBlockCached);
+  Entities e(state.get());
+  ASSERT_EQ(e.count(), 9);
+  for (int i = 0; i < 9; ++i) {
+    const int length = 15 + i % 3;
+    EXPECT_EQ(std::string(static_cast<const DxfTextData*>(e.at(i).attachData)->text),
+              std::string(static_cast<size_t>(length), static_cast<char>('a' + length - 15)))
+        << i;
+  }
+}
+
+// The cache takes twice the file's size (up to its bound): a larger drawing's block that
+// needs more than the smallest cache is held and replayed.
+TEST(BlockCache, TheCacheGrowsWithTheFile) {
+  std::string filler;
+  for (int i = 0; i < 2000; ++i) filler += "5\n" + std::string(40, 'f') + "\n";
+  StateHolder state;
+  ASSERT_EQ(ReadDrawing(state.get(), Drawing(Block("BIG", 0, 0, filler + Line(0, 0, 1, 0)),
+                                             ThreeInserts("BIG"))),
+            1);
+  ASSERT_NE(state->blockCache, nullptr);
+  const DxfCachedBlock& block = CachedBlock(state.get(), 0);
+  ASSERT_EQ(block.fill, kDxfBlockCached);
+  EXPECT_EQ(block.replayed, 2 * block.count);
+}
+
+// Blocks of every size around the cache's capacity, the last value a byte longer each
+// time: each is held whole and replayed, or read from the file data, to the same records.
+TEST(BlockCache, BlocksAroundTheCachesCapacityGiveTheSameRecords) {
+  auto drawing = [](int groups, int extra) {
+    std::string filler;
+    for (int i = 0; i < groups; ++i) filler += "5\nA\n";
+    filler += "5\n" + std::string(static_cast<size_t>(extra), 'B') + "\n";
+    return Drawing(Block("F", 0, 0, filler + Line(0, 0, 1, 0)), ThreeInserts("F"));
+  };
+  auto held = [&](int groups) {
+    StateHolder state;
+    EXPECT_EQ(ReadDrawing(state.get(), drawing(groups, 0)), 1);
+    return state->blockCache != nullptr && CachedBlock(state.get(), 0).fill == kDxfBlockCached;
+  };
+  // The most filler groups whose block the cache holds.
+  int low = 1;
+  int high = 4000;
+  ASSERT_TRUE(held(low));
+  ASSERT_FALSE(held(high));
+  while (high - low > 1) {
+    const int middle = (low + high) / 2;
+    (held(middle) ? low : high) = middle;
+  }
+  for (int groups : {low, high}) {
+    for (int extra = 0; extra <= 40; ++extra) {
+      SCOPED_TRACE(testing::Message() << groups << " groups, a last value of " << extra);
+      StateHolder state;
+      ASSERT_EQ(ReadDrawing(state.get(), drawing(groups, extra)), 1);
+      Entities e(state.get());
+      ASSERT_EQ(e.count(), 3);
+      for (int i = 0; i < 3; ++i) {
+        ExpectXY(e.lineStart(i), 10.0 * (i + 1), 0);
+        ExpectXY(e.lineEnd(i), 10.0 * (i + 1) + 1, 0);
+      }
+    }
+  }
+}
+
+// Comments are passed over in replayed groups as in read ones: inside a HATCH's boundary,
+// whose groups are taken in order, a comment handed on would end the path early.
+TEST(BlockCache, CommentsInAReplayedBlockArePassedOver) {
+  const std::string hatch =
+      "0\nHATCH\n8\n0\n70\n0\n91\n1\n92\n2\n72\n0\n73\n1\n93\n4\n10\n0\n20\n0\n"
+      "999\nnoted\n10\n4\n20\n0\n10\n4\n20\n4\n10\n0\n20\n4\n97\n0\n78\n0\n";
+  StateHolder state;
+  ASSERT_EQ(ReadDrawing(state.get(), Drawing(Block("H", 0, 0, hatch), ThreeInserts("H"))), 1);
+  ASSERT_NE(state->blockCache, nullptr);
+  EXPECT_EQ(CachedBlock(state.get(), 0).fill, kDxfBlockCached);
+  Entities e(state.get());
+  ASSERT_EQ(e.count(), 3);
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    const auto* head = static_cast<const DxfPolylineHead*>(e.at(i).attachData);
+    ASSERT_EQ(head->vertexCount, 4);
+    ExpectXY(head->vertices[1].position, 10.0 * (i + 1) + 4, 0);
   }
 }
 

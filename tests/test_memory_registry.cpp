@@ -55,4 +55,28 @@ TEST(MemoryRegistry, EveryLiveBlockStaysFindableThroughScrambledFrees) {
   EXPECT_EQ(GvzMemGetStats().liveBlocks, before);
 }
 
+// A handle kept after its block was freed stays refused when a new block takes the freed
+// block's place, and a movable block's data address is no handle of it.
+TEST(MemoryRegistry, StaleAndDataAddressHandlesAreRefused) {
+  HGLOBAL first = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 32);
+  ASSERT_NE(first, nullptr);
+  void* data = GlobalLock(first);
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(GlobalLock(data), nullptr) << "the data address of a movable block";
+  EXPECT_EQ(GlobalSize(data), 0u);
+  EXPECT_EQ(GlobalFree(data), data);
+  GlobalUnlock(first);
+  ASSERT_EQ(GlobalFree(first), nullptr);
+  for (int i = 0; i < 3; ++i) {
+    HGLOBAL next = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 32);
+    ASSERT_NE(next, nullptr);
+    EXPECT_NE(next, first);
+    EXPECT_EQ(GlobalLock(first), nullptr) << i;
+    EXPECT_EQ(GlobalSize(first), 0u) << i;
+    EXPECT_EQ(GlobalFree(first), first) << i;
+    EXPECT_EQ(GlobalSize(next), 32u);
+    EXPECT_EQ(GlobalFree(next), nullptr);
+  }
+}
+
 }  // namespace

@@ -52,6 +52,7 @@ TEST(MtextScanner, FormatCodesAreDropped) {
       {"\\pxi-3,l4,t4;item", {"item"}},
       // clang-format off
       {"\\H3x", {""}},                              // a number without ';'
+      {"\\H0.7X;big", {"big"}},                     // an upper-case X
       {"\\A1mid", {"mid"}},                         // ends at the first non-number
       {"a\\~b", {"a\xC2\xA0" "b"}},
       // clang-format on
@@ -60,6 +61,7 @@ TEST(MtextScanner, FormatCodesAreDropped) {
       {"\\S1\\;2/3;", {"1;2/3"}},  // an escaped ';' inside a fraction
       {"\\S{a}/b;", {"{a}/b"}},
       {"tab^Iend^M ^ caret x^2", {"tab end ^caret x^2"}},
+      {"5%dd x^", {"5%dd x^"}},  // a single '%', a '^' at the end
       {"above\\Xbelow^Jnext\\Ncolumn", {"above", "below", "next", "column"}},
       // The bytes of a binary drawing.
       {"tab\tend\r\nnext", {"tab end", "next"}},
@@ -100,6 +102,8 @@ TEST(MtextScanner, CharacterEscapesInTheDrawingsEncoding) {
       {"\\U+D83Dx \\U+DE00", kDxfCodePageUtf8, "?x ?"},      // halves alone
       {"\\U+0000 \\U+0009", 1252, "? ?"},                   // not characters of a text
       {"\\U+12G \\U+ \\Ux", kDxfCodePageUtf8, "\\U+12G \\U+ \\Ux"},  // broken: they stand
+      {"\\U000C4", kDxfCodePageUtf8, "\\U000C4"},                   // no '+'
+      {"\\U+00E9CAFE", kDxfCodePageUtf8, "\xC3\xA9" "CAFE"},    // four digits, then text
       {"\\U+0001F6x", kDxfCodePageUtf8, "?F6x"},            // no long form after all
       {"%%c %%d %%p", 1252, "\xD8 \xB0 \xB1"},              // no diameter sign in 1252
       // clang-format on
@@ -110,6 +114,8 @@ TEST(MtextScanner, CharacterEscapesInTheDrawingsEncoding) {
       {"\\M+19286", kDxfCodePageUtf8, "\xE4\xB8\xAD"},      // Shift-JIS 9286 is U+4E2D
       {"\\M+5D6D0", kDxfCodePageUtf8, "\xE4\xB8\xAD"},      // and so is GBK D6D0
       {"\\M+4B0A1 \\M+9x", kDxfCodePageUtf8, "\xEC\x8C\xB0 \\M+9x"},  // Johab; no page 9
+      {"\\M+2A4A1 \\M+3B0A1", kDxfCodePageUtf8, "\xE4\xB8\x91 \xEA\xB0\x80"},  // Big5, Korean
+      {"\\M+10041", 932, "A"},                            // one byte of the drawing's page
       // clang-format on
   };
   for (const Case& c : cases) {
@@ -183,6 +189,12 @@ TEST(MtextScanner, WidthEstimate) {
   DxfScanMtext(&s, content.data(), content.size());
   DxfFinishMtext(&s);
   EXPECT_DOUBLE_EQ(s.lineWidth, 3.0);
+  // A double-byte page's characters are wide too.
+  DxfInitMtextScanner(&s, 932);
+  content = "ab\x93\xFA";
+  DxfScanMtext(&s, content.data(), content.size());
+  DxfFinishMtext(&s);
+  EXPECT_DOUBLE_EQ(s.lineWidth, 2.0);
 }
 
 TEST(MtextScanner, WrapsBetweenWordsAtTheWidth) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -423,6 +424,183 @@ TEST(ReadHatch, IntegerGroupsBeyondInt32AreSaturated) {
   ASSERT_FALSE(records.empty());
   EXPECT_EQ(records[0].points.front().x, 0.0);
   EXPECT_EQ(records[0].points.back().x, 5.0);
+}
+
+// Edge and polyline paths as their groups give them: each case a HATCH drawn as its
+// outline (a pattern fill without lines) or filled, and what its record must show.
+TEST(ReadHatch, EdgesAndPathsAsTheirGroupsGiveThem) {
+  const std::string outline = "70\n0\n91\n1\n92\n1\n";
+  const std::string solid = "70\n1\n91\n1\n92\n1\n";
+  const std::string tail = Dxf({"97", "0", "75", "1", "76", "1", "98", "0"});
+  auto line = [](double x1, double y1, double x2, double y2) {
+    return "72\n1\n10\n" + std::to_string(x1) + "\n20\n" + std::to_string(y1) + "\n11\n" +
+           std::to_string(x2) + "\n21\n" + std::to_string(y2) + "\n";
+  };
+  const std::string w = std::to_string(std::sqrt(0.5));
+  using Check = std::function<void(const std::vector<Record>&)>;
+  auto allPoints = [](std::function<bool(Pnt2d)> ok) {
+    return Check([ok](const std::vector<Record>& r) {
+      ASSERT_EQ(r.size(), 1u);
+      ASSERT_GT(r[0].points.size(), 4u);
+      for (const Pnt2d& p : r[0].points) EXPECT_TRUE(ok(p)) << p.x << ", " << p.y;
+    });
+  };
+  struct Case {
+    const char* name;
+    std::string groups;  // after "0"/"HATCH"
+    Check check;
+  } cases[] = {
+      // Clockwise from 270 degrees to 180 (stored mirrored as 90 and 180): the third
+      // quadrant.
+      {"a clockwise arc edge",
+       outline + "93\n3\n" +
+           Dxf({"72", "2", "10", "0", "20", "0", "40", "10", "50", "90", "51", "180", "73", "0"}) +
+           line(-10, 0, 0, 0) + line(0, 0, 0, -10) + tail,
+       allPoints([](Pnt2d p) { return p.x <= 1e-9 && p.y <= 1e-9; })},
+      {"an arc edge without its direction runs counter-clockwise",
+       outline + "93\n3\n" +
+           Dxf({"72", "2", "10", "0", "20", "0", "40", "10", "50", "0", "51", "90"}) +
+           line(0, 10, 0, 0) + line(0, 0, 10, 0) + tail,
+       allPoints([](Pnt2d p) { return p.x >= -1e-9 && p.y >= -1e-9; })},
+      // From the ray at 45 degrees to the minor axis: the angles are directions, not the
+      // ellipse's parameters.
+      {"an elliptic arc edge between angles",
+       outline + "93\n3\n" +
+           Dxf({"72", "3", "10", "0", "20", "0", "11", "10", "21", "0", "40", "0.5", "50", "45",
+                "51", "90", "73", "1"}) +
+           line(0, 5, 0, 0) + line(0, 0, std::sqrt(20.0), std::sqrt(20.0)) + tail,
+       allPoints([](Pnt2d p) { return p.y >= p.x - 1e-6; })},
+      // The quarter circle of a rational spline whose end points give no weight (1).
+      {"a rational spline edge with some weights",
+       outline + "93\n3\n" +
+           Dxf({"72", "4",  "94", "2",  "73", "1",  "74", "0",  "95", "6",  "96",
+                "3",  "40", "0",  "40", "0",  "40", "0",  "40", "1",  "40", "1",
+                "40", "1",  "10", "10", "20", "0",  "10", "10", "20", "10", "42"}) +
+           w + "\n" + Dxf({"10", "0", "20", "10"}) + line(0, 10, 0, 0) + line(0, 0, 10, 0) + tail,
+       allPoints([](Pnt2d p) {
+         const double r = std::hypot(p.x, p.y);
+         return r < 1e-9 || std::fabs(r - 10.0) < 1e-5;
+       })},
+      // Tangents after a spline edge's control points are passed over: the edges after it
+      // are drawn.
+      {"a spline edge with tangents, then lines",
+       outline + "93\n3\n" +
+           Dxf({"72", "4", "94", "3", "73", "0", "74", "0", "95", "8", "96", "4", "40", "0",
+                "40", "0", "40", "0", "40", "0", "40", "1", "40", "1", "40", "1", "40", "1",
+                "10", "0", "20", "0", "10", "3", "20", "3", "10", "6", "20", "3", "10", "10",
+                "20", "0", "97", "0", "12", "1", "22", "1", "13", "1", "23", "-1"}) +
+           line(10, 0, 5, -5) + line(5, -5, 0, 0) + tail,
+       [](const std::vector<Record>& r) {
+         ASSERT_EQ(r.size(), 1u);
+         EXPECT_EQ(r[0].points.back().x, 5.0);
+         EXPECT_EQ(r[0].points.back().y, -5.0);
+       }},
+      // More control points announced than the data holds (their scratch block's size would
+      // wrap to 8 bytes): the spline draws nothing, and the load goes on.
+      {"a spline edge announcing 178956971 control points",
+       outline + "93\n3\n" + Dxf({"72", "4",         "94", "1", "73", "0", "74", "0", "95", "0",
+                                  "96", "178956971", "10", "0", "20", "0", "10", "1", "20", "1"}) +
+           line(0, 0, 10, 0) + line(10, 0, 0, 10) + tail,
+       [](const std::vector<Record>& r) { EXPECT_EQ(r.size(), 1u); }},
+      // Edges that leave a gap (not a contour closed on itself) stay one contour: the
+      // filled record is that contour, back to its first point.
+      {"a gap between edges of a solid fill",
+       solid + "93\n4\n" + line(0, 0, 10, 0) + line(10, 1, 10, 10) + line(10, 10, 0, 10) +
+           line(0, 10, 0, 0) + tail,
+       [](const std::vector<Record>& r) {
+         ASSERT_EQ(r.size(), 1u);
+         EXPECT_EQ(r[0].points.size(), 6u);
+       }},
+      // A thin clockwise triangle whose closing edge outweighs the others about the origin:
+      // its fill runs counter-clockwise all the same.
+      {"a clockwise contour far from the origin",
+       "70\n1\n91\n1\n" + PolylinePath({{100, 0, 0}, {50, 49, 0}, {0, 100, 0}}, false) +
+           Dxf({"75", "1", "76", "1", "98", "0"}),
+       [](const std::vector<Record>& r) {
+         ASSERT_EQ(r.size(), 1u);
+         EXPECT_GT(Area(r[0].points, 0, r[0].points.size()), 0.0);
+       }},
+      // Group 91 bounds the paths: a second path beyond it is not drawn.
+      {"more paths than announced",
+       outline + "93\n3\n" + line(0, 0, 10, 0) + line(10, 0, 0, 10) + line(0, 10, 0, 0) +
+           "97\n0\n92\n1\n93\n3\n" + line(20, 0, 30, 0) + line(30, 0, 20, 10) +
+           line(20, 10, 20, 0) + tail,
+       [](const std::vector<Record>& r) { EXPECT_EQ(r.size(), 1u); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StateHolder state;
+    ASSERT_EQ(ReadDrawing(state.get(), Entities("0\nHATCH\n" + c.groups)), 1);
+    EXPECT_EQ(state->entityCapacity, state->entityCount);
+    c.check(Records(state.get()));
+  }
+}
+
+// Two dashed families over a square at elevation 2, worked out by hand: each line's dashes
+// start at its own point (the second family's lines are offset along themselves by 2), each
+// family has its own dashes, a count of families beyond those given draws the given ones,
+// and the extents take in the boundary.
+TEST(ReadHatch, PatternLinesDashedFromTheirOwnPoints) {
+  std::string hatch = Dxf({"0", "HATCH", "30", "2", "70", "0", "91", "1"}) +
+                      PolylinePath({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}}, false) +
+                      Dxf({"75", "1", "76", "1",  "52", "0",   "41", "1",   "77", "0", "78", "3",
+                           "53", "0", "43", "0",  "44", "0.5", "45", "0",   "46", "5", "79", "2",
+                           "49", "4", "49", "-1", "53", "90",  "43", "0.5", "44", "0", "45", "-5",
+                           "46", "2", "79", "2",  "49", "3",   "49", "-2",  "98", "0"});
+  StateHolder state;
+  ASSERT_EQ(ReadDrawing(state.get(), Entities(hatch)), 1);
+  EXPECT_EQ(state->entityCapacity, state->entityCount);
+  const std::vector<Piece> expected = {
+      {{0, 0.5}, {4, 0.5}}, {{5, 0.5}, {9, 0.5}}, {{0, 5.5}, {4, 5.5}},
+      {{5, 5.5}, {9, 5.5}}, {{0.5, 0}, {0.5, 3}}, {{0.5, 5}, {0.5, 8}},
+      {{5.5, 0}, {5.5, 1}}, {{5.5, 3}, {5.5, 6}}, {{5.5, 8}, {5.5, 10}},
+  };
+  std::vector<Piece> got = Pieces(state.get());
+  ASSERT_EQ(got.size(), expected.size());
+  for (const Piece& want : expected) {
+    bool found = false;
+    for (const Piece& p : got) {
+      found |= (Near(p.a, want.a) && Near(p.b, want.b)) || (Near(p.a, want.b) && Near(p.b, want.a));
+    }
+    EXPECT_TRUE(found) << "(" << want.a.x << ", " << want.a.y << ") to (" << want.b.x << ", "
+                       << want.b.y << ")";
+  }
+  {
+    DxfLockGuard lock(state->entityTable);
+    for (int32_t i = 0; i < state->entityCount; ++i) {
+      DxfEntity e;
+      std::memcpy(&e, static_cast<const unsigned char*>(lock.get()) + kDxfEntitySize * i, sizeof e);
+      EXPECT_EQ(LoadPnt3d(PayloadAt(&e, offsetof(DxfLinePayload, start))).z, 2.0) << i;
+    }
+  }
+  EXPECT_EQ(state->extMin.x, 0.0);
+  EXPECT_EQ(state->extMin.y, 0.0);
+  EXPECT_EQ(state->extMax.x, 10.0);
+  EXPECT_EQ(state->extMax.y, 10.0);
+}
+
+// The bound on a pattern's pieces is exact: two lines of half-unit dashes whose pieces come
+// to the bound are drawn, one piece more is the outline.
+TEST(ReadHatch, ThePatternsBoundOnPiecesIsExact) {
+  struct Case {
+    double right;  // x of the boundary's right side at y = 0 ...
+    double top;    // ... and at y = 2
+    size_t pieces;
+  } cases[] = {{10001, 9998, 20000}, {10000.75, 9998.75, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.right);
+    std::string hatch =
+        Dxf({"0", "HATCH", "70", "0", "91", "1"}) +
+        PolylinePath({{0, 0, 0}, {c.right, 0, 0}, {c.top, 2, 0}, {0, 2, 0}}, false) +
+        Dxf({"75", "1", "76", "1", "52", "0",   "41", "1",    "77", "0",
+             "78", "1", "53", "0", "43", "0",   "44", "0.5",  "45", "0",
+             "46", "1", "79", "2", "49", "0.5", "49", "-0.5", "98", "0"});
+    StateHolder state;
+    ASSERT_EQ(ReadDrawing(state.get(), Entities(hatch)), 1);
+    EXPECT_EQ(state->entityCapacity, state->entityCount);
+    EXPECT_EQ(Pieces(state.get()).size(), c.pieces);
+    EXPECT_EQ(Records(state.get()).size(), c.pieces == 0 ? 1u : 0u);
+  }
 }
 
 }  // namespace

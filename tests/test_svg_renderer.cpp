@@ -261,7 +261,7 @@ TEST(SvgRenderer, ArcsKeepTheirCentreAndTheirLastHair) {
 }
 
 TEST(SvgRenderer, TextsSitAtTheirAlignmentPointDecodedAndEscaped) {
-  HandImage image(4);
+  HandImage image(5);
   // Shift-JIS by the font's character set, a degree sign, a stray byte and markup.
   image.Text(0, {2, 2, 0}, "\x82\xA0 45%%d \x81", 8, 1.0);
   image.Text(1, {4, 4, 0}, "a<b&\"c\"", 0, 2.0);
@@ -269,6 +269,10 @@ TEST(SvgRenderer, TextsSitAtTheirAlignmentPointDecodedAndEscaped) {
   MetaBlock* turned = image.Text(2, {6, 6, 0}, "a text of twenty chars", 2, 1.0);
   turned->drawInfo.font.escapement = 900;
   image.Text(3, {8, 8, 0}, "\\U+00B2 100%%%", 24, 1.0);
+  // A length word shorter than the characters in the block: it bounds them.
+  MetaBlock* cut = image.Text(4, {10, 2, 0}, "cut off here", 0, 1.0);
+  const int32_t seven = 7;
+  std::memcpy(cut->paraMem, &seven, sizeof seven);
 
   std::string svg = Render(&image);
   // Bottom left: the text is lifted by its descent.
@@ -281,6 +285,7 @@ TEST(SvgRenderer, TextsSitAtTheirAlignmentPointDecodedAndEscaped) {
             "text-anchor=\"end\" fill=\"#00ff00\" transform=\"rotate(-90 60 40)\">"
             "a text of twenty chars</text>");
   ExpectHas(svg, ">\xC2\xB2 100%</text>");
+  ExpectHas(svg, ">cut off</text>");
 }
 
 TEST(SvgRenderer, BackgroundKeepsEveryRecordVisible) {
@@ -406,6 +411,9 @@ TEST(TextDecode, CodePagesToUtf8) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bytes);
     EXPECT_EQ(DecodeToUtf8(c.bytes, std::strlen(c.bytes), c.codePage), c.utf8);
+    // Nothing is read beyond the text's bytes, though no terminating zero follows them.
+    const std::vector<char> exact(c.bytes, c.bytes + std::strlen(c.bytes));
+    EXPECT_EQ(DecodeToUtf8(exact.data(), exact.size(), c.codePage), c.utf8);
   }
 }
 
@@ -424,6 +432,9 @@ TEST(TextDecode, SpecialCodes) {
       {"\\U+12 %% %%x 50%", "\\U+12 %% %%x 50%"},          // incomplete codes stay
       {"\\U+D83D\\U+DE00 \\U+0001f600", "\xF0\x9F\x98\x80 \xF0\x9F\x98\x80"},  // above U+FFFF
       {"\\U+DE00\\U+D83D", "\xEF\xBF\xBD\xEF\xBF\xBD"},  // halves out of order
+      {"\\U+00E9CAFE",
+       "\xC3\xA9"
+       "CAFE"},  // four digits, then hexadecimal letters of the text
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.in);

@@ -237,10 +237,26 @@ static_assert(TakesInteger<int32_t>::value && !TakesInteger<double>::value &&
 TEST(TextOut, LineEndsInsideTextValuesBecomeSpaces) {
   std::string got = Output([&](DxfTextOut& out) { out.Text(1, "a\rb\nc\r\nd"); });
   EXPECT_EQ(got, "  1\r\na b c  d\r\n");
+  // A text longer than the buffer, which goes out in pieces.
   std::string longText(20000, 'x');
+  longText[10000] = '\r';
   longText[19999] = '\n';
   got = Output([&](DxfTextOut& out) { out.Text(1, longText); });
-  EXPECT_EQ(got, "  1\r\n" + std::string(19999, 'x') + " \r\n");
+  std::string want = "  1\r\n" + std::string(19999, 'x') + " \r\n";
+  want[5 + 10000] = ' ';
+  EXPECT_EQ(got, want);
+}
+
+// A new file is never one that is there already: the old one keeps its bytes.
+TEST(TextOut, ANewFileDoesNotReplaceAnOldOne) {
+  std::string path = TempPath(".txt");
+  std::FILE* old = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(old, nullptr);
+  std::fputs("old", old);
+  std::fclose(old);
+  EXPECT_EQ(TextFileCreate(path.c_str()), nullptr);
+  EXPECT_EQ(ReadFileBytes(path), "old");
+  std::remove(path.c_str());
 }
 
 TEST(TextOut, TextValuesAreBoundedByTheirLength) {

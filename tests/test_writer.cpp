@@ -651,7 +651,8 @@ TEST(SaveDxf, TheReplacementKeepsTheTargetsIdentity) {
   TestImage& image = s.image;
   TempDir& dir = s.dir;
   const std::string& target = s.target;
-  for (mode_t mode : {0600, 0640, 0754, 0666}) {
+  // Set-id bits too, which a change of owner after the mode would clear.
+  for (mode_t mode : {0600, 0640, 0754, 0666, 06755}) {
     SCOPED_TRACE(mode);
     WriteBytes(target, "old drawing");
     ASSERT_EQ(chmod(target.c_str(), mode), 0);
@@ -700,7 +701,7 @@ TEST(SaveDxf, TheReplacementKeepsTheTargetsIdentity) {
 
 // A target that cannot be replaced whole is refused with error 6 before anything is made:
 // read-only (for every user, root included), with other hard links (replacing it would
-// split it from them), or a loop of links.
+// split it from them), not a regular file, or a loop of links.
 TEST(SaveDxf, TargetsThatCannotBeReplacedWholeAreRefused) {
   OneLineSave s;
   TestImage& image = s.image;
@@ -714,6 +715,7 @@ TEST(SaveDxf, TargetsThatCannotBeReplacedWholeAreRefused) {
   const Case cases[] = {
       {"read-only", [&] { chmod(target.c_str(), 0444); }, target},
       {"hard-linked", [&] { link(target.c_str(), dir.File("other.dxf").c_str()); }, target},
+      {"a FIFO", [&] { mkfifo(dir.File("pipe.dxf").c_str(), 0644); }, dir.File("pipe.dxf")},
       {"a loop of links", [&] { symlink("loop.dxf", dir.File("loop.dxf").c_str()); },
        dir.File("loop.dxf")},
   };
@@ -729,6 +731,7 @@ TEST(SaveDxf, TargetsThatCannotBeReplacedWholeAreRefused) {
     EXPECT_EQ(GvzTextFileGetStats().openFiles, 0);
     chmod(target.c_str(), 0644);
     fs::remove(dir.File("other.dxf"));
+    fs::remove(dir.File("pipe.dxf"));
     fs::remove(dir.File("loop.dxf"));
   }
 }
@@ -830,7 +833,7 @@ TEST(SaveDxf, StopLeavesTheTargetAsItWas) {
 }
 
 TEST(SaveDxf, ReadsNothingOutsideTheBlocksOfARecord) {
-  TestImage image(7);
+  TestImage image(8);
   // Five points but only two vertex records: the other three are written with zeros.
   MetaBlock* shortBlock =
       image.Record(0, kMetaPolyline, {{1, 1, 0}, {2, 2, 0}, {3, 3, 0}, {4, 4, 0}, {5, 5, 0}});
@@ -862,6 +865,10 @@ TEST(SaveDxf, ReadsNothingOutsideTheBlocksOfARecord) {
   // A style name that fills its field without a NUL.
   DxfTextData* style = image.Text(6, {0, 0, 0}, {0, 0, 0}, "S", 1.0, 0xFFFFFF);
   std::memset(style->styleName, 'N', sizeof style->styleName);
+  // A length word shorter than the characters before the NUL: it bounds them.
+  image.Text(7, {0, 0, 0}, {0, 0, 0}, "ABCDEFGHIJ", 1.0, 0xFFFFFF);
+  int32_t three = 3;
+  std::memcpy(MetaBlockAt(image.header(), 7)->paraMem, &three, 4);
   image.header()->blockCount = 1000;  // more than the block holds
 
   int result = 0;
@@ -874,9 +881,10 @@ TEST(SaveDxf, ReadsNothingOutsideTheBlocksOfARecord) {
   EXPECT_EQ(std::vector<std::string>(bulges.begin(), bulges.begin() + 5),
             (std::vector<std::string>{"0.250000", "0.500000", "0.000000", "0.000000", "0.000000"}));
   std::vector<std::string> texts = Values(bytes, "  1");
-  ASSERT_EQ(texts.size(), 4u);
+  ASSERT_EQ(texts.size(), 5u);
   EXPECT_EQ(texts[1], "ABCDEFGHIJ" + std::string(40, 'y'));  // to the end of its block
   EXPECT_EQ(texts[2], std::string(kMetaParamsSize - 12, 'x'));
+  EXPECT_EQ(texts[4], "ABC");
   EXPECT_EQ(Values(bytes, "  7")[2], std::string(sizeof style->styleName, 'N'));
 }
 

@@ -19,6 +19,8 @@
 constexpr uint32_t kDxfBlockCacheMax = 8u << 20;  // bytes of the cache, at the most
 constexpr uint32_t kDxfCachePad = 16;  // after the last value: a short value is one 16-byte move
 
+constexpr int32_t kDxfCachedCommentCode = 999;  // a comment's code, cached as any group
+
 // One group as the kit read it (or, in a binary file, as TakeBinaryGroup took it).
 struct DxfCachedGroup {
   uint32_t start;     // readPos at which its code line begins
@@ -71,8 +73,11 @@ void PrepareBlockCache(DxfReadState* state, FileBuff* buffer, int32_t index);
 int32_t FindCachedGroup(const DxfBlockCache* cache, const DxfCachedBlock& block, uint32_t pos);
 
 // Replays the group that begins at readPos when it is a cached group of the block on top
-// of the insert stack: 1, with the group, groupStart and readPos set; 0 otherwise.
-[[nodiscard]] inline int ReplayCachedGroup(DxfReadState* state, FileBuff* buffer) {
+// of the insert stack: 1, with the group, groupStart and readPos set; 0 otherwise. With
+// `shortOnly`, only a group of a short value that is no comment (0, leaving everything as
+// it was, for any other): the replay then makes no library call.
+[[nodiscard]] inline int ReplayCachedGroup(DxfReadState* state, FileBuff* buffer,
+                                           bool shortOnly = false) {
   DxfBlockCache* cache = state->blockCache;
   char* bytes = reinterpret_cast<char*>(cache);
   auto* blocks = reinterpret_cast<DxfCachedBlock*>(bytes + sizeof(DxfBlockCache));
@@ -87,14 +92,18 @@ int32_t FindCachedGroup(const DxfBlockCache* cache, const DxfCachedBlock& block,
     i = static_cast<uint32_t>(found);
   }
   const DxfCachedGroup& group = groups[i];
-  state->group.code = group.code;
+  // Read before the stores into the state, which the compiler cannot tell from the cache.
+  const uint32_t length = group.length;
+  const int32_t code = group.code;
+  if (shortOnly && (length >= kDxfCachePad || code == kDxfCachedCommentCode)) return 0;
+  state->group.code = code;
   const char* value = bytes + group.value;
   // The values lie kDxfCachePad bytes or more before the end of the block, and the
   // group's value holds kDxfValueSize bytes.
-  if (group.length < kDxfCachePad) {
+  if (length < kDxfCachePad) {
     std::memcpy(state->group.value, value, kDxfCachePad);
   } else {
-    std::memcpy(state->group.value, value, group.length + 1);
+    std::memcpy(state->group.value, value, length + 1);
   }
   state->group.realKnown = group.realKnown;
   state->group.real = group.real;

@@ -98,7 +98,10 @@ int ExpandPolylineBulges(DxfReadState* state, DxfEntity* e) {
   const int closed = (head->flags & kPolylineClosed) != 0;
   const uint32_t segments = closed ? n : n - 1;
 
-  // The chords of each segment; a polyline without an arc keeps its block as it is.
+  // The chords of each segment; a polyline without an arc keeps its block as it is. The
+  // arcs of the first segments are kept for the second walk (most polylines have no more).
+  constexpr uint32_t kKeptArcs = 16;
+  DxfBulgeArc kept[kKeptArcs];
   DxfVertex* v = PolylineVerticesOf(e);
   uint64_t total = n;
   int anyBulge = 0;
@@ -108,6 +111,7 @@ int ExpandPolylineBulges(DxfReadState* state, DxfEntity* e) {
     if (i < segments) {
       const DxfBulgeArc arc =
           MakeBulgeArc(XY(v[i].position), XY(v[(i + 1) % n].position), v[i].bulge);
+      if (i < kKeptArcs) kept[i] = arc;
       total += static_cast<uint64_t>(arc.chords - 1);
     }
   }
@@ -126,9 +130,10 @@ int ExpandPolylineBulges(DxfReadState* state, DxfEntity* e) {
   for (uint32_t i = n; i-- > 0;) {
     DxfVertex vertex = v[i];
     if (i < segments && vertex.bulge != 0.0) {
-      const Pnt2d p = XY(vertex.position);
-      const Pnt2d q = XY((i + 1 < n ? next : v[0]).position);
-      const DxfBulgeArc arc = MakeBulgeArc(p, q, vertex.bulge);
+      const DxfBulgeArc arc =
+          i < kKeptArcs ? kept[i]
+                        : MakeBulgeArc(XY(vertex.position), XY((i + 1 < n ? next : v[0]).position),
+                                       vertex.bulge);
       // A width that tapers along the segment tapers along its chords.
       const double from = vertex.startWidth;
       const double step = (vertex.endWidth - from) / arc.chords;

@@ -30,13 +30,16 @@ Pnt2d CirclePoint(Pnt2d centre, double radius, double t) {
   return Pnt2d{centre.x + radius * c, centre.y + radius * s};
 }
 
+// A box serves the tolerance alone, which takes the differences of its sides: a value
+// that is not a number is passed over (as fmin and fmax do), and the sign of a zero side
+// does not count, so plain comparisons do, without a library call each.
 struct Box {
   double minX = HUGE_VAL, minY = HUGE_VAL, maxX = -HUGE_VAL, maxY = -HUGE_VAL;
   void Add(double x, double y) {
-    minX = std::fmin(minX, x);
-    minY = std::fmin(minY, y);
-    maxX = std::fmax(maxX, x);
-    maxY = std::fmax(maxY, y);
+    if (x < minX) minX = x;
+    if (y < minY) minY = y;
+    if (x > maxX) maxX = x;
+    if (y > maxY) maxY = y;
   }
   double Tolerance() const { return FlattenTolerance(minX, minY, maxX, maxY); }
 };
@@ -46,7 +49,18 @@ int32_t ChordsForStep(double sweep, double step) {
   double chords = std::fabs(sweep) / step;
   if (!(chords > 1.0)) return 1;  // also not a number
   if (chords >= kMaxChords) return kMaxChords;
-  return static_cast<int32_t>(std::ceil(chords));
+  // The ceiling of a value within (1, kMaxChords), without a library call.
+  const int32_t whole = static_cast<int32_t>(chords);
+  return whole < chords ? whole + 1 : whole;
+}
+
+// std::fmod(degrees, 360) exactly: the angles met here lie within two turns of 0, where
+// the remainder is the value or the value less one turn (exact, by Sterbenz), without a
+// library call; any other value goes to fmod.
+double TurnFmod(double degrees) {
+  if (degrees > -kTurn && degrees < kTurn) return degrees;
+  if (degrees >= kTurn && degrees < 2.0 * kTurn) return degrees - kTurn;
+  return std::fmod(degrees, kTurn);
 }
 
 // The widest step of a circle of radius r whose sagitta r (1 - cos(step / 2)) stays
@@ -66,7 +80,7 @@ void AddExtremes(Box* box, Pnt2d centre, Pnt2d a, Pnt2d b, double start, double 
   const double candidates[4] = {GvzAtan2Degrees(b.x, a.x), GvzAtan2Degrees(b.x, a.x) + kHalfTurn,
                                 GvzAtan2Degrees(b.y, a.y), GvzAtan2Degrees(b.y, a.y) + kHalfTurn};
   for (double t : candidates) {
-    double d = std::fmod(t - start, kTurn);
+    double d = TurnFmod(t - start);
     if (d < 0.0) d += kTurn;
     if (d <= sweep) {
       Pnt2d p = ArcPoint(centre, a, b, t);
@@ -489,7 +503,7 @@ Box BulgeArcBox(const DxfBulgeArc& arc, Pnt2d q) {
   const double sweep = 2.0 * arc.half;
   const double direction = GvzAtan2Degrees(arc.chord.y, arc.chord.x);
   for (int32_t quarter = 0; quarter < 4; ++quarter) {
-    double phi = std::fmod(90.0 * quarter - direction + arc.half, kTurn);
+    double phi = TurnFmod(90.0 * quarter - direction + arc.half);
     if (sweep > 0.0 ? phi < 0.0 : phi > 0.0) phi += sweep > 0.0 ? kTurn : -kTurn;
     if (sweep > 0.0 ? phi <= sweep : phi >= sweep) {
       Pnt2d e = BulgeArcAt(arc, phi);

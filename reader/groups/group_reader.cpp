@@ -54,7 +54,8 @@ constexpr int32_t kDxfCommentCode = 999;
 
 }  // namespace
 
-int ReportReadProgress(DxfReadState* state) {
+// Out of line: the replay in ReadGroup then makes no library call of its own.
+[[gnu::noinline]] int ReportReadProgress(DxfReadState* state) {
   state->groupsReported += kDxfGroupsPerReport - state->groupsToReport;
   state->groupsToReport = kDxfGroupsPerReport;
   if (!state->reporting) return 1;
@@ -79,9 +80,13 @@ void SelectGroupReader(DxfReadState* state) {
   } else {
     state->groupReader = binary ? ReadBinaryGroup : nullptr;
   }
+  state->replaysCache = state->groupReader == ReadGroupWithCache;
 }
 
-int ReadGroup(DxfReadState* state, FileBuff* buffer) {
+namespace {
+
+// ReadGroup beyond the replay of a short cached group.
+[[gnu::noinline]] int ReadGroupOtherwise(DxfReadState* state, FileBuff* buffer) {
   // The one test of the plain reading of text lines: any other reading was chosen once.
   // The block cache's and the binary file's readings are called directly and inlined:
   // through the pointer they cost an INSERT drawing 5 % and a binary one 3 %.
@@ -100,4 +105,20 @@ int ReadGroup(DxfReadState* state, FileBuff* buffer) {
     if (!GetStringToRtn(buffer, group.value, kDxfValueSize)) return DxfFail(kDxfCannotGoOn);
   } while (group.code == kDxfCommentCode);
   return CountGroupForProgress(state);
+}
+
+// Within an expansion, while there is a block cache: most groups of a load with many
+// INSERTs are replayed, the usual one here without a further call (a long value, a comment
+// or a group the cache does not hold go on in the reader).
+[[gnu::noinline]] int ReadGroupInExpansion(DxfReadState* state, FileBuff* buffer) {
+  if (ReplayCachedGroup(state, buffer, true)) return CountGroupForProgress(state);
+  return ReadGroupOtherwise(state, buffer);
+}
+
+}  // namespace
+
+int ReadGroup(DxfReadState* state, FileBuff* buffer) {
+  // Two tests and a jump: the plain reading of text lines pays for no registers it does not use.
+  if (state->replaysCache && state->insertDepth > 0) return ReadGroupInExpansion(state, buffer);
+  return ReadGroupOtherwise(state, buffer);
 }

@@ -150,8 +150,23 @@ def byblock_top_level(doc):
                                                                "linetype": "BYBLOCK"})
 
 
+def dimension_and_rays(doc):
+    """A DIMENSION's block takes the DIMENSION's layer and colour for its BYBLOCK lines, as
+    an INSERT's does; a RAY and an XLINE run across the drawing and widen nothing."""
+    doc.layers.add("DIMS", color=1)
+    doc.layers.add("GUIDES", color=3)
+    msp = doc.modelspace()
+    frame(msp)
+    dim = msp.add_linear_dim(base=(20, 50), p1=(20, 10), p2=(80, 10),
+                             dxfattribs={"layer": "DIMS"})
+    dim.render()
+    msp.add_ray((10, 5), (1, 1), dxfattribs={"layer": "GUIDES"})
+    msp.add_xline((50, 30), (1, -0.5), dxfattribs={"layer": "GUIDES"})
+
+
 FIXTURES = [hidden_layers, layer_zero_nesting, paper_space, sheet_only, true_colours,
-            long_names, justified_text, header_extents, palette, byblock_top_level]
+            long_names, justified_text, header_extents, palette, byblock_top_level,
+            dimension_and_rays]
 
 
 def main():

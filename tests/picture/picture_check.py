@@ -19,14 +19,15 @@ drawing is set right (ezdxf_picture says how).
 
 One line per drawing (on stdout, and into --out), then the summary line. --keep writes
 both pictures and a picture of their differences (red: only GvzDxf's ink; blue: only
-ezdxf's; black: both) for each drawing. --require-all exits 1 unless every drawing came
-out right.
+ezdxf's; black: ink within two pixels of the other's) for each drawing. --require-all
+exits 1 unless every drawing came out right.
 
 Needs /usr/bin/python3 with python3-ezdxf, python3-matplotlib and python3-numpy, and
 rsvg-convert (librsvg2-bin).
 """
 import argparse
 import concurrent.futures
+import copy
 import logging
 import os
 import re
@@ -152,13 +153,19 @@ def clip_segment(start, end, box):
 
 def read_drawing(drawing):
     """The drawing as ezdxf reads it: in its recover mode, which mends what it can, or, for a
-    binary drawing, which that mode does not read, as it stands."""
+    binary drawing, which that mode does not read, as it stands. The hexadecimal digits of
+    \\U+XXXX codes are given in capitals, the only ones ezdxf 0.18 takes."""
+    import io
+
     import ezdxf
     from ezdxf import recover
 
     with open(drawing, "rb") as f:
-        binary = f.read(18) == b"AutoCAD Binary DXF"
-    return ezdxf.readfile(drawing) if binary else recover.readfile(drawing)[0]
+        data = f.read()
+    if data.startswith(b"AutoCAD Binary DXF"):
+        return ezdxf.readfile(drawing)
+    data = re.sub(rb"\\U\+[0-9A-Fa-f]{4}", lambda m: m.group(0).upper(), data)
+    return recover.read(io.BytesIO(data))[0]
 
 
 def ezdxf_picture(drawing, window, pixels, extents, work):
@@ -202,8 +209,11 @@ def ezdxf_picture(drawing, window, pixels, extents, work):
             self._designer.draw_path(from_vertices(entity.flattening(tolerance)), properties)
 
         def draw_image_entity(self, entity, properties):
+            # The frame, opaque: an IMAGE's transparency is that of its picture.
+            frame = copy.copy(properties)
+            frame.color = properties.color[:7]
             self._designer.draw_path(from_vertices(entity.boundary_path_wcs(), close=True),
-                                     properties)
+                                     frame)
 
         def draw_line_entity(self, entity, properties):
             if entity.dxftype() in ("XLINE", "RAY"):
@@ -391,10 +401,11 @@ def difference_picture(a, b, path):
     import numpy
 
     inkA, inkB = a[:, :, 3] >= INK_ALPHA, b[:, :, 3] >= INK_ALPHA
+    nearA, nearB = near(inkA, RADIUS), near(inkB, RADIUS)
     out = numpy.ones(a.shape[:2] + (3,))
-    out[inkA & ~near(inkB, RADIUS)] = (1, 0, 0)
-    out[inkB & ~near(inkA, RADIUS)] = (0, 0, 1)
-    out[inkA & inkB] = (0, 0, 0)
+    out[inkA & ~nearB] = (1, 0, 0)
+    out[inkB & ~nearA] = (0, 0, 1)
+    out[(inkA & nearB) | (inkB & nearA)] = (0, 0, 0)
     matplotlib.image.imsave(path, out)
 
 

@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <system_error>
-#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -105,10 +105,13 @@ class TextSource final : public GroupSource {
     SkipByteOrderMark();
   }
 
-  bool Open(const std::string& fileName) {
+  // `sizeHint` is the file's size as it was seen (0: not known): a file smaller than a
+  // chunk is read in one piece of its size.
+  bool Open(const std::string& fileName, uintmax_t sizeHint) {
     file_.reset(std::fopen(fileName.c_str(), "rb"));
     if (file_ == nullptr) return false;
     ended_ = false;
+    if (sizeHint > 0 && sizeHint < kChunk) chunk_ = static_cast<size_t>(sizeHint) + 1;
     Refill();
     SkipByteOrderMark();
     return true;
@@ -212,22 +215,31 @@ class TextSource final : public GroupSource {
   }
 
   // Moves the unread rest to the front of the buffer and appends the next chunk of the
-  // file; false when nothing more came.
+  // file; false when nothing more came. The buffer is not zero-filled: a scan of many small
+  // files spent a fifth of its time clearing a chunk of 1 MiB for each.
   bool Refill() {
     if (file_ == nullptr || ended_) return false;
     const size_t kept = size_ - pos_;
-    if (pos_ > 0) std::memmove(buffer_.data(), buffer_.data() + pos_, kept);
-    if (buffer_.size() < kept + kChunk) buffer_.resize(kept + kChunk);
-    const size_t n = std::fread(buffer_.data() + kept, 1, kChunk, file_.get());
-    ended_ = n < kChunk;  // the end of the file, or a read error: the data end there
-    data_ = buffer_.data();
+    if (capacity_ < kept + chunk_) {
+      std::unique_ptr<char[]> grown(new char[kept + chunk_]);
+      if (kept > 0) std::memcpy(grown.get(), data_ + pos_, kept);
+      buffer_ = std::move(grown);
+      capacity_ = kept + chunk_;
+    } else if (pos_ > 0) {
+      std::memmove(buffer_.get(), buffer_.get() + pos_, kept);
+    }
+    const size_t n = std::fread(buffer_.get() + kept, 1, chunk_, file_.get());
+    ended_ = n < chunk_;  // the end of the file, or a read error: the data end there
+    data_ = buffer_.get();
     pos_ = 0;
     size_ = kept + n;
     return n > 0;
   }
 
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> file_{nullptr, &std::fclose};
-  std::vector<char> buffer_;  // a file's chunks
+  std::unique_ptr<char[]> buffer_;  // a file's chunks
+  size_t capacity_ = 0;
+  size_t chunk_ = kChunk;  // bytes a read asks for
   const char* data_ = nullptr;
   size_t pos_ = 0;  // the start of the next group's code line
   size_t size_ = 0;
@@ -252,8 +264,9 @@ std::unique_ptr<GroupSource> OpenGroupSource(const std::string& fileName) {
   std::error_code error;
   if (!std::filesystem::is_regular_file(fileName, error)) return nullptr;
   if (IsBinaryFile(fileName)) return OpenBinaryGroupSource(fileName);
+  const uintmax_t size = std::filesystem::file_size(fileName, error);
   auto source = std::make_unique<TextSource>(std::string_view());
-  if (!source->Open(fileName)) return nullptr;
+  if (!source->Open(fileName, error ? 0 : size)) return nullptr;
   return source;
 }
 
