@@ -266,8 +266,8 @@ TEST(BinaryDxf, IsIdentifiedAsADrawingThePlugInReads) {
   EXPECT_EQ(info.fileSize, ReadFileBytes(file.path()).size());
   // The kit tells the two forms apart: file type 5 for binary, 4 for text.
   TempFile text(ReadFileBytes(GVZ_TEST_DATA "/ezdxf/nested_r12.dxf"));
-  for (const auto& [path, type] : {std::pair{file.path(), kVectFileBinaryDxf},
-                                   std::pair{text.path(), kVectFileDxf}}) {
+  for (const auto& [path, type] :
+       {std::pair{file.path(), kVectFileBinaryDxf}, std::pair{text.path(), kVectFileDxf}}) {
     const int32_t handle = DataFileReadOpen(path);
     ASSERT_NE(handle, -1);
     EXPECT_EQ(GetVectFileType(handle), type) << path;
