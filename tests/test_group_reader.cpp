@@ -123,6 +123,26 @@ TEST(FindSection, FindsTheFirstOfTwoAlsoAfterReadingPastIt) {
   EXPECT_STREQ(state->group.value, "$FIRST");
 }
 
+// The optional search looks for the bytes "SECTION" ahead sixteen places at a time: found
+// at every offset from the start of the data, and not fooled by words that only begin
+// with S and have an N six bytes on.
+TEST(FindSection, OptionalSearchFindsTheSectionWordAtEveryOffset) {
+  for (int k = 0; k < 40; ++k) {
+    SCOPED_TRACE(k);
+    const std::string comment = "SxxxxxN SECTIO" + std::string(static_cast<size_t>(k), 'x');
+    const std::string present =
+        Dxf({"999", comment.c_str(), "0", "SECTION", "2", "BLOCKS", "0", "ENDSEC"});
+    const std::string decoys =
+        Dxf({"999", comment.c_str(), "0", "SECTIOn", "2", "BLOCKS", "0", "SxxxxxN"});
+    StateHolder found;
+    FileBuff b = MemoryBuff(present);
+    EXPECT_EQ(FindOptionalSection(found.get(), "BLOCKS", &b), 1);
+    StateHolder absent;
+    FileBuff c = MemoryBuff(decoys);
+    EXPECT_EQ(FindOptionalSection(absent.get(), "BLOCKS", &c), 0);
+  }
+}
+
 // What one search leaves behind.
 struct SearchResult {
   int found;

@@ -9,8 +9,13 @@
 // search leaves the group, the read position and the error exactly as a search from the
 // beginning would (the last line read too, which a failed load reports).
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <functional>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "plugin/DxfErrors.h"
 #include "reader/DxfReader.h"
@@ -40,15 +45,39 @@ DxfSectionIndex* IndexOf(DxfReadState* state, const FileBuff* buffer) {
   return index;
 }
 
+// The first bytes "SECTION" in [from, end), or end. A drawing without a section that the
+// load looks for is searched to its end: sixteen places at a time are tested for an S with
+// an N six bytes on, and only those are compared whole.
+const char* FindSectionWord(const char* from, const char* end) {
+  const char* p = from;
+#if defined(__SSE2__)
+  constexpr size_t kLast = kSectionWordLength - 1;
+  const __m128i first = _mm_set1_epi8(kSectionWord[0]);
+  const __m128i last = _mm_set1_epi8(kSectionWord[kLast]);
+  for (; end - p >= static_cast<std::ptrdiff_t>(16 + kLast); p += 16) {
+    const __m128i atFirst =
+        _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), first);
+    const __m128i atLast =
+        _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + kLast)), last);
+    for (uint32_t candidates =
+             static_cast<uint32_t>(_mm_movemask_epi8(_mm_and_si128(atFirst, atLast)));
+         candidates != 0; candidates &= candidates - 1) {
+      const char* at = p + __builtin_ctz(candidates);
+      if (std::memcmp(at, kSectionWord, kSectionWordLength) == 0) return at;
+    }
+  }
+#endif
+  return std::search(
+      p, end, std::boyer_moore_horspool_searcher(kSectionWord, kSectionWord + kSectionWordLength));
+}
+
 // 1 when the bytes "SECTION" stand nowhere in the data at or after `pos`: no group from
 // there on can then be a "0"/"SECTION" group, whatever the lines are.
 int NoSectionWordFrom(DxfSectionIndex* index, uint32_t pos) {
   if (index->marked == 0 || index->mark < pos) {
     const char* end = index->data + index->size;
     const char* from = index->data + std::min(pos, index->size);
-    const char* hit = std::search(
-        from, end,
-        std::boyer_moore_horspool_searcher(kSectionWord, kSectionWord + kSectionWordLength));
+    const char* hit = FindSectionWord(from, end);
     index->marked = 1;
     index->mark = static_cast<uint32_t>(hit - index->data);
   }

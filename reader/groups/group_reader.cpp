@@ -9,9 +9,8 @@ constexpr int32_t kDxfCommentCode = 999;
 
 // ReadGroup while the load has a block cache: within an expansion the block's groups come
 // from the cache when it holds them, and the kit is kept where it would stand had it read
-// them. Inlined where ReadGroup calls it (it is the hottest reading but the plain one).
-[[nodiscard]] __attribute__((always_inline)) inline int ReadGroupWithCache(DxfReadState* state,
-                                                                           FileBuff* buffer) {
+// them.
+[[nodiscard]] int ReadGroupWithCache(DxfReadState* state, FileBuff* buffer) {
   DxfGroup& group = state->group;
   DxfBlockCache* cache = state->blockCache;
   do {
@@ -41,9 +40,8 @@ constexpr int32_t kDxfCommentCode = 999;
   return CountGroupForProgress(state);
 }
 
-// ReadGroup of a binary file without a block cache (inlined where ReadGroup calls it).
-[[nodiscard]] __attribute__((always_inline)) inline int ReadBinaryGroup(DxfReadState* state,
-                                                                        FileBuff* buffer) {
+// ReadGroup of a binary file without a block cache.
+[[nodiscard]] int ReadBinaryGroup(DxfReadState* state, FileBuff* buffer) {
   do {
     buffer->groupStart = buffer->readPos;
     const int32_t error = TakeBinaryGroup(state->groupForm, buffer, &state->group);
@@ -85,17 +83,8 @@ void SelectGroupReader(DxfReadState* state) {
 
 namespace {
 
-// ReadGroup beyond the replay of a short cached group.
-[[gnu::noinline]] int ReadGroupOtherwise(DxfReadState* state, FileBuff* buffer) {
-  // The one test of the plain reading of text lines: any other reading was chosen once.
-  // The block cache's and the binary file's readings are called directly and inlined:
-  // through the pointer they cost an INSERT drawing 5 % and a binary one 3 %.
-  const auto reader = state->groupReader;
-  if (reader != nullptr) {
-    if (reader == ReadGroupWithCache) return ReadGroupWithCache(state, buffer);
-    if (reader == ReadBinaryGroup) return ReadBinaryGroup(state, buffer);
-    return reader(state, buffer);
-  }
+// ReadGroup of text lines straight from the file data.
+[[gnu::noinline]] int ReadPlainGroup(DxfReadState* state, FileBuff* buffer) {
   DxfGroup& group = state->group;
   // Comments may stand anywhere; they are passed over, so that a comment between a
   // "0"/"SECTION" and its name group cannot hide the section.
@@ -107,18 +96,20 @@ namespace {
   return CountGroupForProgress(state);
 }
 
-// Within an expansion, while there is a block cache: most groups of a load with many
-// INSERTs are replayed, the usual one here without a further call (a long value, a comment
-// or a group the cache does not hold go on in the reader).
+// ReadGroup within an expansion while there is a block cache: most groups of a load with
+// many INSERTs are replayed, the usual one here without a further call (a long value, a
+// comment or a group the cache does not hold go on in the reader).
 [[gnu::noinline]] int ReadGroupInExpansion(DxfReadState* state, FileBuff* buffer) {
   if (ReplayCachedGroup(state, buffer, true)) return CountGroupForProgress(state);
-  return ReadGroupOtherwise(state, buffer);
+  return state->groupReader(state, buffer);
 }
 
 }  // namespace
 
 int ReadGroup(DxfReadState* state, FileBuff* buffer) {
-  // Two tests and a jump: the plain reading of text lines pays for no registers it does not use.
+  // Tests and a jump, so that no reading pays for the registers of another: the plain
+  // reading of text lines, the replay of a cached group, or the reading chosen once.
+  if (state->groupReader == nullptr) return ReadPlainGroup(state, buffer);
   if (state->replaysCache && state->insertDepth > 0) return ReadGroupInExpansion(state, buffer);
-  return ReadGroupOtherwise(state, buffer);
+  return state->groupReader(state, buffer);
 }

@@ -33,22 +33,31 @@ bool IsFrameName(std::string_view name) {
   return false;
 }
 
-// Whether the entities of a name are passed over: the last name asked is kept, since
-// entities of one name mostly come in runs.
+// Whether the plug-in reads the entities of a name, and whether it passes them over: the
+// answers for the last name asked are kept, since entities of one name mostly come in runs.
 class NameKinds {
  public:
   bool IsPassedOver(std::string_view name) {
-    if (!asked_ || name != last_) {
-      asked_ = true;
-      last_.assign(name.data(), name.size());
-      lastPassedOver_ = !IsReadName(name) && !IsFrameName(name);
-    }
+    Ask(name);
     return lastPassedOver_;
+  }
+  bool IsRead(std::string_view name) {
+    Ask(name);
+    return lastRead_;
   }
 
  private:
+  void Ask(std::string_view name) {
+    if (asked_ && name == last_) return;
+    asked_ = true;
+    last_.assign(name.data(), name.size());
+    lastRead_ = IsReadName(name);
+    lastPassedOver_ = !lastRead_ && !IsFrameName(name);
+  }
+
   bool asked_ = false;
   std::string last_;
+  bool lastRead_ = false;
   bool lastPassedOver_ = false;
 };
 
@@ -274,7 +283,7 @@ std::vector<std::pair<std::string, int>> FindPassedOverEntities(const std::strin
     if (value == "ENDSEC") inSection = false;
     if (inSection && value == "DIMENSION") dimensions.emplace_back();
     const bool passedOver = inSection && names.IsPassedOver(value);
-    drawn.StartEntity(inSection && !passedOver && IsReadName(value), inBlocks);
+    drawn.StartEntity(inSection && !passedOver && names.IsRead(value), inBlocks);
     if (!passedOver) continue;
     pending.assign(value.data(), value.size());
     inPending = true;
