@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -222,6 +223,152 @@ TEST(PolylineWidths, AnotherProgramsDrawingOfFills) {
   EXPECT_EQ(bands, 4);
   EXPECT_EQ(lines, 4);
   EXPECT_EQ(arrows, 3);
+}
+
+// What ezdxf draws of the drawing of tests/data/fills/make_fills.py (fills_r2000.expected).
+struct EzdxfFills {
+  std::vector<std::vector<Pnt2d>> contours;            // of the HATCH
+  std::vector<std::vector<std::vector<Pnt2d>>> bands;  // polygons of each wide polyline
+  std::vector<std::vector<Pnt2d>> arrows;              // three corners each
+};
+
+EzdxfFills ReadEzdxfFills(const std::string& path) {
+  EzdxfFills out;
+  std::istringstream lines(ReadFileBytes(path));
+  std::string line;
+  auto points = [](std::istringstream& fields, size_t n) {
+    std::vector<Pnt2d> p(n);
+    for (Pnt2d& q : p) fields >> q.x >> q.y;
+    return p;
+  };
+  while (std::getline(lines, line)) {
+    std::istringstream fields(line);
+    std::string word;
+    size_t n = 0, k = 0;
+    fields >> word;
+    if (word == "CONTOUR") {
+      fields >> n;
+      out.contours.push_back(points(fields, n));
+    } else if (word == "BAND") {
+      fields >> k >> n;
+      if (out.bands.size() <= k) out.bands.resize(k + 1);
+      out.bands[k].push_back(points(fields, n));
+    } else if (word == "ARROW") {
+      out.arrows.push_back(points(fields, 3));
+    }
+  }
+  return out;
+}
+
+double EdgeDistance(const std::vector<Pnt2d>& polygon, Pnt2d p) {
+  double best = INFINITY;
+  for (size_t k = 0, j = polygon.size() - 1; k < polygon.size(); j = k++) {
+    const Pnt2d a = polygon[j], b = polygon[k];
+    const double dx = b.x - a.x, dy = b.y - a.y, length2 = dx * dx + dy * dy;
+    double t = length2 > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / length2 : 0.0;
+    t = std::fmax(0.0, std::fmin(1.0, t));
+    best = std::fmin(best, std::hypot(a.x + t * dx - p.x, a.y + t * dy - p.y));
+  }
+  return best;
+}
+
+// Samples a grid of `step` over the box of both shapes: where a point lies more than
+// `margin` from every edge (both flatten their arcs their own way) and away from `skip`,
+// it must be inside `ours` (by the even-odd rule) exactly when it is inside `theirs` (by
+// the even-odd rule over all its polygons, or inside any one of them when `anyOf`).
+// Returns the points that are not, and the number of points inside.
+std::vector<Pnt2d> CoverDiffers(const std::vector<Pnt2d>& ours,
+                                const std::vector<std::vector<Pnt2d>>& theirs, bool anyOf,
+                                const std::vector<Pnt2d>& skip, double skipRadius,
+                                int* insideCount) {
+  const double step = 0.1, margin = 0.02;
+  double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+  std::vector<std::vector<Pnt2d>> all = theirs;
+  all.push_back(ours);
+  for (const auto& polygon : all) {
+    for (const Pnt2d& p : polygon) {
+      x0 = std::fmin(x0, p.x), y0 = std::fmin(y0, p.y);
+      x1 = std::fmax(x1, p.x), y1 = std::fmax(y1, p.y);
+    }
+  }
+  std::vector<Pnt2d> differs;
+  *insideCount = 0;
+  for (double y = y0 - 0.5; y < y1 + 0.5; y += step) {
+    for (double x = x0 - 0.5; x < x1 + 0.5; x += step) {
+      const Pnt2d p{x, y};
+      int crossings = 0;
+      for (const auto& polygon : theirs) crossings += InsideEvenOdd(polygon, p) ? 1 : 0;
+      const bool want = anyOf ? crossings > 0 : crossings % 2 == 1;
+      const bool got = InsideEvenOdd(ours, p);
+      *insideCount += got ? 1 : 0;
+      if (got == want) continue;
+      bool nearEdge = false;
+      for (const auto& polygon : all) nearEdge = nearEdge || EdgeDistance(polygon, p) <= margin;
+      for (const Pnt2d& q : skip)
+        nearEdge = nearEdge || std::hypot(p.x - q.x, p.y - q.y) < skipRadius;
+      if (!nearEdge) differs.push_back(p);
+    }
+  }
+  return differs;
+}
+
+// The same drawing against what ezdxf draws of it: the solid HATCH covers what ezdxf's
+// contours of its edge path cover by the even-odd rule (the square's hole open, nothing
+// between the contours), each band what ezdxf's drawing add-on fills for it (but where an
+// arc meets the next segment, which ezdxf leaves unjoined and CAD programs join), and each
+// arrow head has ezdxf's tip, axis and length (in the scaled block, scaled with it) and a
+// base a third of its length, as CAD programs' closed filled arrow is (ezdxf's base is
+// 1.4 % narrower: the sine of the half angle where its tangent is meant).
+TEST(PolylineWidths, FillsCoverWhatEzdxfDraws) {
+  const std::string base = std::string(GVZ_TEST_DATA) + "/fills/fills_r2000";
+  const EzdxfFills ezdxf = ReadEzdxfFills(base + ".expected");
+  ASSERT_EQ(ezdxf.contours.size(), 4u);
+  ASSERT_EQ(ezdxf.bands.size(), 4u);
+  ASSERT_EQ(ezdxf.arrows.size(), 3u);
+  LoadedImage image(ReadFileBytes(base + ".dxf"));
+  ASSERT_NE(image.handle(), nullptr) << GetErrorStatus();
+  std::vector<int32_t> fills, bands, arrows;
+  for (int32_t i = 0; i < 12; ++i) {
+    const MetaBlock& r = image.record(i);
+    if (r.blockType == kMetaSolid) arrows.push_back(i);
+    if (r.blockType != kMetaPolyline || r.drawInfo.brush.style != kBrushSolid) continue;
+    (r.drawInfo.pen.style == kPenNull ? fills : bands).push_back(i);
+  }
+  ASSERT_EQ(fills.size(), 1u);
+  ASSERT_EQ(bands.size(), 4u);
+  ASSERT_EQ(arrows.size(), 3u);
+
+  auto expectSame = [](const std::vector<Pnt2d>& differs, int inside, const char* what) {
+    EXPECT_GT(inside, 100) << what;
+    EXPECT_TRUE(differs.empty()) << what << ": " << differs.size() << " points, the first ("
+                                 << differs[0].x << ", " << differs[0].y << ")";
+  };
+  int inside = 0;
+  std::vector<Pnt2d> differs =
+      CoverDiffers(image.Points(fills[0]), ezdxf.contours, false, {}, 0, &inside);
+  expectSame(differs, inside, "HATCH");
+  const std::vector<Pnt2d> arcEnds{{10, 20}};  // the first band's arc, 1 wide, ends there
+  for (size_t k = 0; k < bands.size(); ++k) {
+    SCOPED_TRACE(k);
+    differs = CoverDiffers(image.Points(bands[k]), ezdxf.bands[k], true, arcEnds, 1.0, &inside);
+    expectSame(differs, inside, "band");
+  }
+  for (size_t k = 0; k < arrows.size(); ++k) {
+    SCOPED_TRACE(k);
+    std::vector<Pnt2d> got = image.Points(arrows[k]);
+    ASSERT_EQ(got.size(), 3u);
+    const std::vector<Pnt2d>& want = ezdxf.arrows[k];  // one end of the base, tip, other end
+    const auto distance = [](Pnt2d a, Pnt2d b) { return std::hypot(a.x - b.x, a.y - b.y); };
+    size_t tip = 0;
+    for (size_t c = 1; c < 3; ++c)
+      tip = distance(got[c], want[1]) < distance(got[tip], want[1]) ? c : tip;
+    const Pnt2d a = got[(tip + 1) % 3], b = got[(tip + 2) % 3];
+    const Pnt2d middle{(a.x + b.x) / 2, (a.y + b.y) / 2};
+    const Pnt2d wantBase{(want[0].x + want[2].x) / 2, (want[0].y + want[2].y) / 2};
+    EXPECT_LT(distance(got[tip], want[1]), 1e-9);
+    EXPECT_LT(distance(middle, wantBase), 1e-8);
+    EXPECT_NEAR(distance(a, b), distance(got[tip], middle) / 3, 1e-9);
+  }
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Writes fills_r2000.dxf with ezdxf: a solid HATCH whose one edge path holds several
 contours, wide polylines and LEADERs with arrows, to load and to look at beside ezdxf's
-drawing.
+drawing; and next to it what ezdxf draws of them (fills_r2000.expected).
 
 Run by hand after a change (python3-ezdxf needed); the tests read only the file it wrote.
   - a solid HATCH of one edge path: a square with a square hole in it, a square beside it
@@ -12,10 +12,23 @@ Run by hand after a change (python3-ezdxf needed); the tests read only the file 
   - LEADERs: one with the arrow of its dimension style (DIMASZ 2.5), one whose own DSTYLE
     override sets DIMASZ 4, one in a block scaled by 1.5 and one without an arrow head
     (group 71 = 0).
+
+Expected-values format, one line per item, numbers with 9 decimals:
+  CONTOUR n x1 y1 ... xn yn   a contour of the HATCH, as ezdxf's path of it splits and
+                              flattens it (within 0.0005)
+  BAND k n x1 y1 ... xn yn    a polygon that ezdxf's drawing add-on fills for the k-th
+                              wide polyline (from 0, in file order; several for one with
+                              bulges), arcs in 1024 pieces a turn
+  ARROW x1 y1 x2 y2 x3 y3     the arrow head of a LEADER, as ezdxf draws it; in a block,
+                              placed as its INSERT places the block (ezdxf's own explosion
+                              leaves the arrow's size as it was)
 """
 import os
 
 import ezdxf
+from ezdxf import path as ezpath
+from ezdxf.math import Matrix44
+from ezdxf.render import TraceBuilder
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -61,10 +74,54 @@ def fill(doc):
     msp.add_leader([(40, 55), (48, 61)], dxfattribs={"has_arrowhead": 0})
 
 
+def num(v):
+    text = f"{v:.9f}"
+    return "0.000000000" if text == "-0.000000000" else text
+
+
+def points(vertices):
+    vertices = list(vertices)
+    return f"{len(vertices)} " + " ".join(f"{num(v.x)} {num(v.y)}" for v in vertices)
+
+
+def arrows(doc, entities, matrix):
+    for entity in entities:
+        if entity.dxftype() == "INSERT":
+            inner = entity.matrix44() @ matrix
+            yield from arrows(doc, doc.blocks.get(entity.dxf.name), inner)
+        elif entity.dxftype() == "LEADER":
+            for part in entity.virtual_entities():
+                if part.dxftype() == "SOLID":
+                    corners = [part.dxf.vtx0, part.dxf.vtx1, part.dxf.vtx2]
+                    yield [matrix.transform(c) for c in corners]
+
+
+def expected(doc):
+    items = []
+    msp = doc.modelspace()
+    for hatch in msp.query("HATCH"):
+        for whole in ezpath.from_hatch(hatch):
+            for contour in whole.sub_paths():
+                items.append(f"CONTOUR {points(contour.flattening(0.0005))}")
+    wide = [e for e in msp.query("LWPOLYLINE POLYLINE") if e.has_width]
+    for k, polyline in enumerate(wide):
+        for polygon in TraceBuilder.from_polyline(polyline, segments=1024).polygons():
+            if len(polygon) < 3:  # a trace of one station after an arc
+                continue
+            items.append(f"BAND {k} {points(polygon)}")
+    for corners in arrows(doc, msp, Matrix44()):
+        items.append("ARROW " + " ".join(f"{num(c.x)} {num(c.y)}" for c in corners))
+    return "\n".join(items) + "\n"
+
+
 def main():
     doc = ezdxf.new("R2000")
     fill(doc)
-    doc.saveas(os.path.join(HERE, "fills_r2000.dxf"))
+    path = os.path.join(HERE, "fills_r2000.dxf")
+    doc.saveas(path)
+    written = ezdxf.readfile(path)
+    with open(os.path.join(HERE, "fills_r2000.expected"), "w", newline="\n") as out:
+        out.write(expected(written))
 
 
 if __name__ == "__main__":
