@@ -236,6 +236,26 @@ TEST(BinaryDxf, LoadsToTheImageOfItsTextForm) {
   }
 }
 
+// A binary drawing holds in an MTEXT the line feed and tab that its text form writes as
+// ^J and ^I: the two load to one image.
+TEST(BinaryDxf, ControlBytesOfAnMtextReadAsTheirCaretForms) {
+  const std::string text =
+      "0\nSECTION\n2\nENTITIES\n0\nMTEXT\n10\n0\n20\n0\n40\n1\n"
+      "1\none^Jtwo^Ithree\n0\nENDSEC\n0\nEOF\n";
+  TempFile textFile(text);
+  std::string binary = BinaryFormOf(text, kDxfBinaryByteCodes);
+  const std::string carets = "one^Jtwo^Ithree";
+  binary.replace(binary.find(carets), carets.size(), "one\ntwo\tthree");
+  TempFile binaryFile(binary);
+  int32_t textError = 0;
+  int32_t binaryError = 0;
+  const std::string image = LoadJson(textFile.path(), &textError);
+  ASSERT_EQ(textError, 0);
+  ASSERT_NE(image.find("\"two three\""), std::string::npos) << image;
+  EXPECT_EQ(LoadJson(binaryFile.path(), &binaryError), image);
+  EXPECT_EQ(binaryError, 0);
+}
+
 TEST(BinaryDxf, IsIdentifiedAsADrawingThePlugInReads) {
   TempFile file(ReadFileBytes(DataPath("binary/nested_r12")));
   FileInfo info{};
@@ -244,6 +264,15 @@ TEST(BinaryDxf, IsIdentifiedAsADrawingThePlugInReads) {
   EXPECT_EQ(GetErrorStatus(), 0);
   EXPECT_EQ(info.kind, 22);
   EXPECT_EQ(info.fileSize, ReadFileBytes(file.path()).size());
+  // The kit tells the two forms apart: file type 5 for binary, 4 for text.
+  TempFile text(ReadFileBytes(GVZ_TEST_DATA "/ezdxf/nested_r12.dxf"));
+  for (const auto& [path, type] :
+       {std::pair{file.path(), kVectFileBinaryDxf}, std::pair{text.path(), kVectFileDxf}}) {
+    const int32_t handle = DataFileReadOpen(path);
+    ASSERT_NE(handle, -1);
+    EXPECT_EQ(GetVectFileType(handle), type) << path;
+    DataFileClose(handle);
+  }
 }
 
 // Every prefix of a small binary drawing short of its ENTITIES section's end fails with

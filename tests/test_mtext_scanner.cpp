@@ -63,6 +63,8 @@ TEST(MtextScanner, FormatCodesAreDropped) {
       {"tab^Iend^M ^ caret x^2", {"tab end ^caret x^2"}},
       {"5%dd x^", {"5%dd x^"}},  // a single '%', a '^' at the end
       {"above\\Xbelow^Jnext\\Ncolumn", {"above", "below", "next", "column"}},
+      // The bytes of a binary drawing.
+      {"tab\tend\r\nnext", {"tab end", "next"}},
       // clang-format off
       {"\\E \\", {"\\E \\"}},                       // not codes: they stand
       {"%%c10 %%d %%p %%% %%uU%%o %%x 5%", {"\xE2\x8C\x80" "10 \xC2\xB0 \xC2\xB1 % U %%x 5%"}},

@@ -16,6 +16,7 @@
 //                             3 Korean, 5 GBK)
 //   %%c %%d %%p %%%           diameter, degree, plus-minus and percent signs
 //   ^I ^M "^ "                a space, nothing, a caret
+//   LF TAB CR                 as ^J ^I ^M (a binary drawing holds the bytes themselves)
 // A character the page has not got becomes '?'. A code that breaks off stands as written.
 //
 // With a wrap width, a line also ends where its next word would run beyond that width:

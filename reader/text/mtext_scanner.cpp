@@ -236,6 +236,10 @@ void Text(DxfMtextScanner* s, char c, const unsigned char* u, int32_t len) {
     case '\\': StartCode(s, kBackslash, c); break;
     case '%': StartCode(s, kPercent, c); break;
     case '^': s->mode = kCaret; break;
+    // A binary drawing holds these bytes themselves where its text form writes ^J ^I ^M.
+    case '\n': EndLine(s); break;
+    case '\t': PutByte(s, ' '); break;
+    case '\r': break;
     case '{':
     case '}': break;
     default: PutBytes(s, reinterpret_cast<const char*>(u), len, UnitWidth(s, u, len)); break;

@@ -5,7 +5,8 @@
 # same `gvzdxf dump` (the image, its texts decoded by the code page gvzdxf finds), the same
 # `info` (the entities passed over among it) and the same bytes of `convert`, an AC1006
 # text file either way; so do the project's text drawings and their binary forms written
-# group for group. A cut binary drawing fails at the byte where reading stopped, and a
+# group for group, and the binary drawings (the real ones of ../shared/drawings too) and
+# their text forms. A cut binary drawing fails at the byte where reading stopped, and a
 # limit met in a binary drawing is named as in a text one.
 source "$(dirname "$0")/helpers.bash"
 
@@ -58,6 +59,16 @@ for f in "$EXAMPLES"/*.dxf "$SOURCE_DIR"/tests/data/*/*.dxf; do
   python3 "$SOURCE_DIR/tests/tools/binary_dxf.py" groups "$f" "$TMP/groups.dxf" ||
     { fail "$f: no binary form"; continue; }
   same_output "$f" "$f" "$TMP/groups.dxf"
+done
+
+# Every binary drawing of the project, and the real ones of ../shared/drawings when it is
+# there, against its groups written as text (its reals in digits that read back to them,
+# a line feed in a text as ^J).
+for f in "$SOURCE_DIR"/tests/data/binary/*.dxf "$SOURCE_DIR"/../shared/drawings/*/*.dxf; do
+  [ -f "$f" ] && head -c 18 "$f" | grep -q "AutoCAD Binary DXF" || continue
+  python3 "$SOURCE_DIR/tests/tools/binary_dxf.py" text "$f" "$TMP/groups.dxf" ||
+    { fail "$f: no text form"; continue; }
+  same_output "$f" "$TMP/groups.dxf" "$f"
 done
 
 # The saved file is text: AC1006 groups, not the binary sentinel.

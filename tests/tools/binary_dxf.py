@@ -7,6 +7,10 @@ its text form's.
                                   and reals as the text gives them, chunks (310-319, 1004)
                                   from their hexadecimal digits; codes of one byte up to
                                   AC1009 ($ACADVER), of 16 bits from AC1012 on
+  binary_dxf.py text IN OUT       the groups of the binary DXF file IN written as a text
+                                  DXF file OUT: reals in the shortest digits that read
+                                  back to them, the control characters of a text in their
+                                  caret form (LF as ^J), chunks as hexadecimal digits
   binary_dxf.py ezdxf DIR IN...   each IN read by ezdxf (python3-ezdxf) and written twice
                                   from the same document, as DIR/<k>.text.dxf and
                                   DIR/<k>.binary.dxf for the k-th IN (from 0): as text
@@ -89,6 +93,55 @@ def binary_of_text(data):
     return SENTINEL + b"".join(encode(code, value, word_codes) for code, value in groups)
 
 
+def binary_groups(data):
+    """The (code, value) groups of a binary DXF file, each value as its type gives it."""
+    if not data.startswith(SENTINEL):
+        raise ValueError("no binary DXF sentinel")
+    pos = len(SENTINEL)
+    word_codes = data[pos:pos + 2] == b"\x00\x00"  # the first group, 0, in 16 bits
+    groups = []
+    while pos < len(data):
+        if word_codes:
+            (code,) = struct.unpack_from("<h", data, pos)
+            pos += 2
+        else:
+            code = data[pos]
+            pos += 1
+            if code == 255:
+                (code,) = struct.unpack_from("<h", data, pos)
+                pos += 2
+        kind = value_type(code)
+        if kind is None:
+            raise ValueError(f"group code {code} has no binary form, at byte {pos}")
+        if kind == "text":
+            end = data.index(b"\x00", pos)
+            value, pos = data[pos:end], end + 1
+        elif kind == "chunk":
+            value, pos = data[pos + 1:pos + 1 + data[pos]], pos + 1 + data[pos]
+        else:
+            form = {"real": "<d", "int16": "<h", "int32": "<i", "int64": "<q", "flag": "<B"}[kind]
+            (value,) = struct.unpack_from(form, data, pos)
+            pos += struct.calcsize(form)
+        groups.append((code, value))
+        if code == 0 and value == b"EOF":
+            break
+    return groups
+
+
+def text_of_binary(data):
+    lines = []
+    for code, value in binary_groups(data):
+        kind = value_type(code)
+        if kind == "text":
+            value = bytes(b for c in value for b in ((94, c + 64) if c < 32 else (c,)))
+        elif kind == "chunk":
+            value = value.hex().upper().encode("ascii")
+        else:
+            value = repr(value).encode("ascii")
+        lines.append(b"%d\r\n%s\r\n" % (code, value))
+    return b"".join(lines)
+
+
 def ezdxf_forms(directory, sources):
     import ezdxf
     from ezdxf import recover
@@ -111,12 +164,13 @@ def ezdxf_forms(directory, sources):
 def main(argv):
     if len(argv) >= 4 and argv[1] == "ezdxf":
         return ezdxf_forms(argv[2], argv[3:])
-    if len(argv) != 4 or argv[1] != "groups":
+    if len(argv) != 4 or argv[1] not in ("groups", "text"):
         print(__doc__, file=sys.stderr)
         return 2
+    convert = binary_of_text if argv[1] == "groups" else text_of_binary
     try:
         with open(argv[2], "rb") as f:
-            data = binary_of_text(f.read())
+            data = convert(f.read())
         with open(argv[3], "wb") as f:
             f.write(data)
     except Exception as error:  # a drawing the converter cannot take: said, not hidden
