@@ -182,7 +182,7 @@ TEST(SvgRenderer, ArcsTurnCounterClockwiseWhateverTheirAngles) {
 }
 
 // The centre that an SVG renderer finds for the circular arc "A r r 0 0 0" from `from` to
-// `to` (the endpoint to centre conversion of the SVG specification).
+// `to` (SVG's conversion of an arc's endpoints to its centre).
 DevicePointForTest SvgArcCentre(DevicePointForTest from, DevicePointForTest to, double r) {
   const double x1 = (from.x - to.x) / 2;
   const double y1 = (from.y - to.y) / 2;
