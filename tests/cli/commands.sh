@@ -117,6 +117,11 @@ expect 1 timeout 20 "$GVZ" render /dev/zero "$TMP/zero.svg"
 expect_in err "/dev/zero: load failed: not a regular file: a device (error 6)"
 expect 1 timeout 20 "$GVZ" convert "$TMP/pipe.dxf" "$TMP/pipe.out.dxf"
 [ -e "$TMP/pipe.out.dxf" ] && fail "a failed convert of a FIFO left an output file"
+# Nor is a FIFO opened as a save's target, after a binary load too (whose place the kit
+# keeps); timeout -s KILL, since a save stops at SIGTERM only where it checks for it.
+expect 1 timeout -s KILL 20 "$GVZ" convert "$SOURCE_DIR/tests/data/binary/nested_r12.dxf" \
+  "$TMP/pipe.dxf"
+expect_in err "$TMP/pipe.dxf: save failed: not a regular file: a FIFO (named pipe) (error 6)"
 
 # A save that cannot write says so, with no line number of the load before it.
 expect 1 "$GVZ" convert "$EXAMPLES/mechanical.dxf" "$TMP/no/such/dir/out.dxf"

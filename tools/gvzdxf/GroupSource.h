@@ -77,7 +77,8 @@ std::unique_ptr<GroupSource> TextGroupSource(std::string_view text);
 // type. Integers, chunks and reals come as text (a real as the shortest digits that read
 // back to it), each valid until the next group.
 std::unique_ptr<GroupSource> BinaryGroupSource(std::string_view bytes);
-// The same of a file, read in chunks (OpenGroupSource's for a binary file), or null.
+// The same of a regular file, read in chunks (OpenGroupSource's for a binary file), or
+// null.
 std::unique_ptr<GroupSource> OpenBinaryGroupSource(const std::string& fileName);
 // Where a load of the binary file `fileName` stopped, told by the kit as the offset of the
 // group it read last, as the line the kit tells of the same stop in the file's text form:

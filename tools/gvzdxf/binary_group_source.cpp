@@ -8,6 +8,8 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include "plugin/DxfBinaryForm.h"
@@ -116,6 +118,9 @@ std::unique_ptr<GroupSource> BinaryGroupSource(std::string_view bytes) {
 }
 
 std::unique_ptr<GroupSource> OpenBinaryGroupSource(const std::string& fileName) {
+  // Only a regular file: a FIFO or a device could block or never end.
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(fileName, error)) return nullptr;
   auto source = std::make_unique<BinarySource>(std::string_view());
   if (!source->Open(fileName)) return nullptr;
   return source;

@@ -103,12 +103,14 @@ std::string DescribeFailure(const std::string& file, const char* what) {
   bool reading = std::strcmp(what, "save") != 0;
   if (code == 6) reason = reading ? WhyNotReadable(file) : WhyNotReplaceable(file);
   bool fileLevel = !reason.empty();  // the file itself is the trouble, not a line of it
-  // Where reading stopped: a line of a text file; in a binary one the offset of a group,
-  // which the limits report takes as the line of that group in the text form.
-  const int32_t offset = GetLastDataOffset();
-  const int32_t line = offset >= 0 ? BinaryStopLine(file, offset) : GetLastLineNumber();
-  bool atLimit = false;  // one of the plug-in's limits, met where reading stopped
+  bool atLimit = false;              // one of the plug-in's limits, met where reading stopped
   if (reason.empty() && reading && (code == 6 || code == 3)) {
+    // Where reading stopped: a line of a text file; in a binary one the offset of a group,
+    // which the limits report takes as the line of that group in the text form. Only a
+    // failed load's file is read for it: the kit keeps the offset of the last binary load,
+    // and a save's target may be a FIFO that an open would wait on.
+    const int32_t offset = GetLastDataOffset();
+    const int32_t line = offset >= 0 ? BinaryStopLine(file, offset) : GetLastLineNumber();
     reason = ExplainStoppedLoad(file, code, line);
     atLimit = !reason.empty();
   }
