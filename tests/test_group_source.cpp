@@ -98,6 +98,23 @@ TEST(GroupSource, GivesOnlyTheCodesAskedFor) {
             (std::vector<Group>{{0, "LINE", 1}, {2, "N", 9}, {0, "EOF", 11}}));
 }
 
+// A set copied and grown asks for its own codes, though the source judged a code line for
+// the set it came from (the passed-over scan's proxy graphics after a HEADER's group 160).
+TEST(GroupSource, ASetGrownFromAnotherGivesItsOwnCodes) {
+  const std::string text =
+      Dxf({"92", "1", "0", "A", "92", "2", "0", "EOF", "999", std::string(40, '-').c_str()});
+  const GroupCodes names{0, 2};
+  GroupCodes withSizes = names;
+  withSizes.Add(92);
+  std::unique_ptr<GroupSource> source = TextGroupSource(text);
+  ScannedGroup g;
+  ASSERT_TRUE(source->Next(&g, names));
+  EXPECT_EQ(g.value, "A");
+  ASSERT_TRUE(source->Next(&g, withSizes));
+  EXPECT_EQ(g.code, 92);
+  EXPECT_EQ(g.value, "2");
+}
+
 // Random text of the bytes that matter (digits, blanks, signs, CR and LF) gives the kit's
 // groups, short lines and long, in memory and through a file.
 TEST(GroupSource, AgreesWithTheKitOnRandomText) {

@@ -36,8 +36,10 @@ class GroupCodes {
       if (code >= 0 && code < kCodes) words_[code >> 5] |= 1u << (code & 31);
     }
   }
+  // A set that grows is another set: it takes a new id.
   void Add(int32_t code) {
     if (code >= 0 && code < kCodes) words_[code >> 5] |= 1u << (code & 31);
+    id_ = NextId();
   }
   bool Has(int32_t code) const {
     const uint32_t c = static_cast<uint32_t>(code);

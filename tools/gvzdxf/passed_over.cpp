@@ -3,6 +3,8 @@
 // plug-in's exports say nothing of it.
 #include "tools/gvzdxf/PassedOver.h"
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -67,9 +69,9 @@ class NameKinds {
 // play a part).
 class ProxyGraphics {
  public:
-  static const GroupCodes& Codes() {
-    static const GroupCodes kCodes{92, 93, 100, 160, 161, 162, 310, 311};
-    return kCodes;
+  static constexpr int32_t kCodes[] = {92, 93, 100, 160, 161, 162, 310, 311};
+  static bool PlaysAPart(int32_t code) {
+    return std::find(std::begin(kCodes), std::end(kCodes), code) != std::end(kCodes);
   }
   void Start() {
     phase_ = 0;
@@ -216,7 +218,7 @@ std::vector<std::pair<std::string, int>> FindPassedOverEntities(const std::strin
   const GroupCodes layers{0, 2, 62, 70};
   const GroupCodes any = GroupCodes::All();
   GroupCodes withGraphics = namesOnly;
-  for (int32_t code : {92, 93, 100, 160, 161, 162, 310, 311}) withGraphics.Add(code);
+  for (int32_t code : ProxyGraphics::kCodes) withGraphics.Add(code);
   ProxyGraphics graphics;
   std::string pending;  // the entity passed over unless its proxy graphics are drawn
   bool inPending = false;
@@ -249,7 +251,7 @@ std::vector<std::pair<std::string, int>> FindPassedOverEntities(const std::strin
     }
     if (inSection) drawn.EntityGroup(group);
     if (inPending && group.code != 0) {
-      if (ProxyGraphics::Codes().Has(group.code)) graphics.Take(group.code, value);
+      if (ProxyGraphics::PlaysAPart(group.code)) graphics.Take(group.code, value);
       if (group.code != 2) continue;
     }
     if (inPending && group.code == 0) {
