@@ -25,11 +25,16 @@ struct ScannedGroup {
 // their values.
 class GroupCodes {
  public:
-  static GroupCodes All() {
-    GroupCodes codes{};
-    for (uint32_t& word : codes.words_) word = ~0u;
-    codes.others_ = true;
-    return codes;
+  // Every code: one set made once, so that a scan of every group neither builds a set nor
+  // has a source judge its code lines again for each group.
+  static const GroupCodes& All() {
+    static const GroupCodes kAll = [] {
+      GroupCodes codes{};
+      for (uint32_t& word : codes.words_) word = ~0u;
+      codes.others_ = true;
+      return codes;
+    }();
+    return kAll;
   }
   GroupCodes(std::initializer_list<int32_t> codes) : id_(NextId()) {
     for (int32_t code : codes) {
