@@ -8,9 +8,10 @@
 
 #include "fuzz/FuzzSupport.h"
 #include "kit/GvzKitHost.h"
+#include "plugin/DxfBinaryForm.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::string kSentinel("AutoCAD Binary DXF\r\n\x1a\0", 22);
+  static const std::string kSentinel(kDxfBinarySentinel, kDxfBinarySentinelSize);
   FuzzMode mode = TakeFuzzMode(&data, &size);
   std::string bytes(reinterpret_cast<const char*>(data), size);
   if (bytes.compare(0, kSentinel.size(), kSentinel) != 0) bytes.insert(0, kSentinel);
