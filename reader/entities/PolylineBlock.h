@@ -52,6 +52,11 @@ inline DxfVertex* PolylineVerticesOf(DxfEntity* e) {
 // stay as they are. 0 with error 3 when the block cannot grow.
 [[nodiscard]] int ExpandPolylineBulges(DxfReadState* state, DxfEntity* e);
 
+// The groups of `code` up to the entity's end (at most `most`), into *count, with readPos
+// left where it was: the room that the vertices it gives as such groups take.
+[[nodiscard]] int CountCodeGroups(DxfReadState* state, FileBuff* buffer, int32_t code,
+                                  uint32_t most, uint32_t* count);
+
 // Gives `e` a polyline block (NewPolylineData) of one vertex record per group 10 of an
 // entity that gives its vertices as repeated point groups (LWPOLYLINE, LEADER), counted
 // up to its end with readPos left where it was.

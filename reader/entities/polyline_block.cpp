@@ -158,14 +158,22 @@ int ExpandPolylineBulges(DxfReadState* state, DxfEntity* e) {
   return 1;
 }
 
-int NewPointGroupData(DxfReadState* state, FileBuff* buffer, DxfEntity* e) {
+int CountCodeGroups(DxfReadState* state, FileBuff* buffer, int32_t code, uint32_t most,
+                    uint32_t* count) {
   const uint32_t saved = buffer->readPos;
   uint32_t n = 0;
   do {
     if (!ReadGroup(state, buffer)) return 0;
-    if (state->group.code == 10 && n < UINT32_MAX) ++n;
+    if (state->group.code == code && n < most) ++n;
   } while (state->group.code != 0);
   buffer->readPos = saved;
+  *count = n;
+  return 1;
+}
+
+int NewPointGroupData(DxfReadState* state, FileBuff* buffer, DxfEntity* e) {
+  uint32_t n = 0;
+  if (!CountCodeGroups(state, buffer, 10, UINT32_MAX, &n)) return 0;
   return NewPolylineData(state, e, n);
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/PortableMaths.h"
 #include "plugin/DxfAttachData.h"
+#include "reader/text/TextCodes.h"
 #include "reader/text/TextEncoding.h"
 
 namespace {
@@ -178,12 +179,12 @@ void StringText(const unsigned char* s, uint32_t length, int wide, int32_t codeP
     n = length < kDxfTextSize - 1 ? length : kDxfTextSize - 1;
     std::memcpy(out, s, n);
   } else {
-    for (uint32_t k = 0; k + 1 < length + 1; k += 2) {
+    for (uint32_t k = 0; k < length; k += 2) {
       uint32_t cp = static_cast<uint32_t>(s[k]) | static_cast<uint32_t>(s[k + 1]) << 8;
-      if (cp >= 0xD800 && cp <= 0xDBFF && k + 3 < length) {
+      if (DxfIsHighSurrogate(cp) && k + 3 < length) {
         const uint32_t low = static_cast<uint32_t>(s[k + 2]) | static_cast<uint32_t>(s[k + 3]) << 8;
-        if (low >= 0xDC00 && low <= 0xDFFF) {
-          cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+        if (DxfIsLowSurrogate(low)) {
+          cp = DxfJoinSurrogates(cp, low);
           k += 2;
         }
       }

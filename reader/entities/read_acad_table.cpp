@@ -10,6 +10,7 @@
 #include "platform/PortableMaths.h"
 #include "reader/DxfReader.h"
 #include "reader/blocks/BlockLookup.h"
+#include "reader/entities/EntityBlock.h"
 #include "reader/groups/EntityGroups.h"
 #include "reader/walk/EntityPlace.h"
 
@@ -49,12 +50,6 @@ int ReadTableGroups(DxfReadState* state, FileBuff* buffer, DxfEntityAttributes* 
   });
 }
 
-// After the block's walk: the group that ended the table, current again.
-int Resume(DxfReadState* state, FileBuff* buffer, uint32_t resume) {
-  buffer->readPos = resume;
-  return ReadGroup(state, buffer);
-}
-
 }  // namespace
 
 int ReadAcadTable(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement) {
@@ -63,7 +58,6 @@ int ReadAcadTable(DxfReadState* state, FileBuff* buffer, const DxfInsert* placem
   if (!ReadTableGroups(state, buffer, &attributes, &t)) return 0;
   const int32_t index = t.block;
   if (index < 0 || EntityDropped(state)) return 1;
-  const uint32_t resume = buffer->groupStart;
 
   DxfInsert insert;
   InitInsert(&insert);
@@ -75,14 +69,10 @@ int ReadAcadTable(DxfReadState* state, FileBuff* buffer, const DxfInsert* placem
   if (std::isfinite(dx) && std::isfinite(dy) && (dy != 0.0 || dx < 0.0)) {
     insert.rotation = GvzAtan2Degrees(dy, dx);
   }
-  insert.byBlockGiven = 1;
-  insert.byBlockColour = attributes.colour;
-  insert.byBlockLineType = attributes.lineType;
-  insert.layerGiven = attributes.layerGiven;
-  insert.layer = attributes.layer;
+  TakeEntityByBlock(attributes, &insert);
   DxfInsert cell;
   MakeCellPlacement(&insert, 0, 0, placement, &cell);
-  return ExpandDxfBlock(state, buffer, index, &cell) && Resume(state, buffer, resume);
+  return ExpandEntityBlock(state, buffer, index, &cell);
 }
 
 int CountAcadTable(DxfReadState* copy, FileBuff* buffer, int32_t* records) {
@@ -93,6 +83,5 @@ int CountAcadTable(DxfReadState* copy, FileBuff* buffer, int32_t* records) {
   if (!ReadTableGroups(copy, buffer, nullptr, &t)) return 0;
   const int32_t index = t.block;
   if (index < 0 || EntityDropped(copy)) return 1;
-  const uint32_t resume = buffer->groupStart;
-  return CountDxfBlock(copy, buffer, index, 1) && Resume(copy, buffer, resume);
+  return CountEntityBlock(copy, buffer, index);
 }

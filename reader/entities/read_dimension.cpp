@@ -8,6 +8,7 @@
 
 #include "reader/DxfReader.h"
 #include "reader/blocks/BlockLookup.h"
+#include "reader/entities/EntityBlock.h"
 #include "reader/groups/EntityGroups.h"
 #include "reader/walk/EntityPlace.h"
 
@@ -42,16 +43,9 @@ int ReadDimension(DxfReadState* state, FileBuff* buffer, const DxfInsert* placem
   int32_t index = -1;
   if (!ReadDimensionBlock(state, buffer, &attributes, &index)) return 0;
   if (index < 0 || EntityDropped(state)) return 1;
-  const uint32_t resume = buffer->groupStart;
   DxfInsert block = *placement;  // where the block goes: where the DIMENSION stands
-  block.byBlockGiven = 1;
-  block.byBlockColour = attributes.colour;
-  block.byBlockLineType = attributes.lineType;
-  block.layerGiven = attributes.layerGiven;
-  block.layer = attributes.layer;
-  if (!ExpandDxfBlock(state, buffer, index, &block)) return 0;
-  buffer->readPos = resume;  // the group that ended the DIMENSION, current again
-  return ReadGroup(state, buffer);
+  TakeEntityByBlock(attributes, &block);
+  return ExpandEntityBlock(state, buffer, index, &block);
 }
 
 int CountDimension(DxfReadState* copy, FileBuff* buffer, int32_t* records) {
@@ -61,8 +55,5 @@ int CountDimension(DxfReadState* copy, FileBuff* buffer, int32_t* records) {
   int32_t index = -1;
   if (!ReadDimensionBlock(copy, buffer, nullptr, &index)) return 0;
   if (index < 0 || EntityDropped(copy)) return 1;
-  const uint32_t resume = buffer->groupStart;
-  if (!CountDxfBlock(copy, buffer, index, 1)) return 0;
-  buffer->readPos = resume;
-  return ReadGroup(copy, buffer);
+  return CountEntityBlock(copy, buffer, index);
 }

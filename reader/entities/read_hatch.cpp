@@ -12,7 +12,6 @@
 //   pattern too dense to draw says so (patternOutline), for the host to tell.
 // The count pass draws the same decision from the same groups.
 #include <cmath>
-#include <cstring>
 
 #include "plugin/DxfErrors.h"
 #include "plugin/DxfMemory.h"
@@ -241,11 +240,8 @@ struct HatchRecords {
 // when `fill` is set.
 int StorePolygon(const HatchRecords& r, const Pnt2d* points, uint32_t count, int fill,
                  int patternOutline) {
-  DxfEntity* e = NewEntity(r.state);
+  DxfEntity* e = NewPolylineRecord(r.state);
   if (e == nullptr) return 0;
-  e->kind = kDxfPolyline;
-  e->attachSize = 0;
-  std::memset(e->payload.bytes, 0, sizeof e->payload.bytes);
   if (fill) {
     e->payload.polyline.filled = kDxfPolylineFilled;
     e->payload.polyline.fillColour = r.attributes->colour;

@@ -6,6 +6,7 @@
 // is on, 280 = 1, else the whole picture), a WIPEOUT its boundary filled with the page's
 // colour, which hides what was drawn before it. One record each.
 
+#include "reader/entities/FrameOutline.h"
 #include "reader/entities/PolylineBlock.h"
 #include "reader/geometry/Ocs.h"
 #include "reader/groups/EntityGroups.h"
@@ -31,13 +32,8 @@ Pnt3d Along(const Pnt3d& origin, const Pnt3d& u, double s, const Pnt3d& v, doubl
 int ReadFrame(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement, DxfEntity* e,
               DxfPolylineFilling fill) {
   // The boundary's vertices, counted first; a rectangle takes four.
-  const uint32_t start = buffer->readPos;
   uint32_t given = 0;
-  do {
-    if (!ReadGroup(state, buffer)) return 0;
-    if (state->group.code == kBoundaryCode && given < kDxfMaxPolyVertices) ++given;
-  } while (state->group.code != 0);
-  buffer->readPos = start;
+  if (!CountCodeGroups(state, buffer, kBoundaryCode, kDxfMaxPolyVertices, &given)) return 0;
   if (!NewPolylineData(state, e, given < 4 ? 4 : given)) return 0;
   DxfPolylineHead* head = PolylineHeadOf(e);
   DxfVertex* v = PolylineVerticesOf(e);
@@ -69,19 +65,12 @@ int ReadFrame(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement,
 
   // A WIPEOUT is its boundary; an IMAGE its boundary when it clips, else the picture.
   const int bounded = n >= 2 && (fill == kDxfPolylineMask || g.clipping == 1);
-  uint32_t count = n;
-  if (bounded && n > 2) {
-    // The polygon closes by itself: a last vertex on the first is left out.
-    if (v[0].position.x == v[n - 1].position.x && v[0].position.y == v[n - 1].position.y) --count;
-  } else {
-    const Pnt3d a = bounded ? v[0].position : Pnt3d{-0.5, -0.5, 0.0};
-    const Pnt3d b = bounded ? v[1].position : Pnt3d{g.width - 0.5, g.height - 0.5, 0.0};
-    v[0].position = a;
-    v[1].position = Pnt3d{b.x, a.y, 0.0};
-    v[2].position = b;
-    v[3].position = Pnt3d{a.x, b.y, 0.0};
-    count = 4;
+  if (!bounded) {  // the whole picture, to the outer edges of its corner pixels
+    v[0].position = Pnt3d{-0.5, -0.5, 0.0};
+    v[1].position = Pnt3d{g.width - 0.5, g.height - 0.5, 0.0};
+    n = 2;
   }
+  const uint32_t count = MakeFrameOutline(v, n);
   // Pixel (0, 0) is the centre of the top left pixel.
   const Pnt3d origin = Along(g.insert, g.u, 0.5, g.v, -0.5);
   for (uint32_t i = 0; i < count; ++i) {

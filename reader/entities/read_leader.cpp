@@ -132,11 +132,8 @@ int ReadLeaderBlock(DxfReadState* state, FileBuff* buffer, const DxfInsert* plac
 }  // namespace
 
 int ReadLeader(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement) {
-  DxfEntity* e = NewEntity(state);
+  DxfEntity* e = NewPolylineRecord(state);
   if (e == nullptr) return 0;
-  e->kind = kDxfPolyline;
-  e->attachSize = 0;
-  std::memset(e->payload.bytes, 0, sizeof e->payload.bytes);
   LeaderArrow arrow;
   DxfEntityAttributes attributes(placement);
   const int result = ReadLeaderBlock(state, buffer, placement, e, &arrow, &attributes);

@@ -24,6 +24,7 @@
 #include "plugin/DxfMemory.h"
 #include "reader/blocks/BlockLookup.h"
 #include "reader/entities/ArrowHead.h"
+#include "reader/entities/EntityBlock.h"
 #include "reader/entities/MtextLayout.h"
 #include "reader/entities/PolylineBlock.h"
 #include "reader/entities/RawColour.h"
@@ -338,11 +339,8 @@ void MakeBlockPlacement(const DxfReadState* state, const MleaderGroups& g, int32
   insert.xScale = g.blockScale.x;
   insert.yScale = g.blockScale.y;
   insert.rotation = GvzRadiansToDegrees(g.blockRotation);
-  insert.byBlockGiven = 1;
+  TakeEntityByBlock(attributes, &insert);
   insert.byBlockColour = DxfRawColour(g.blockColour, attributes);
-  insert.byBlockLineType = attributes.lineType;
-  insert.layerGiven = attributes.layerGiven;
-  insert.layer = attributes.layer;
   MakeCellPlacement(&insert, 0, 0, outer, cell);
 }
 
@@ -378,12 +376,6 @@ int ReadMleaderGroups(DxfReadState* state, FileBuff* buffer, MleaderGroups* g, L
   });
 }
 
-// After the block's walk: the group that ended the MULTILEADER, current again.
-int Resume(DxfReadState* state, FileBuff* buffer, uint32_t resume) {
-  buffer->readPos = resume;
-  return ReadGroup(state, buffer);
-}
-
 }  // namespace
 
 int ReadMleader(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement) {
@@ -400,10 +392,9 @@ int ReadMleader(DxfReadState* state, FileBuff* buffer, const DxfInsert* placemen
   if (result) result = StoreLeaders(state, *g, s, attributes, placement);
   const int32_t index = FindDxfBlockByHandle(state, g->blockHandle);
   if (result && !g->hasText && g->hasBlock && index >= 0 && !EntityDropped(state)) {
-    const uint32_t resume = buffer->groupStart;
     DxfInsert cell;
     MakeBlockPlacement(state, *g, index, attributes, placement, &cell);
-    result = ExpandDxfBlock(state, buffer, index, &cell) && Resume(state, buffer, resume);
+    result = ExpandEntityBlock(state, buffer, index, &cell);
   }
   DxfFreeLocked(s.vertices);
   DxfFreeLocked(g);
@@ -429,8 +420,7 @@ int CountMleader(DxfReadState* copy, FileBuff* buffer, int32_t* records) {
   *records = static_cast<int32_t>(n);
   const int32_t index = FindDxfBlockByHandle(copy, g->blockHandle);
   if (result && !g->hasText && g->hasBlock && index >= 0 && !EntityDropped(copy)) {
-    const uint32_t resume = buffer->groupStart;
-    result = CountDxfBlock(copy, buffer, index, 1) && Resume(copy, buffer, resume);
+    result = CountEntityBlock(copy, buffer, index);
   }
   DxfFreeLocked(g);
   return result;

@@ -116,13 +116,8 @@ DxfEntityAttributes ElementAttributes(const DxfEntityAttributes& mline, const Dx
 
 int ReadMline(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement) {
   // The vertices, counted first.
-  const uint32_t start = buffer->readPos;
   uint32_t room = 0;
-  do {
-    if (!ReadGroup(state, buffer)) return 0;
-    if (state->group.code == 11 && room < kDxfMaxPolyVertices) ++room;
-  } while (state->group.code != 0);
-  buffer->readPos = start;
+  if (!CountCodeGroups(state, buffer, 11, kDxfMaxPolyVertices, &room)) return 0;
   constexpr uint32_t kStride = kDxfMaxMlineElements + 1;
   uint32_t bytes = 0;
   if (!DxfCheckedMul(room * kStride + 1, sizeof(Pnt3d), &bytes)) return DxfFail(kDxfOutOfMemory);

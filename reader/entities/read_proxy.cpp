@@ -17,6 +17,7 @@
 #include "reader/geometry/Ocs.h"
 #include "reader/geometry/Placement.h"
 #include "reader/groups/EntityGroups.h"
+#include "reader/text/TextCodes.h"
 #include "reader/text/TextEncoding.h"
 #include "reader/walk/EntityPlace.h"
 
@@ -41,13 +42,6 @@ int IsProxyCode(int32_t code) {
     case 311: return 1;
     default: return 0;
   }
-}
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
 }
 
 // The groups that carry the proxy graphics: the 310 groups right after the first group
@@ -87,8 +81,8 @@ int ReadProxyGroups(DxfReadState* state, FileBuff* buffer, unsigned char* bytes,
     if (phase != 2) return;
     const char* hex = group.value;
     for (size_t k = 0; hex[k] != '\0' && hex[k + 1] != '\0'; k += 2) {
-      const int hi = HexValue(hex[k]);
-      const int lo = HexValue(hex[k + 1]);
+      const int hi = DxfHexDigitValue(hex[k]);
+      const int lo = DxfHexDigitValue(hex[k + 1]);
       if (hi < 0 || lo < 0) break;
       if (bytes != nullptr && n < room) bytes[n] = static_cast<unsigned char>(hi << 4 | lo);
       if (n < UINT32_MAX) ++n;

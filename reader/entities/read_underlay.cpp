@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/PortableMaths.h"
+#include "reader/entities/FrameOutline.h"
 #include "reader/entities/PolylineBlock.h"
 #include "reader/geometry/Ocs.h"
 #include "reader/groups/EntityGroups.h"
@@ -18,15 +19,7 @@ constexpr int32_t kBoundaryCode = 11;
 // The boundary's vertices, counted up to the next group of code 0 with readPos left where
 // it was.
 int CountBoundary(DxfReadState* state, FileBuff* buffer, uint32_t* count) {
-  const uint32_t start = buffer->readPos;
-  uint32_t n = 0;
-  do {
-    if (!ReadGroup(state, buffer)) return 0;
-    if (state->group.code == kBoundaryCode && n < kDxfMaxPolyVertices) ++n;
-  } while (state->group.code != 0);
-  buffer->readPos = start;
-  *count = n;
-  return 1;
+  return CountCodeGroups(state, buffer, kBoundaryCode, kDxfMaxPolyVertices, count);
 }
 
 int ReadUnderlayBlock(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement,
@@ -65,18 +58,7 @@ int ReadUnderlayBlock(DxfReadState* state, FileBuff* buffer, const DxfInsert* pl
   head->lineType = attributes.lineType;
   if (!result) return 0;
 
-  uint32_t count = n;
-  if (n == 2) {
-    const Pnt3d a = v[0].position;
-    const Pnt3d b = v[1].position;
-    v[1].position = Pnt3d{b.x, a.y, 0.0};
-    v[2].position = b;
-    v[3].position = Pnt3d{a.x, b.y, 0.0};
-    count = 4;
-  } else if (n > 2 && v[0].position.x == v[n - 1].position.x &&
-             v[0].position.y == v[n - 1].position.y) {
-    --count;  // the outline closes by itself
-  }
+  const uint32_t count = MakeFrameOutline(v, n);
   // Scaled, turned, then laid into the plane at the insertion point.
   double s = 0.0;
   double c = 1.0;
@@ -102,11 +84,9 @@ int ReadUnderlayBlock(DxfReadState* state, FileBuff* buffer, const DxfInsert* pl
 }  // namespace
 
 int ReadUnderlay(DxfReadState* state, FileBuff* buffer, const DxfInsert* placement) {
-  const uint32_t start = buffer->readPos;
   uint32_t given = 0;
   if (!CountBoundary(state, buffer, &given)) return 0;
   if (given < 2) return ReadEntityGroups(state, buffer, [](const DxfGroup&) {});
-  buffer->readPos = start;
   return ReadPolylineRecord(state, buffer, placement, ReadUnderlayBlock);
 }
 
